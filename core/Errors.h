@@ -1,0 +1,54 @@
+#pragma once
+// The error types of Korvaline. Every error carries the exact text the user is
+// shown; the window shows it in one place (the application's error box).
+
+#include <stdexcept>
+#include <string>
+
+namespace korvaline {
+
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that is not a number where a number is read.
+class ConvertError : public Error {
+ public:
+  using Error::Error;
+  static ConvertError NotFloat(const std::string& text);    // "'%s' is not a valid floating point value"
+  static ConvertError NotInteger(const std::string& text);  // "'%s' is not a valid integer value"
+};
+
+// A failed file operation, with the runtime's I/O code (2 "File not found",
+// 3, 4, 5, 100, 101, other codes "I/O error %d").
+class InOutError : public Error {
+ public:
+  explicit InOutError(int code);
+  int code() const { return m_code; }
+  static std::string MessageFor(int code);
+
+ private:
+  int m_code;
+};
+
+// A floating-point exception of the force law: invalid operation, division
+// by zero (the logarithm of zero) or overflow.
+class FloatError : public Error {
+ public:
+  enum class Kind { Invalid, DivideByZero, Overflow };
+  explicit FloatError(Kind kind);
+  Kind kind() const { return m_kind; }
+  static const char* MessageFor(Kind kind);
+
+ private:
+  Kind m_kind;
+};
+
+// An index outside a list: "List index out of bounds (%d)".
+class ListIndexError : public Error {
+ public:
+  explicit ListIndexError(long index);
+};
+
+}  // namespace korvaline

@@ -1,0 +1,23 @@
+#pragma once
+// The figure builder: the tetrahedral spiral "ThetraSpiral" in figure view and
+// the built-in configuration "The easy square" otherwise.
+
+#include "core/Extended.h"
+#include "core/State.h"
+
+namespace korvaline {
+
+struct Point3 {
+  Extended x = 0, y = 0, z = 0;
+};
+
+// (a * P1 + P2) / (a + 1) coordinate by coordinate; `a` is a double, the
+// arithmetic is Extended.
+Point3 WeightedPoint(double a, const Point3& p1, const Point3& p2);
+
+// Figure view: the display coordinates of all 60 slots (figure 1 in slots
+// 1..19, the rest zero). Configuration view: the easy square in slots 1..4,
+// its parameters, and zero display coordinates for slots 5..60.
+void BuildFigure(State& s);
+
+}  // namespace korvaline
