@@ -1,7 +1,25 @@
-#include <QApplication>
+// Korvaline: gravons and taons in three dimensions.
+
+#include "app/AboutBox.h"
+#include "app/KorvalineApplication.h"
+#include "app/MainForm.h"
+#include "editor/EditDlg.h"
 
 int main(int argc, char** argv)
 {
-  QApplication app(argc, argv);
-  return 0;
+  korvaline::KorvalineApplication app(argc, argv);
+  static korvaline::State state;
+
+  korvaline::TMainForm mainForm(state);
+  try {
+    mainForm.FormCreate();
+  } catch (...) {
+    korvaline::ReportException(std::current_exception());
+  }
+  korvaline::TEditDlg editDlg(state, &mainForm);
+  korvaline::TAboutBox aboutBox(&mainForm);
+  mainForm.setDialogs(&editDlg, &aboutBox);
+
+  mainForm.show();
+  return app.exec();
 }

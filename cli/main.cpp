@@ -1,7 +1,110 @@
-#include <iostream>
+// korvaline-cli: the command-line companion of Korvaline. It shares the core
+// library with the program and works on its files without a window.
+//
+// To add a sub-command: write cli/<Name>Command.cpp defining a CommandInfo,
+// declare it in cli/Commands.h, and add one line to kCommands below.
 
-int main()
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+
+namespace korvaline::cli {
+namespace {
+
+const CommandInfo* const kCommands[] = {
+    &InfoCommand,
+    &RunCommand,
+};
+
+const char* const kProgram = "korvaline-cli";
+
+bool IsHelpFlag(const std::string& arg)
 {
-  std::cerr << "korvaline-cli: not built yet\n";
-  return 1;
+  return arg == "--help" || arg == "-h";
+}
+
+void PrintOverview(std::ostream& out)
+{
+  out << "Usage: " << kProgram << " COMMAND [ARGUMENTS]\n"
+      << "       " << kProgram << " COMMAND --help\n\n"
+      << "Works on Korvaline's files from the command line.\n\n"
+      << "Commands:\n";
+  for (const CommandInfo* c : kCommands) {
+    std::string head = std::string(c->name) + " " + c->args;
+    if (head.size() < 24) head.resize(24, ' ');
+    out << "  " << head << "  " << c->summary << "\n";
+  }
+  out << "\nExit status: 0 success, 1 wrong usage, 2 the command failed (the reason on standard error).\n";
+}
+
+const CommandInfo* FindCommand(const std::string& name)
+{
+  for (const CommandInfo* c : kCommands)
+    if (name == c->name) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+void PrintError(const std::string& message)
+{
+  std::cerr << kProgram << ": " << message << "\n";
+}
+
+int UsageError(const CommandInfo& command, const std::string& problem)
+{
+  PrintError(problem);
+  std::cerr << "Usage: " << kProgram << " " << command.name << " " << command.args << "\n"
+            << "Try '" << kProgram << " " << command.name << " --help'.\n";
+  return ExitUsage;
+}
+
+int Main(int argc, char** argv)
+{
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintOverview(std::cerr);
+    return ExitUsage;
+  }
+  if (IsHelpFlag(args[0]) || args[0] == "help") {
+    PrintOverview(std::cout);
+    return ExitOk;
+  }
+  const CommandInfo* command = FindCommand(args[0]);
+  if (!command) {
+    PrintError("unknown command '" + args[0] + "'");
+    PrintOverview(std::cerr);
+    return ExitUsage;
+  }
+  args.erase(args.begin());
+  for (const std::string& arg : args) {
+    if (arg == "--") break;
+    if (IsHelpFlag(arg)) {
+      std::cout << "Usage: " << kProgram << " " << command->name << " " << command->args << "\n\n"
+                << command->help;
+      return ExitOk;
+    }
+  }
+  const int status = command->run(args);
+  std::cout.flush();
+  if (!std::cout) {
+    PrintError("cannot write the output");
+    return ExitError;
+  }
+  return status;
+}
+
+}  // namespace korvaline::cli
+
+int main(int argc, char** argv)
+{
+  try {
+    return korvaline::cli::Main(argc, argv);
+  } catch (const std::exception& e) {
+    korvaline::cli::PrintError(e.what());
+    return korvaline::cli::ExitError;
+  }
 }

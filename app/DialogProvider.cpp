@@ -1,0 +1,78 @@
+#include "app/DialogProvider.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace korvaline {
+namespace {
+
+std::unique_ptr<DialogProvider>& Current()
+{
+  static std::unique_ptr<DialogProvider> provider = std::make_unique<DialogProvider>();
+  return provider;
+}
+
+QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+{
+  QFileDialog dialog(parent, QString(), spec.directory, spec.filter);
+  dialog.setAcceptMode(mode);
+  dialog.setDefaultSuffix(spec.defaultSuffix);
+  // The open dialog accepts names of files that do not exist, as the Open
+  // command reports a missing file itself.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+QString DialogProvider::openFileName(QWidget* parent, const FileDialogSpec& spec)
+{
+  return RunFileDialog(parent, spec, QFileDialog::AcceptOpen);
+}
+
+QString DialogProvider::saveFileName(QWidget* parent, const FileDialogSpec& spec)
+{
+  return RunFileDialog(parent, spec, QFileDialog::AcceptSave);
+}
+
+void DialogProvider::showError(QWidget* parent, const QString& message)
+{
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvaline"), ErrorReportText(message), QMessageBox::Ok,
+                  parent);
+  box.exec();
+}
+
+void DialogProvider::showInformation(QWidget* parent, const QString& caption, const QString& text)
+{
+  QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+bool DialogProvider::confirm(QWidget* parent, const QString& caption, const QString& text)
+{
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+  return box.exec() == QMessageBox::Yes;
+}
+
+int DialogProvider::exec(QDialog& dialog) { return dialog.exec(); }
+
+DialogProvider& Dialogs() { return *Current(); }
+
+std::unique_ptr<DialogProvider> SetDialogs(std::unique_ptr<DialogProvider> provider)
+{
+  std::swap(Current(), provider);
+  return provider;
+}
+
+QString ErrorReportText(const QString& message)
+{
+  if (message.endsWith(QLatin1Char('.'))) return message;
+  return message + QLatin1Char('.');
+}
+
+}  // namespace korvaline

@@ -1,0 +1,44 @@
+#pragma once
+// Every modal interaction of the program (file dialogs, message boxes, the
+// editor and About dialogs) goes through one replaceable provider, so that
+// tests can answer them without blocking.
+
+#include <QString>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace korvaline {
+
+struct FileDialogSpec {
+  QString filter = QStringLiteral("Taons files (*.var)");
+  QString defaultSuffix = QStringLiteral("var");
+  QString directory;
+};
+
+class DialogProvider {
+ public:
+  virtual ~DialogProvider() = default;
+  // An empty string means the user cancelled.
+  virtual QString openFileName(QWidget* parent, const FileDialogSpec& spec);
+  virtual QString saveFileName(QWidget* parent, const FileDialogSpec& spec);
+  // The application's error report: stop icon, caption "Korvaline", OK.
+  virtual void showError(QWidget* parent, const QString& message);
+  // An information box with a single OK button.
+  virtual void showInformation(QWidget* parent, const QString& caption, const QString& text);
+  // A confirmation with Yes and No; true for Yes.
+  virtual bool confirm(QWidget* parent, const QString& caption, const QString& text);
+  // Shows a dialog modally and returns its result code.
+  virtual int exec(QDialog& dialog);
+};
+
+DialogProvider& Dialogs();
+// Replaces the provider (tests); returns the previous one.
+std::unique_ptr<DialogProvider> SetDialogs(std::unique_ptr<DialogProvider> provider);
+
+// The text of the error report: the message with a full stop appended when it
+// does not end in one.
+QString ErrorReportText(const QString& message);
+
+}  // namespace korvaline

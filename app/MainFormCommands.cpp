@@ -1,0 +1,189 @@
+// The view controls, the figure commands and the file commands of the main
+// window.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "app/DialogProvider.h"
+#include "app/MainForm.h"
+#include "app/Widgets.h"
+#include "core/Errors.h"
+#include "editor/EditDlg.h"
+#include "figures/Figures.h"
+#include "files/CommentFile.h"
+#include "files/StartFile.h"
+#include "files/TaonsCommand.h"
+#include "files/VarRecord.h"
+
+namespace korvaline {
+
+// ---- View controls ----
+
+void TMainForm::TimerTimer() { presentDrawn(korvaline::TimerTimer(m_state, drawContext())); }
+
+namespace {
+MouseButton ToMouseButton(Qt::MouseButton b)
+{
+  if (b == Qt::RightButton) return MouseButton::Right;
+  if (b == Qt::MiddleButton) return MouseButton::Middle;
+  return MouseButton::Left;
+}
+bool IsDragButton(Qt::MouseButton b) { return b == Qt::LeftButton || b == Qt::RightButton || b == Qt::MiddleButton; }
+}  // namespace
+
+void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint at)
+{
+  if (IsDragButton(button)) korvaline::FormMouseDown(m_state.View, ToMouseButton(button), at.x(), at.y());
+}
+
+void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint at)
+{
+  if (IsDragButton(button))
+    presentDrawn(korvaline::FormMouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
+}
+
+void TMainForm::TrackBarChange(int position) { korvaline::TrackBarChange(m_state.View, position); }
+
+void TMainForm::ShowSpinClick() { ShowSpin->setChecked(korvaline::ShowSpinClick(m_state.View)); }
+
+void TMainForm::ShowNumbersOfPointsClick()
+{
+  const Drawn drawn = korvaline::ShowNumbersOfPointsClick(m_state, drawContext());
+  ShowNumbersOfPoints->setChecked(m_state.View.ShowNumbers);
+  presentDrawn(drawn);
+}
+
+void TMainForm::MoveToCenterClick() { presentDrawn(korvaline::MoveToCenterClick(m_state, drawContext())); }
+
+void TMainForm::RotationClick(RotationButton button)
+{
+  presentDrawn(RotationButtonClick(m_state, button, drawContext()));
+}
+
+void TMainForm::DaoStopClick() { presentDrawn(korvaline::DaoStopClick(m_state, drawContext())); }
+void TMainForm::DaoBackClick() { presentDrawn(korvaline::DaoBackClick(m_state, drawContext())); }
+void TMainForm::DaoForvardClick() { presentDrawn(korvaline::DaoForvardClick(m_state, drawContext())); }
+void TMainForm::PanCommand(PanDirection direction) { presentDrawn(PanClick(m_state, direction, drawContext())); }
+
+// ---- Figure commands ----
+
+void TMainForm::setConfigurationControls(bool enabled)
+{
+  Go->setEnabled(enabled);
+  Null00->setEnabled(enabled);
+}
+
+void TMainForm::Spiral1Click()
+{
+  if (!m_state.Stopped) return;  // the submenu is disabled during a run
+  m_state.FigureView = true;
+  BuildFigure(m_state);
+  setConfigurationControls(false);
+  Redraw();
+}
+
+void TMainForm::Daons1Click()
+{
+  if (!m_state.Stopped) return;  // the submenu is disabled during a run
+  TaonsResult result;
+  auto apply = [this, &result] {
+    setConfigurationControls(true);
+    if (result.fnameText) FName->setText(QString::fromStdString(*result.fnameText));
+  };
+  try {
+    TaonsCommand(m_state, result);
+  } catch (...) {
+    apply();
+    throw;
+  }
+  apply();
+  if (result.message) Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*result.message));
+  if (result.redraw) {
+    DrawSceneNow();
+    FillListing();
+  }
+}
+
+// ---- File commands ----
+
+void TMainForm::New1Click()
+{
+  if (!m_editDlg || Dialogs().exec(*m_editDlg) != QDialog::Accepted) return;
+  m_state.FigureView = false;
+  setConfigurationControls(true);
+  FName->setText(QString::fromStdString(m_state.FileName));
+  m_state.StepCount = 0;
+  LTime->setText(QStringLiteral("0"));
+  DrawSceneNow();
+  FillListing();
+  WriteParameterFields();
+}
+
+void TMainForm::Open1Click()
+{
+  const QString name = Dialogs().openFileName(this, FileDialogSpec{});
+  if (name.isEmpty()) return;
+  m_state.FigureView = false;
+  setConfigurationControls(true);
+  m_state.FileName = name.toStdString();
+  FName->setText(name);
+  if (const int code = ReadVarFile(m_state, m_state.FileName)) throw InOutError(code);
+  WriteStartFile(m_state, m_state.FileName);
+  VarRecToState(m_state);
+  m_state.StepCount = 0;
+  LTime->setText(QStringLiteral("0"));
+  DrawSceneNow();
+  FillListing();
+  WriteParameterFields();
+  LoadComment(m_state.FileName);
+}
+
+void TMainForm::Save1Click()
+{
+  if (m_state.FigureView) return;
+  WriteVarFile(m_state, m_state.FileName);
+}
+
+void TMainForm::Saveas1Click()
+{
+  if (m_state.FigureView) return;
+  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
+  if (name.isEmpty()) return;
+  m_state.FileName = name.toStdString();
+  FName->setText(name);
+  WriteVarFile(m_state, m_state.FileName);
+  WriteStartFile(m_state, m_state.FileName);
+}
+
+// ---- Commentary ----
+
+void TMainForm::LoadComment(const std::string& name)
+{
+  const std::optional<std::string> text = LoadCommentText(name);
+  if (!text) return;
+  const QString memo = QString::fromStdString(*text);
+  if (memo != Comment->toPlainText()) Comment->setPlainText(memo);
+}
+
+void TMainForm::CommentExit()
+{
+  if (!m_state.CommentChanged) return;
+  m_state.CommentChanged = false;
+  if (Dialogs().confirm(this, QStringLiteral("Confirm"), QStringLiteral("The text was changed. Save now?")))
+    SaveCommentText(m_state.FileName, Comment->toPlainText().toStdString());
+}
+
+// ---- Help ----
+
+void TMainForm::Help1Click() {}
+void TMainForm::RusHelpClick() {}
+void TMainForm::PolHelpClick() {}
+
+}  // namespace korvaline

@@ -1,0 +1,120 @@
+// One step of the literal force law against the fast kernel, in process.
+//
+//   korvaline-bench --benchmark_filter=Step
+//
+// BM_Step/<kernel>/<gravons> times each kernel alone. BM_StepRatio/<gravons>
+// runs the three side by side, interleaved, and reports the literal time
+// divided by the fast time on one core (x1core) and on two (x2cores);
+// BM_StepRatioDense does the same for a tightly packed cluster.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <random>
+
+#include "core/State.h"
+#include "core/dynamics/Stepping.h"
+
+namespace {
+
+using korvaline::Extended;
+using korvaline::State;
+using korvaline::StepKernel;
+
+// `count` gravons at rest in slots 1..count, at least 0.2 apart in a cube
+// whose size keeps the density of a typical configuration (the usual law:
+// A3 = 1, B3 = 0.3, C3 = 0.671, D3 = 1.2); `packing` shrinks the cube for a
+// dense cluster, where fewer terms vanish. With 60 gravons the slots 57..60
+// are fixed, as in every run without Construction.
+State BenchState(int count, double packing = 1.0)
+{
+  State s;
+  s.BodyCount = korvaline::MaxSlots;
+  s.A3 = 1;
+  s.B3 = 0.3L;
+  s.C3 = 0.671L;
+  s.D3 = 1.2L;
+  s.dt = 0.001L;
+  std::mt19937_64 rng(20240611u + static_cast<unsigned>(count));
+  const double side = 0.9 * packing * std::cbrt(static_cast<double>(count));
+  std::uniform_real_distribution<double> coord(-side / 2, side / 2);
+  for (int i = 1; i <= count; ++i) {
+    for (;;) {
+      const Extended x = coord(rng), y = coord(rng), z = coord(rng);
+      bool clear = true;
+      for (int j = 1; j < i && clear; ++j) {
+        const Extended dx = x - s.X[j], dy = y - s.Y[j], dz = z - s.Z[j];
+        clear = dx * dx + dy * dy + dz * dz >= 0.04L;
+      }
+      if (!clear) continue;
+      s.Present[i] = 1;
+      s.X[i] = s.XNew[i] = s.DispX[i] = x;
+      s.Y[i] = s.YNew[i] = s.DispY[i] = y;
+      s.Z[i] = s.ZNew[i] = s.DispZ[i] = z;
+      break;
+    }
+  }
+  return s;
+}
+
+constexpr int MovedRange = 56;  // a run without Construction
+
+void BM_Step(benchmark::State& state, StepKernel kernel)
+{
+  State s = BenchState(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    // Without a commit the committed positions, and so the work, stay the same.
+    korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
+    benchmark::DoNotOptimize(s.UXNew[1]);
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Step, Literal, StepKernel::Literal)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, FastOneCore, StepKernel::FastOneThread)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, FastTwoCores, StepKernel::FastTwoThreads)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, FastAuto, StepKernel::Fast)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// Seconds per step: the calling thread's processor time for the one-core
+// kernels (steady under a busy machine), wall time for the two-core one.
+double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
+{
+  auto now = [wall] {
+    if (wall) return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+  };
+  const double start = now();
+  for (int k = 0; k < repeats; ++k) {
+    korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
+    benchmark::DoNotOptimize(s.UXNew[1]);
+  }
+  return (now() - start) / repeats;
+}
+
+void StepRatio(benchmark::State& state, double packing)
+{
+  State s = BenchState(static_cast<int>(state.range(0)), packing);
+  double literal = 0, literalWall = 0, one = 0, two = 0;
+  for (auto _ : state) {
+    literal += SecondsOf(s, StepKernel::Literal, 1, false);
+    literalWall += SecondsOf(s, StepKernel::Literal, 1, true);
+    one += SecondsOf(s, StepKernel::FastOneThread, 4, false);
+    two += SecondsOf(s, StepKernel::FastTwoThreads, 4, true);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["literal_us"] = benchmark::Counter(literal * 1e6 / n);
+  state.counters["fast1_us"] = benchmark::Counter(one * 1e6 / n);
+  state.counters["fast2_us"] = benchmark::Counter(two * 1e6 / n);
+  state.counters["x1core"] = literal / one;
+  state.counters["x2cores"] = literalWall / two;
+}
+
+void BM_StepRatio(benchmark::State& state) { StepRatio(state, 1.0); }
+void BM_StepRatioDense(benchmark::State& state) { StepRatio(state, 0.6); }
+
+BENCHMARK(BM_StepRatio)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepRatioDense)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+
+}  // namespace

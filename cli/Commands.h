@@ -1,0 +1,33 @@
+#pragma once
+// The sub-commands of korvaline-cli. Each lives in its own file cli/<Name>Command.cpp
+// and is listed once in the command table of cli/main.cpp.
+
+#include <string>
+#include <vector>
+
+namespace korvaline::cli {
+
+// Exit codes shared by every sub-command.
+constexpr int ExitOk = 0;
+constexpr int ExitUsage = 1;  // wrong arguments: usage text on standard error
+constexpr int ExitError = 2;  // the work failed: the message on standard error
+
+struct CommandInfo {
+  const char* name;     // as typed after korvaline-cli
+  const char* args;     // argument synopsis for the usage line
+  const char* summary;  // one line for the command list
+  const char* help;     // the text of `korvaline-cli NAME --help`
+  // Runs the command on the arguments after its name ("--help" is handled before).
+  int (*run)(const std::vector<std::string>& args);
+};
+
+// `info FILE.var`: prints a configuration file as text.
+extern const CommandInfo InfoCommand;
+extern const CommandInfo RunCommand;  // `run IN.var --passes N ... -o OUT.var`: passes of the run loop
+
+// Prints "korvaline-cli: MESSAGE" to standard error.
+void PrintError(const std::string& message);
+// Prints the usage line of `command` to standard error and returns ExitUsage.
+int UsageError(const CommandInfo& command, const std::string& problem);
+
+}  // namespace korvaline::cli

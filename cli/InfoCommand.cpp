@@ -1,0 +1,88 @@
+// korvaline-cli info FILE.var: a configuration file as text, one value per
+// field in the general number format with "." as separator.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/State.h"
+#include "files/VarRecord.h"
+
+namespace korvaline::cli {
+namespace {
+
+std::string Text(Extended v)
+{
+  return FormatGeneral(v, '.');
+}
+
+void PrintConfiguration(const State& s, std::ostream& out)
+{
+  const struct {
+    const char* name;
+    const Extended& value;
+  } params[] = {{"dt", s.dt}, {"A1", s.A1}, {"B1", s.B1}, {"A2", s.A2}, {"B2", s.B2}, {"C2", s.C2},
+                {"D2", s.D2}, {"A3", s.A3}, {"B3", s.B3}, {"C3", s.C3}, {"D3", s.D3}};
+  for (const auto& p : params) out << p.name << ' ' << Text(p.value) << '\n';
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (!s.isPresent(i)) continue;
+    out << i << ' ' << Text(s.X[i]) << ' ' << Text(s.Y[i]) << ' ' << Text(s.Z[i]) << ' ' << Text(s.UX[i])
+        << ' ' << Text(s.UY[i]) << ' ' << Text(s.UZ[i]) << '\n';
+  }
+}
+
+int RunInfo(const std::vector<std::string>& args)
+{
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      return UsageError(InfoCommand, "unknown option '" + arg + "'");
+    } else {
+      files.push_back(arg);
+    }
+  }
+  if (files.size() != 1)
+    return UsageError(InfoCommand, files.empty() ? "no file given" : "too many files given");
+
+  const std::string& name = files.front();
+  State s;
+  s.BodyCount = MaxSlots;
+  try {
+    // Read-only, unlike the program's own ReadVarFile, so that a write-protected
+    // file can still be shown.
+    if (const int code = ReadVarRecord(s.VarRec, name, VarFileAccess::ReadOnly)) throw InOutError(code);
+  } catch (const InOutError& e) {
+    PrintError(name + ": " + e.what());
+    return ExitError;
+  }
+  VarRecToState(s);
+  PrintConfiguration(s, std::cout);
+  return ExitOk;
+}
+
+}  // namespace
+
+const CommandInfo InfoCommand = {
+    "info",
+    "FILE.var",
+    "print a configuration file as text",
+    "Prints the configuration stored in FILE.var (one record of 3784 bytes):\n"
+    "  dt V\n"
+    "  A1 V, B1 V, A2 V, B2 V, C2 V, D2 V, A3 V, B3 V, C3 V, D3 V   (one per line)\n"
+    "  I X Y Z UX UY UZ   one line per occupied slot I, in ascending order\n"
+    "Values are separated by single spaces and written with 15 significant digits,\n"
+    "'.' as decimal separator whatever the locale; NAN, INF and -INF for values that\n"
+    "are not numbers. Bytes after the first record are ignored. The file is opened\n"
+    "read-only.\n\n"
+    "Exit status: 0 printed, 1 wrong usage, 2 the file could not be read (for\n"
+    "example \"File not found\", or \"Read beyond end of file\" for a short file).\n",
+    RunInfo,
+};
+
+}  // namespace korvaline::cli

@@ -1,0 +1,49 @@
+#pragma once
+// The fast kernel: the forces of one step on all moved slots at once, with
+// the same bits as `ForceX`, `ForceY` and `ForceZ`.
+//
+// What it shares, and why each result stays bit-identical:
+// - r and the radial factor R of a pair are computed once and serve all three
+//   components and both gravons: the literal law computes them from the same
+//   operands each time (dx of one gravon is −dx of the other, and squares do
+//   not see the sign).
+// - The term on j is the exact negation of the term on i whenever dx (dy, dz)
+//   is not zero: every operation after it is a product or quotient, and
+//   rounding to nearest is symmetric. When the difference is zero both terms
+//   are zeros, and the sign of a zero term never reaches a sum that starts at
+//   +0 (see ComputePair).
+// - Each logarithm (ln x1, ln x2, ln r, ln y, ln(0.1029/p · r)) is taken once
+//   and every `Power` of that base continues from it; `Power`(y, 20) is
+//   computed once for its two uses. `Power`(10, −14), 1.029/p, 0.1029/p,
+//   `Power`(0.1029/p, −1) and 205.8/p depend only on the parameters and are
+//   computed once per step, and only when at least one pair exists (a single
+//   gravon with B3 = 0 raises nothing).
+// - Each gravon's sum starts at +0 and adds the terms in ascending partner
+//   order, as the literal loop does.
+// - The short-range term and the range terms are not computed where they are
+//   provably zero without any flag (VanishingTerms.h); the zero they would
+//   give is used instead. This is what makes typical configurations, whose
+//   gravons are mostly far apart compared with the ranges, much cheaper.
+// Whatever this cannot reproduce it leaves to the literal step: when any
+// status flag that counts is raised or any force is NaN (a NaN's sign would
+// not follow a negation), the result is "redo literally".
+
+#include "core/State.h"
+
+namespace korvaline {
+
+struct SlotForces {
+  ExtSlots X{}, Y{}, Z{};
+};
+
+enum class KernelThreads { Auto, One, Two };
+
+// Fills `out` with the force components on every present slot 1..n (other
+// entries are left alone). Returns false when the step must be redone the
+// literal way; `out` is then unspecified. Thread-safe for distinct states.
+bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out);
+
+// Pairs from which KernelThreads::Auto uses the second core.
+constexpr int TwoThreadPairs = 100;
+
+}  // namespace korvaline

@@ -1,0 +1,162 @@
+#include "files/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "core/Errors.h"
+#include "files/FileIo.h"
+
+namespace korvaline {
+
+namespace {
+
+std::function<int(AtomicStep)>& FaultHook()
+{
+  static std::function<int(AtomicStep)> hook;
+  return hook;
+}
+
+// The error a step failed with: the injected one, or the system's.
+int Fault(AtomicStep step)
+{
+  const auto& hook = FaultHook();
+  return hook ? hook(step) : 0;
+}
+
+std::string FolderOf(const std::string& path)
+{
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& path)
+{
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Writes all of `content`, retrying short writes. Returns 0 or the error.
+int WriteAll(int fd, std::string_view content)
+{
+  std::size_t done = 0;
+  while (done < content.size()) {
+    if (const int err = Fault(AtomicStep::Write)) return err;
+    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;  // nothing taken and no error: the disk is full
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// The old behaviour, kept for targets that a rename must not replace.
+void WriteInPlace(const std::string& path, std::string_view content)
+{
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowIoFromErrno(errno);
+  FileHandle file(fd);
+  if (const int err = WriteAll(fd, content)) ThrowIoFromErrno(err);
+  file.close();
+}
+
+// Creates a new, empty temporary file beside `target`.
+FileHandle CreateTemp(const std::string& target, std::string& tempName)
+{
+  // Keep the temporary name within the system's limit even for long names.
+  std::string base = BaseNameOf(target).substr(0, NAME_MAX - 32);
+  const std::string prefix = FolderOf(target) + "/." + base + ".korvaline-tmp-";
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (const int err = Fault(AtomicStep::CreateTemp)) ThrowIoFromErrno(err);
+    tempName = prefix + std::to_string(rd());
+    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return FileHandle(fd);
+    if (errno != EEXIST && errno != EINTR) ThrowIoFromErrno(errno);
+  }
+  ThrowIoFromErrno(EEXIST);
+}
+
+// Makes the rename itself durable; a failure here no longer endangers the
+// data, so it is not reported.
+void SyncFolder(const std::string& folder)
+{
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void SetAtomicFaultHookForTesting(std::function<int(AtomicStep)> hook)
+{
+  FaultHook() = std::move(hook);
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view content)
+{
+  if (IsInvalidFileName(path)) throw InOutError(3);
+
+  // Replace the file a link points to, so that the link stays a link.
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) ThrowIoFromErrno(EISDIR);
+    // A file the user may not write stays refused, as it would be by opening
+    // it for writing; the rename alone would let it be replaced.
+    if (::access(target.c_str(), W_OK) != 0) ThrowIoFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) {
+      WriteInPlace(target, content);
+      return;
+    }
+  }
+
+  std::string tempName;
+  FileHandle temp = CreateTemp(target, tempName);
+  if (exists) {
+    // Keep owner and mode of the file being replaced. Only its owner (or
+    // root) may do so; where that fails the new file keeps the usual ones.
+    [[maybe_unused]] const int owned = ::fchown(temp.fd(), st.st_uid, st.st_gid);
+    ::fchmod(temp.fd(), st.st_mode & 07777);
+  }
+  int err = WriteAll(temp.fd(), content);
+  if (!err) err = Fault(AtomicStep::Sync);
+  if (!err && ::fsync(temp.fd()) != 0 && errno != EINVAL && errno != EROFS) err = errno;
+  if (!err) err = Fault(AtomicStep::Close);
+  if (!err) {
+    const int fd = temp.release();
+    if (::close(fd) != 0 && errno != EINTR) err = errno;
+  }
+  if (!err) err = Fault(AtomicStep::Rename);
+  if (!err && ::rename(tempName.c_str(), target.c_str()) != 0) err = errno;
+  if (err) {
+    temp = FileHandle();
+    ::unlink(tempName.c_str());
+    ThrowIoFromErrno(err);
+  }
+  SyncFolder(FolderOf(target));
+}
+
+}  // namespace korvaline

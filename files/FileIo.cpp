@@ -1,0 +1,147 @@
+#include "files/FileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "core/Errors.h"
+
+namespace korvaline {
+
+int IoCodeFromErrno(int err)
+{
+  switch (err) {
+    case ENOENT:
+      return 2;
+    // A path through something that is not a folder, or a name the system
+    // refuses outright, is a bad name rather than a missing file.
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return 5;
+    case ENOSPC:
+    case EDQUOT:
+      return 101;
+    default:
+      return err;
+  }
+}
+
+bool IsInvalidFileName(const std::string& name)
+{
+  return name.empty() || name.find('\0') != std::string::npos;
+}
+
+void ThrowIoFromErrno(int err)
+{
+  throw InOutError(IoCodeFromErrno(err));
+}
+
+FileHandle::~FileHandle()
+{
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+  if (this != &other) {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = other.release();
+  }
+  return *this;
+}
+
+int FileHandle::release()
+{
+  return std::exchange(m_fd, -1);
+}
+
+void FileHandle::close()
+{
+  const int fd = release();
+  if (fd < 0) return;
+  // A close interrupted by a signal has still released the descriptor on
+  // Linux, so it must not be retried; only a real failure is reported.
+  if (::close(fd) != 0 && errno != EINTR) ThrowIoFromErrno(errno);
+}
+
+FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& code)
+{
+  code = 0;
+  if (IsInvalidFileName(name)) {
+    code = 3;
+    return {};
+  }
+  const int flags = (access == OpenAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    code = IoCodeFromErrno(errno);
+    return {};
+  }
+  FileHandle file(fd);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    code = IoCodeFromErrno(EISDIR);
+    return {};
+  }
+  return file;
+}
+
+std::size_t ReadUpTo(int fd, void* buffer, std::size_t size)
+{
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, out + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowIoFromErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+std::string ReadToEnd(int fd)
+{
+  std::string text;
+  char chunk[8192];
+  for (;;) {
+    const std::size_t n = ReadUpTo(fd, chunk, sizeof chunk);
+    text.append(chunk, n);
+    if (n < sizeof chunk) return text;
+  }
+}
+
+std::string ReadFirstLine(int fd)
+{
+  std::string line;
+  char chunk[512];
+  for (;;) {
+    const std::size_t n = ReadUpTo(fd, chunk, sizeof chunk);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (chunk[i] == '\r' || chunk[i] == '\n') return line;
+      line.push_back(chunk[i]);
+    }
+    if (n < sizeof chunk) return line;
+  }
+}
+
+}  // namespace korvaline

@@ -1,0 +1,328 @@
+// The view controls: zoom, track bar, rotation buttons, drags, pan, numbers,
+// spin, centre and the bottom panel's geometry.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/State.h"
+#include "figures/Figures.h"
+#include "support/TestSupport.h"
+#include "view/RecordingCanvas.h"
+#include "view/Rotation.h"
+#include "view/ViewControls.h"
+
+namespace korvaline {
+namespace {
+
+using Kind = CanvasCall::Kind;
+
+// The state after start-up, in configuration view with one gravon at (1, 0, 0).
+class ViewControlsTest : public ::testing::Test {
+ protected:
+  ViewControlsTest()
+  {
+    s.BodyCount = MaxSlots;
+    s.FigureNo = 1;
+    s.View.Scale = 120;
+    s.View.PanStep = 5;
+    s.View.ZoomStep = 3;
+    s.View.RotStep = 0.01L;
+    SetCenter(s.View, 400, 300);
+    s.Present[1] = 1;
+    s.DispX[1] = 1;
+  }
+
+  void EnterFigureView()
+  {
+    s.FigureView = true;
+    BuildFigure(s);
+  }
+
+  void ExpectNoIncrements() const
+  {
+    EXPECT_EQ(s.View.DTeta, 0);
+    EXPECT_EQ(s.View.DPsi, 0);
+    EXPECT_EQ(s.View.DPhi, 0);
+  }
+
+  State s;
+  RecordingCanvas canvas{400, 300};
+  DrawContext ctx{canvas, SceneSwitches{}, PictureArea{0, 0, 400, 300}};
+};
+
+TEST_F(ViewControlsTest, ZoomButtons)
+{
+  struct Case {
+    Extended zoomStep, scale;
+    Extended zoomedOut, zoomedIn;
+  };
+  const Case cases[] = {
+      {3, 120, 111, 129},
+      {3, 27, 18, 36},       // exactly 9 steps: still a subtraction
+      {3, 20, 20.0L / 3, 29},
+      {1, 5, 5, 8},
+      {0.5L, 4, 8, 5.5L},
+  };
+  for (const Case& c : cases) {
+    s.View.ZoomStep = c.zoomStep;
+    s.View.Scale = c.scale;
+    EXPECT_EQ(DaoBackClick(s, ctx), Drawn::Scene);
+    EXPECT_SAME_BITS(s.View.Scale, c.zoomedOut) << static_cast<double>(c.scale);
+    s.View.Scale = c.scale;
+    DaoForvardClick(s, ctx);
+    EXPECT_SAME_BITS(s.View.Scale, c.zoomedIn) << static_cast<double>(c.scale);
+  }
+  // The new scale is what the next drawing uses.
+  EXPECT_EQ(s.View.ScrX[1], 203);  // round(200 + 1 * 5.5 / 2)
+}
+
+TEST_F(ViewControlsTest, TrackBarPositions)
+{
+  struct Case {
+    int position;
+    Extended rot, zoom;
+  };
+  const Case cases[] = {
+      {0, 0.0005L, 0.5L}, {1, 0.001L, 1}, {2, 0.002L, 2},  {3, 0.003L, 3}, {4, 0.005L, 5}, {5, 0.01L, 7},
+      {6, 0.05L, 10},     {7, 0.1L, 15},  {8, 0.5L, 20},   {9, 1, 30},     {10, 2, 50},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(TrackBarChange(s.View, c.position));
+    EXPECT_SAME_BITS(s.View.RotStep, c.rot) << c.position;
+    EXPECT_SAME_BITS(s.View.ZoomStep, c.zoom) << c.position;
+  }
+  for (int outside : {-1, 11, 1000}) {
+    EXPECT_FALSE(TrackBarChange(s.View, outside));
+    EXPECT_SAME_BITS(s.View.RotStep, Extended(2)) << outside;
+    EXPECT_SAME_BITS(s.View.ZoomStep, Extended(50)) << outside;
+  }
+  EXPECT_TRUE(canvas.calls().empty());  // no redraw
+}
+
+TEST_F(ViewControlsTest, RotationButtonsInConfigurationView)
+{
+  struct Case {
+    RotationButton button;
+    Extended ViewState::*angle;
+    Extended change;
+  };
+  const Case cases[] = {
+      {RotationButton::DaoTeta, &ViewState::Teta, -0.01L}, {RotationButton::DaoTeta1, &ViewState::Teta, 0.01L},
+      {RotationButton::DaoPsi, &ViewState::Psi, -0.01L},   {RotationButton::DaoPsi1, &ViewState::Psi, 0.01L},
+      {RotationButton::DaoPhi, &ViewState::Phi, 0.01L},    {RotationButton::DaoPhi1, &ViewState::Phi, -0.01L},
+  };
+  for (const Case& c : cases) {
+    s.View.Teta = s.View.Psi = s.View.Phi = 0;
+    EXPECT_EQ(RotationButtonClick(s, c.button, ctx), Drawn::Scene);
+    EXPECT_SAME_BITS(s.View.*c.angle, c.change) << static_cast<int>(c.button);
+    EXPECT_EQ(s.View.Teta + s.View.Psi + s.View.Phi, c.change) << "only one angle changes";
+    ExpectNoIncrements();
+  }
+  // The picture is drawn with the new angle: Psi = -0.01 lifts (1, 0, 0).
+  s.View.Teta = s.View.Psi = s.View.Phi = 0;
+  RotationButtonClick(s, RotationButton::DaoPsi1, ctx);
+  EXPECT_EQ(s.View.ScrY[1], 150 - static_cast<int>(std::lround(60 * std::sin(0.01))));
+}
+
+TEST_F(ViewControlsTest, RotationButtonInFigureViewTurnsOnceAndClearsOnlyItsIncrement)
+{
+  EnterFigureView();
+  s.View.DTeta = 0.2L;
+  const Extended x2 = s.DispX[2], y2 = s.DispY[2];  // point 2 is (1, 0, 0)
+  EXPECT_EQ(RotationButtonClick(s, RotationButton::DaoPhi, ctx), Drawn::Figure);
+  EXPECT_EQ(s.View.DPhi, 0);
+  EXPECT_SAME_BITS(s.View.DTeta, 0.2L);
+  EXPECT_NE(s.DispX[2], x2);
+  EXPECT_NE(s.DispY[2], y2);
+  EXPECT_EQ(canvas.count(Kind::LineTo), 67u);
+}
+
+TEST_F(ViewControlsTest, LeftDragInConfigurationViewTurnsOnceAndLeavesNoIncrement)
+{
+  // With ShowSpin on or off: in configuration view no increment is left.
+  for (bool spin : {false, true}) {
+    s.View.SpinOn = spin;
+    for (MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Right}) {
+      s.View.Phi = s.View.Teta = s.View.Psi = 0;
+      s.View.Scale = 120;
+      FormMouseDown(s.View, button, 100, 100);
+      EXPECT_EQ(FormMouseUp(s, button, 110, 100, ctx), Drawn::Scene);
+      EXPECT_NEAR(static_cast<double>(button == MouseButton::Right ? s.View.Psi : s.View.Phi), -0.1, 1e-18);
+      EXPECT_EQ(s.View.Teta, 0);
+      ExpectNoIncrements();
+    }
+  }
+  s.View.SpinOn = false;
+  // Down by 20: Teta grows by 0.2, Phi keeps its value.
+  s.View.Phi = -0.1L;
+  FormMouseDown(s.View, MouseButton::Left, 100, 100);
+  FormMouseUp(s, MouseButton::Left, 100, 120, ctx);
+  EXPECT_NEAR(static_cast<double>(s.View.Teta), 0.2, 1e-18);
+  EXPECT_NEAR(static_cast<double>(s.View.Phi), -0.1, 1e-18);
+  // The right button keeps its own press point.
+  EXPECT_EQ(s.View.RightDownY, 100);
+  EXPECT_EQ(s.View.LeftDownY, 100);
+  FormMouseDown(s.View, MouseButton::Right, 1, 2);
+  EXPECT_EQ(s.View.LeftDownX, 100);
+}
+
+TEST_F(ViewControlsTest, RightDragTurnsAboutYAndZooms)
+{
+  FormMouseDown(s.View, MouseButton::Right, 50, 50);
+  FormMouseUp(s, MouseButton::Right, 60, 40, ctx);
+  EXPECT_NEAR(static_cast<double>(s.View.Psi), -0.1, 1e-18);
+  EXPECT_SAME_BITS(s.View.Scale, Extended(150));  // dragging up enlarges
+  ExpectNoIncrements();
+
+  // 40 pixels down at ZoomStep 3: Scale 0, every point at the centre.
+  s.View.Scale = 120;
+  s.View.Psi = 0;
+  s.Present[2] = 1;
+  s.DispZ[2] = -3;
+  FormMouseDown(s.View, MouseButton::Right, 50, 50);
+  FormMouseUp(s, MouseButton::Right, 50, 90, ctx);
+  EXPECT_EQ(s.View.Scale, 0);
+  for (int i : {1, 2}) {
+    EXPECT_EQ(s.View.ScrX[i], 200);
+    EXPECT_EQ(s.View.ScrY[i], 150);
+  }
+}
+
+TEST_F(ViewControlsTest, PressAndReleaseAtOnePointOnlyRedraws)
+{
+  s.View.Teta = 0.3L;
+  const ViewState before = s.View;
+  for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
+    canvas.clearCalls();
+    FormMouseDown(s.View, button, 70, 80);
+    FormMouseUp(s, button, 70, 80, ctx);
+    EXPECT_SAME_BITS(s.View.Teta, before.Teta);
+    EXPECT_SAME_BITS(s.View.Psi, before.Psi);
+    EXPECT_SAME_BITS(s.View.Phi, before.Phi);
+    EXPECT_SAME_BITS(s.View.Scale, before.Scale);
+    EXPECT_EQ(canvas.count(Kind::FillRect), 1u);
+  }
+}
+
+TEST_F(ViewControlsTest, FigureViewDragWithSpinKeepsTurning)
+{
+  EnterFigureView();
+  ShowSpinClick(s.View);
+  ASSERT_TRUE(s.View.SpinOn);
+  // Point 2 is (1, 0, 0); a turn by c about z takes it to (cos c, sin c, 0).
+  auto angleOfPoint2 = [&] { return std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2])); };
+
+  FormMouseDown(s.View, MouseButton::Left, 100, 100);
+  EXPECT_EQ(FormMouseUp(s, MouseButton::Left, 150, 100, ctx), Drawn::Figure);
+  EXPECT_SAME_BITS(s.View.DPhi, -50 * 0.01L);
+  EXPECT_NEAR(angleOfPoint2(), -0.5, 1e-15);
+
+  EXPECT_EQ(TimerTimer(s, ctx), Drawn::Figure);
+  EXPECT_NEAR(angleOfPoint2(), -1.0, 1e-15);
+
+  // DaoPhi turns once more by -0.49 and ends the spin.
+  RotationButtonClick(s, RotationButton::DaoPhi, ctx);
+  EXPECT_NEAR(angleOfPoint2(), -1.49, 1e-15);
+  ExpectNoIncrements();
+  TimerTimer(s, ctx);
+  EXPECT_NEAR(angleOfPoint2(), -1.49, 1e-15);
+
+  // A new drag starts a new spin, and DaoStop ends it without turning.
+  FormMouseDown(s.View, MouseButton::Left, 100, 100);
+  FormMouseUp(s, MouseButton::Left, 110, 100, ctx);
+  EXPECT_NEAR(angleOfPoint2(), -1.59, 1e-15);
+  EXPECT_EQ(DaoStopClick(s, ctx), Drawn::Figure);
+  ExpectNoIncrements();
+  EXPECT_NEAR(angleOfPoint2(), -1.59, 1e-15);
+}
+
+TEST_F(ViewControlsTest, FigureViewDragWithoutSpinTurnsOnce)
+{
+  EnterFigureView();
+  FormMouseDown(s.View, MouseButton::Left, 100, 100);
+  FormMouseUp(s, MouseButton::Left, 150, 100, ctx);
+  ExpectNoIncrements();
+  EXPECT_NEAR(std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2])), -0.5, 1e-15);
+  canvas.clearCalls();
+  EXPECT_EQ(TimerTimer(s, ctx), Drawn::Nothing);
+  EXPECT_TRUE(canvas.calls().empty());
+  EXPECT_TRUE(ShowSpinClick(s.View));
+  EXPECT_FALSE(ShowSpinClick(s.View));
+  EXPECT_TRUE(canvas.calls().empty());  // no redraw from the menu item itself
+}
+
+TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
+{
+  struct Case {
+    PanDirection direction;
+    int dx, dy;
+  };
+  const Case cases[] = {{PanDirection::Left, -5, 0}, {PanDirection::Right, 5, 0}, {PanDirection::Up, 0, -5},
+                        {PanDirection::Down, 0, 5}};
+  for (const Case& c : cases) {
+    s.View.ShiftX = s.View.ShiftY = 0;
+    EXPECT_EQ(PanClick(s, c.direction, ctx), Drawn::Scene);
+    EXPECT_EQ(s.View.ScrX[1], 260 + c.dx);
+    EXPECT_EQ(s.View.ScrY[1], 150 + c.dy);
+    EXPECT_EQ(canvas.pixelAt(260 + c.dx, 150 + c.dy), colors::Aqua);
+  }
+  s.View.Teta = 0.7L;
+  s.View.DPsi = 0.2L;
+  s.View.Scale = 33;
+  MoveToCenterClick(s, ctx);
+  EXPECT_EQ(s.View.Scale, 120);
+  EXPECT_EQ(s.View.ShiftX, 0);
+  EXPECT_EQ(s.View.ShiftY, 0);
+  EXPECT_SAME_BITS(s.View.Teta, 0.7L);
+  EXPECT_SAME_BITS(s.View.DPsi, 0.2L);
+}
+
+TEST_F(ViewControlsTest, ShowNumbersTogglesAndRedraws)
+{
+  EXPECT_EQ(ShowNumbersOfPointsClick(s, ctx), Drawn::Scene);
+  EXPECT_TRUE(s.View.ShowNumbers);
+  EXPECT_EQ(canvas.count(Kind::TextOut), 1u);
+  canvas.clearCalls();
+  ShowNumbersOfPointsClick(s, ctx);
+  EXPECT_FALSE(s.View.ShowNumbers);
+  EXPECT_EQ(canvas.count(Kind::TextOut), 0u);
+  EXPECT_EQ(canvas.count(Kind::FillRect), 1u);
+}
+
+TEST_F(ViewControlsTest, CentreFromWindowSizeAndPaint)
+{
+  struct Case {
+    int width, panelTop, centerX, centerY;
+  };
+  const Case cases[] = {{703, 185, 352, 92}, {704, 186, 352, 93}, {701, 183, 350, 92}, {0, 1, 0, 0}};
+  for (const Case& c : cases) {
+    SetCenter(s.View, c.width, c.panelTop);
+    EXPECT_EQ(s.View.CenterX, c.centerX) << c.width;
+    EXPECT_EQ(s.View.CenterY, c.centerY) << c.panelTop;
+  }
+
+  s.LastFileName = "a.var";
+  s.FileName = "The easy square";
+  EXPECT_EQ(FormPaint(s, 703, 185, ctx), Drawn::Scene);
+  EXPECT_EQ(s.FileName, "a.var");
+  EXPECT_EQ(s.View.ScrX[1], 352 + 60);
+
+  EnterFigureView();
+  s.FileName = "ThetraSpiral";
+  EXPECT_EQ(FormPaint(s, 600, 100, ctx), Drawn::Figure);
+  EXPECT_EQ(s.FileName, "ThetraSpiral");
+  EXPECT_EQ(s.View.CenterX, 300);
+  EXPECT_EQ(FormResize(s, 500, 100, ctx), Drawn::Figure);
+  EXPECT_EQ(s.View.CenterX, 250);
+}
+
+TEST_F(ViewControlsTest, ResizeGeometryFromThePanelsLeftEdge)
+{
+  EXPECT_EQ(FormResizeGeometry(424, 161), (PanelGeometry{422, 132, 422, 419, 417, 64}));
+  EXPECT_EQ(FormResizeGeometry(430, 161).daonsTableDefaultColumnWidth, 65);  // 395/6 truncated
+  EXPECT_EQ(FormResizeGeometry(20, 10).daonsTableDefaultColumnWidth, -2);     // -15/6 truncated towards 0
+}
+
+}  // namespace
+}  // namespace korvaline

@@ -1,0 +1,202 @@
+#include "view/SceneDrawing.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "view/Rotation.h"
+
+namespace korvaline {
+namespace {
+
+// Marked slot i, its partner j and the two slots k1, k2 towards which one
+// more mark points from the middle of i-j.
+struct DiagonalRow {
+  int i, j, k1, k2;
+};
+
+constexpr std::array<DiagonalRow, 8> DiagonalRows{{
+    {53, 54, 55, 56},
+    {58, 59, 60, 57},
+    {12, 18, 24, 6},
+    {11, 17, 23, 5},
+    {10, 16, 22, 4},
+    {9, 15, 21, 3},
+    {8, 14, 20, 2},
+    {7, 13, 19, 1},
+}};
+
+const DiagonalRow* FindDiagonalRow(int slot)
+{
+  for (const DiagonalRow& row : DiagonalRows) {
+    if (row.i == slot) return &row;
+  }
+  return nullptr;
+}
+
+// round(numerator / divisor) with halves to even, in integers (exact, and
+// without the cost of changing the floating-point environment).
+Coord RoundedQuotient(Coord numerator, Coord divisor)
+{
+  Coord q = numerator / divisor;
+  Coord r = numerator % divisor;
+  if (r < 0) {  // floor division
+    q -= 1;
+    r += divisor;
+  }
+  if (2 * r > divisor || (2 * r == divisor && q % 2 != 0)) q += 1;
+  return q;
+}
+
+void DrawDot(Canvas& canvas, Coord x, Coord y, Rgb color)
+{
+  canvas.pixel(x, y, color);
+  canvas.pixel(x + 1, y, color);
+  canvas.pixel(x, y + 1, color);
+  canvas.pixel(x + 1, y + 1, color);
+}
+
+void DrawDiagonalMarks(const ViewState& v, Canvas& canvas, const DiagonalRow& row)
+{
+  // j, k1 and k2 are taken as their entries stand, occupied or not; only a
+  // slot without a screen point leaves out the marks that would need it.
+  if (!HasScreenPoint(v, row.i) || !HasScreenPoint(v, row.j)) return;
+  const Coord mx2 = Coord{v.ScrX[row.i]} + v.ScrX[row.j];  // twice the midpoint m
+  const Coord my2 = Coord{v.ScrY[row.i]} + v.ScrY[row.j];
+  canvas.pixel(RoundedQuotient(mx2, 2), RoundedQuotient(my2, 2), colors::Yellow);
+  for (int other : {row.i, row.j, row.k1, row.k2}) {
+    if (!HasScreenPoint(v, other)) continue;
+    // (m + S) / 2 = (2m + 2S) / 4
+    canvas.pixel(RoundedQuotient(mx2 + 2 * Coord{v.ScrX[other]}, 4),
+                 RoundedQuotient(my2 + 2 * Coord{v.ScrY[other]}, 4), colors::Yellow);
+  }
+}
+
+Rgb TaoscopeColor(int slot) { return slot % 2 != 0 ? colors::Red : colors::Lime; }
+
+// One line of the wireframe, in drawing order.
+struct FigureLine {
+  int from, to;
+  bool white;
+};
+
+// The triangle 1-2-3, then for every point k from 4 on the edges a->k, b->k,
+// k->c to the triangle it stands on, plus one more line: back along the
+// third edge (c->k), or for points 6 and 7 a line of zero length at k drawn
+// before the third edge. White are 1->2, 2->10 and 10->16.
+constexpr std::array<FigureLine, 67> BuildFigureLines()
+{
+  struct Row {
+    int k, a, b, c;
+  };
+  constexpr Row rows[] = {
+      {4, 1, 2, 3},    {5, 1, 2, 3},    {6, 1, 2, 5},    {7, 1, 2, 6},    {8, 2, 6, 7},    {9, 2, 6, 8},
+      {10, 2, 8, 9},   {11, 2, 8, 10},  {12, 2, 10, 11}, {13, 2, 10, 12}, {14, 10, 12, 13}, {15, 10, 12, 14},
+      {16, 10, 14, 15}, {17, 10, 14, 16}, {18, 10, 16, 17}, {19, 10, 16, 18},
+  };
+  std::array<FigureLine, 67> lines{};
+  std::size_t n = 0;
+  lines[n++] = {1, 2, true};
+  lines[n++] = {2, 3, false};
+  lines[n++] = {3, 1, false};
+  for (const Row& r : rows) {
+    lines[n++] = {r.a, r.k, r.k == 10 || r.k == 16};
+    lines[n++] = {r.b, r.k, false};
+    if (r.k == 6 || r.k == 7) {
+      lines[n++] = {r.k, r.k, false};
+      lines[n++] = {r.k, r.c, false};
+    } else {
+      lines[n++] = {r.k, r.c, false};
+      lines[n++] = {r.c, r.k, false};
+    }
+  }
+  return lines;
+}
+
+constexpr std::array<FigureLine, 67> FigureLines = BuildFigureLines();
+
+constexpr int FigurePointCount = 19;
+
+int SlotLimit(int bodyCount) { return std::clamp(bodyCount, 0, MaxSlots); }
+
+}  // namespace
+
+void ClearPicture(Canvas& canvas, const PictureArea& area)
+{
+  canvas.setPenColor(colors::Black);
+  canvas.setBrushColor(colors::Black);
+  canvas.fillRect(area);
+}
+
+void DrawScene(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area)
+{
+  ProjectScene(s);
+  ClearPicture(canvas, area);
+  const ViewState& v = s.View;
+  const int count = SlotLimit(s.BodyCount);
+  auto drawable = [&](int i) { return s.isPresent(i) && HasScreenPoint(v, i); };
+
+  if (switches.taoscope) {
+    for (int i = 1; i <= count; ++i) {
+      if (drawable(i)) DrawDot(canvas, v.ScrX[i], v.ScrY[i], TaoscopeColor(i));
+    }
+  }
+  if (switches.gravoscope) {
+    for (int i = 1; i <= count; ++i) {
+      if (!drawable(i)) continue;
+      DrawDot(canvas, v.ScrX[i], v.ScrY[i], colors::Aqua);
+      if (switches.diagonal) {
+        if (const DiagonalRow* row = FindDiagonalRow(i)) DrawDiagonalMarks(v, canvas, *row);
+      }
+    }
+  }
+  if (!v.ShowNumbers) return;
+  if (switches.taoscope) {
+    for (int i = 1; i <= count; ++i) {
+      if (!drawable(i)) continue;
+      canvas.setFontColor(TaoscopeColor(i));
+      canvas.textOut(Coord{v.ScrX[i]} + 2, Coord{v.ScrY[i]} + 2, std::to_string(i));
+    }
+  }
+  if (switches.gravoscope) {
+    for (int i = 1; i <= count; ++i) {
+      if (!drawable(i)) continue;
+      canvas.setFontColor(colors::Aqua);
+      canvas.textOut(Coord{v.ScrX[i]} + 2, Coord{v.ScrY[i]} + 2, std::to_string(i));
+    }
+  }
+}
+
+void DrawFigure(State& s, Canvas& canvas, const PictureArea& area)
+{
+  ViewState& v = s.View;
+  RotFromIncrements(v);
+  ClearPicture(canvas, area);
+  if (s.FigureNo != 1) return;
+  RotateFigurePoints(s, FigurePointCount);
+
+  Rgb pen = colors::Black;  // as ClearPicture left it
+  int penAt = 0;            // the point the last line ended at; 0: none
+  for (const FigureLine& line : FigureLines) {
+    if (!HasScreenPoint(v, line.from) || !HasScreenPoint(v, line.to)) {
+      penAt = 0;
+      continue;
+    }
+    const Rgb color = line.white ? colors::White : colors::Red;
+    if (color != pen) {
+      canvas.setPenColor(color);
+      pen = color;
+    }
+    if (line.from != penAt) canvas.moveTo(v.ScrX[line.from], v.ScrY[line.from]);
+    canvas.lineTo(v.ScrX[line.to], v.ScrY[line.to]);
+    penAt = line.to;
+  }
+
+  if (!v.ShowNumbers) return;
+  canvas.setFontColor(colors::Lime);
+  for (int k = 1; k <= FigurePointCount; ++k) {
+    if (HasScreenPoint(v, k)) canvas.textOut(v.ScrX[k], v.ScrY[k], std::to_string(k));
+  }
+}
+
+}  // namespace korvaline

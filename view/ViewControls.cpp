@@ -1,0 +1,233 @@
+#include "view/ViewControls.h"
+
+#include <array>
+
+namespace korvaline {
+namespace {
+
+std::int32_t HalfRounded(int size) { return RoundToInt32(static_cast<Extended>(size) / 2); }
+
+}  // namespace
+
+Drawn Redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area)
+{
+  if (s.FigureView) {
+    DrawFigure(s, canvas, area);
+    return Drawn::Figure;
+  }
+  DrawScene(s, canvas, switches, area);
+  return Drawn::Scene;
+}
+
+Drawn Redraw(State& s, const DrawContext& ctx) { return Redraw(s, ctx.canvas, ctx.switches, ctx.area); }
+
+void SetCenter(ViewState& v, int windowWidth, int panelTop)
+{
+  v.CenterX = HalfRounded(windowWidth);
+  v.CenterY = HalfRounded(panelTop);
+}
+
+Drawn FormPaint(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
+{
+  SetCenter(s.View, windowWidth, panelTop);
+  if (s.FigureView) {
+    DrawFigure(s, ctx.canvas, ctx.area);
+    return Drawn::Figure;
+  }
+  s.FileName = s.LastFileName;
+  DrawScene(s, ctx.canvas, ctx.switches, ctx.area);
+  return Drawn::Scene;
+}
+
+PanelGeometry FormResizeGeometry(int panel1Left, int pageControlHeight)
+{
+  const int l = panel1Left;
+  return {
+      .fNameWidth = l - 2,
+      .commentHeight = pageControlHeight - 29,
+      .commentWidth = l - 2,
+      .pageControlWidth = l - 5,
+      .daonsTableWidth = l - 7,
+      .daonsTableDefaultColumnWidth = (l - 35) / 6,  // C++ division truncates, as the window's does
+  };
+}
+
+Drawn FormResize(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
+{
+  SetCenter(s.View, windowWidth, panelTop);
+  return Redraw(s, ctx);
+}
+
+Drawn TimerTimer(State& s, const DrawContext& ctx)
+{
+  if (!s.View.SpinOn) return Drawn::Nothing;
+  return Redraw(s, ctx);
+}
+
+void FormMouseDown(ViewState& v, MouseButton button, int x, int y)
+{
+  if (button == MouseButton::Right) {
+    v.RightDownX = x;
+    v.RightDownY = y;
+  } else {
+    v.LeftDownX = x;
+    v.LeftDownY = y;
+  }
+}
+
+Drawn FormMouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx)
+{
+  ViewState& v = s.View;
+  const bool right = button == MouseButton::Right;
+  // 64-bit: client coordinates of far-apart events cannot overflow the distance.
+  const std::int64_t dx = std::int64_t{x} - (right ? v.RightDownX : v.LeftDownX);
+  const std::int64_t dy = std::int64_t{y} - (right ? v.RightDownY : v.LeftDownY);
+  if (right) {
+    if (dx != 0) v.DPsi = v.DPsi - static_cast<Extended>(dx) * v.RotStep;
+    if (dy != 0) v.Scale = v.Scale - static_cast<Extended>(dy) * v.ZoomStep;
+  } else {
+    if (dx != 0) v.DPhi = v.DPhi - static_cast<Extended>(dx) * v.RotStep;
+    if (dy != 0) v.DTeta = v.DTeta + static_cast<Extended>(dy) * v.RotStep;
+  }
+
+  Drawn drawn;
+  if (s.FigureView) {
+    DrawFigure(s, ctx.canvas, ctx.area);
+    drawn = Drawn::Figure;
+  } else {
+    if (right) {
+      v.Psi = v.Psi + v.DPsi;
+    } else {
+      v.Phi = v.Phi + v.DPhi;
+      v.Teta = v.Teta + v.DTeta;
+    }
+    DrawScene(s, ctx.canvas, ctx.switches, ctx.area);
+    v.DPsi = 0;
+    v.DPhi = 0;
+    v.DTeta = 0;
+    drawn = Drawn::Scene;
+  }
+  if (!v.SpinOn) {
+    v.DPsi = 0;
+    v.DPhi = 0;
+    v.DTeta = 0;
+  }
+  return drawn;
+}
+
+Drawn RotationButtonClick(State& s, RotationButton button, const DrawContext& ctx)
+{
+  struct Rule {
+    Extended ViewState::*increment;
+    Extended ViewState::*angle;
+    bool subtract;
+  };
+  static constexpr std::array<Rule, 6> rules{{
+      {&ViewState::DTeta, &ViewState::Teta, true},   // DaoTeta
+      {&ViewState::DTeta, &ViewState::Teta, false},  // DaoTeta1
+      {&ViewState::DPsi, &ViewState::Psi, true},     // DaoPsi
+      {&ViewState::DPsi, &ViewState::Psi, false},    // DaoPsi1
+      {&ViewState::DPhi, &ViewState::Phi, false},    // DaoPhi
+      {&ViewState::DPhi, &ViewState::Phi, true},     // DaoPhi1
+  }};
+  const Rule& rule = rules[static_cast<std::size_t>(button)];
+  ViewState& v = s.View;
+  Extended& d = v.*rule.increment;
+  d = rule.subtract ? d - v.RotStep : d + v.RotStep;
+
+  Drawn drawn;
+  if (s.FigureView) {
+    DrawFigure(s, ctx.canvas, ctx.area);
+    drawn = Drawn::Figure;
+  } else {
+    Extended& a = v.*rule.angle;
+    a = a + d;
+    DrawScene(s, ctx.canvas, ctx.switches, ctx.area);
+    drawn = Drawn::Scene;
+  }
+  d = 0;
+  return drawn;
+}
+
+Drawn DaoStopClick(State& s, const DrawContext& ctx)
+{
+  s.View.DPsi = 0;
+  s.View.DTeta = 0;
+  s.View.DPhi = 0;
+  return Redraw(s, ctx);
+}
+
+Drawn DaoBackClick(State& s, const DrawContext& ctx)
+{
+  ViewState& v = s.View;
+  if (v.Scale >= 9 * v.ZoomStep) {
+    v.Scale = v.Scale - 3 * v.ZoomStep;
+  } else {
+    v.Scale = v.Scale / v.ZoomStep;
+  }
+  return Redraw(s, ctx);
+}
+
+Drawn DaoForvardClick(State& s, const DrawContext& ctx)
+{
+  s.View.Scale = s.View.Scale + 3 * s.View.ZoomStep;
+  return Redraw(s, ctx);
+}
+
+bool TrackBarChange(ViewState& v, int position)
+{
+  struct Steps {
+    Extended rot, zoom;
+  };
+  static constexpr std::array<Steps, 11> table{{
+      {0.0005L, 0.5L},
+      {0.001L, 1.0L},
+      {0.002L, 2.0L},
+      {0.003L, 3.0L},
+      {0.005L, 5.0L},
+      {0.01L, 7.0L},
+      {0.05L, 10.0L},
+      {0.1L, 15.0L},
+      {0.5L, 20.0L},
+      {1.0L, 30.0L},
+      {2.0L, 50.0L},
+  }};
+  if (position < 0 || position >= static_cast<int>(table.size())) return false;
+  v.RotStep = table[static_cast<std::size_t>(position)].rot;
+  v.ZoomStep = table[static_cast<std::size_t>(position)].zoom;
+  return true;
+}
+
+bool ShowSpinClick(ViewState& v)
+{
+  v.SpinOn = !v.SpinOn;
+  return v.SpinOn;
+}
+
+Drawn ShowNumbersOfPointsClick(State& s, const DrawContext& ctx)
+{
+  s.View.ShowNumbers = !s.View.ShowNumbers;
+  return Redraw(s, ctx);
+}
+
+Drawn MoveToCenterClick(State& s, const DrawContext& ctx)
+{
+  s.View.Scale = 120;
+  s.View.ShiftX = 0;
+  s.View.ShiftY = 0;
+  return Redraw(s, ctx);
+}
+
+Drawn PanClick(State& s, PanDirection direction, const DrawContext& ctx)
+{
+  ViewState& v = s.View;
+  switch (direction) {
+    case PanDirection::Left: v.ShiftX = v.ShiftX - v.PanStep; break;
+    case PanDirection::Right: v.ShiftX = v.ShiftX + v.PanStep; break;
+    case PanDirection::Up: v.ShiftY = v.ShiftY - v.PanStep; break;
+    case PanDirection::Down: v.ShiftY = v.ShiftY + v.PanStep; break;
+  }
+  return Redraw(s, ctx);
+}
+
+}  // namespace korvaline

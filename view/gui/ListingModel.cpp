@@ -1,0 +1,55 @@
+#include "view/gui/ListingModel.h"
+
+#include <algorithm>
+
+namespace korvaline {
+
+ListingModel::ListingModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int ListingModel::rowCount(const QModelIndex& parent) const
+{
+  return parent.isValid() ? 0 : ListingTexts::RowCount - 1;
+}
+
+int ListingModel::columnCount(const QModelIndex& parent) const
+{
+  return parent.isValid() ? 0 : ListingTexts::ColumnCount - 1;
+}
+
+QVariant ListingModel::data(const QModelIndex& index, int role) const
+{
+  if (!index.isValid() || role != Qt::DisplayRole) return {};
+  return QString::fromStdString(m_texts.text(index.column() + 1, index.row() + 1));
+}
+
+QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+  if (role != Qt::DisplayRole || section < 0) return {};
+  if (orientation == Qt::Horizontal)
+    return section < 3 ? QString::fromStdString(m_texts.text(section + 1, 0)) : QVariant();
+  return section < ListingTexts::RowCount - 1 ? QString::fromStdString(m_texts.text(0, section + 1)) : QVariant();
+}
+
+void ListingModel::cellsChanged(const std::vector<ListingTexts::Cell>& cells)
+{
+  int top = -1, bottom = -1, left = 3, right = -1;
+  bool headers = false, numbers = false;
+  for (const auto& cell : cells) {
+    if (cell.row == 0) {
+      headers = true;
+    } else if (cell.column == 0) {
+      numbers = true;
+    } else {
+      const int row = cell.row - 1, column = cell.column - 1;
+      top = top < 0 ? row : std::min(top, row);
+      bottom = std::max(bottom, row);
+      left = std::min(left, column);
+      right = std::max(right, column);
+    }
+  }
+  if (headers) emit headerDataChanged(Qt::Horizontal, 0, 2);
+  if (numbers) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+  if (top >= 0) emit dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole});
+}
+
+}  // namespace korvaline

@@ -1,0 +1,39 @@
+#pragma once
+// The picture area of the main window: an image that the scene and figure
+// drawing paint into, shown as it stands. Mouse presses and releases are
+// passed on to the window's handlers.
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+namespace korvaline {
+
+class PictureWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PictureWidget(QWidget* parent = nullptr);
+
+  // The image to draw into; it always has the widget's size.
+  QImage& image();
+  // Marks the image as freshly drawn and schedules it to be shown. A paint
+  // that finds no fresh image asks the window to redraw first (expose,
+  // uncover), as the window's paint handler does.
+  void present();
+
+  std::function<void()> onPaintNeeded;
+  std::function<void(Qt::MouseButton, QPoint)> onMouseDown;
+  std::function<void(Qt::MouseButton, QPoint)> onMouseUp;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QImage m_image;
+  bool m_fresh = false;
+};
+
+}  // namespace korvaline
