@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/DialogProvider.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "core/Errors.h"
@@ -182,8 +183,9 @@ void TMainForm::CommentExit()
 
 // ---- Help ----
 
-void TMainForm::Help1Click() {}
-void TMainForm::RusHelpClick() {}
-void TMainForm::PolHelpClick() {}
+// The help file named last stays the application's help file.
+void TMainForm::Help1Click() { ShowHelp(this, QStringLiteral("HlpArtEn.hlp")); }
+void TMainForm::RusHelpClick() { ShowHelp(this, QStringLiteral("HlpArtRu.hlp")); }
+void TMainForm::PolHelpClick() { ShowHelp(this, QStringLiteral("HlpArtPl.hlp")); }
 
 }  // namespace korvaline

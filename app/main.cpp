@@ -1,5 +1,7 @@
 // Korvaline: gravons and taons in three dimensions.
 
+#include <QRadioButton>
+
 #include "app/AboutBox.h"
 #include "app/KorvalineApplication.h"
 #include "app/MainForm.h"
@@ -17,6 +19,7 @@ int main(int argc, char** argv)
     korvaline::ReportException(std::current_exception());
   }
   korvaline::TEditDlg editDlg(state, &mainForm);
+  editDlg.setTaoscopeQuery([&mainForm] { return mainForm.Taoscope->isChecked(); });
   korvaline::TAboutBox aboutBox(&mainForm);
   mainForm.setDialogs(&editDlg, &aboutBox);
 

@@ -70,17 +70,38 @@ void BM_Step(benchmark::State& state, StepKernel kernel)
   }
 }
 
-BENCHMARK_CAPTURE(BM_Step, Literal, StepKernel::Literal)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Step, FastOneCore, StepKernel::FastOneThread)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Step, FastTwoCores, StepKernel::FastTwoThreads)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Step, FastAuto, StepKernel::Fast)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, Literal, StepKernel::Literal)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, FastOneCore, StepKernel::FastOneThread)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, FastTwoCores, StepKernel::FastTwoThreads)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Step, FastAuto, StepKernel::Fast)
+    ->Arg(2)
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->Unit(benchmark::kMicrosecond);
 
 // Seconds per step: the calling thread's processor time for the one-core
 // kernels (steady under a busy machine), wall time for the two-core one.
 double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
 {
   auto now = [wall] {
-    if (wall) return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (wall)
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
@@ -111,8 +132,14 @@ void StepRatio(benchmark::State& state, double packing)
   state.counters["x2cores"] = literalWall / two;
 }
 
-void BM_StepRatio(benchmark::State& state) { StepRatio(state, 1.0); }
-void BM_StepRatioDense(benchmark::State& state) { StepRatio(state, 0.6); }
+void BM_StepRatio(benchmark::State& state)
+{
+  StepRatio(state, 1.0);
+}
+void BM_StepRatioDense(benchmark::State& state)
+{
+  StepRatio(state, 0.6);
+}
 
 BENCHMARK(BM_StepRatio)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRatioDense)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);

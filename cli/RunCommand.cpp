@@ -193,7 +193,7 @@ int RunRun(const std::vector<std::string>& args)
 
 const CommandInfo RunCommand = {
     "run",
-    "IN.var --passes N [--construction] [--cool] [--warm] [--taoscope] [--dt X] -o OUT.var",
+    "IN.var --passes N [OPTIONS] -o OUT.var",
     "run passes of the simulation and save the result",
     "Loads IN.var, runs N passes exactly as the window's run loop does and writes\n"
     "the committed state to OUT.var (a copy of the input record with the state\n"
@@ -202,7 +202,7 @@ const CommandInfo RunCommand = {
     "  --construction    moves slots 1..52 only, factors 0.8 and 1.001\n"
     "  --cool            a cooled step before the other one in every pass\n"
     "  --warm            the second step warmed instead of plain\n"
-    "  --taoscope        \"Taoscope\" mode (default \"Gravoscope\")\n"
+    "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
     "  --dt X            time step instead of the file's ('.' as decimal separator)\n"
     "  -o, --output OUT  the file to write\n\n"
     "A run longer than a couple of seconds shows a progress bar on standard error\n"

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <algorithm>
@@ -23,7 +24,10 @@
 namespace korvaline {
 namespace {
 
-int Bodies(const State& s) { return std::clamp<int>(s.BodyCount, 0, MaxSlots); }
+int Bodies(const State& s)
+{
+  return std::clamp<int>(s.BodyCount, 0, MaxSlots);
+}
 
 }  // namespace
 
@@ -44,15 +48,17 @@ void TEditDlg::setTaoscopeQuery(std::function<bool()> taoscopeChecked)
   m_taoscopeChecked = std::move(taoscopeChecked);
 }
 
-bool TEditDlg::taoscope() const { return m_taoscopeChecked && m_taoscopeChecked(); }
+bool TEditDlg::taoscope() const
+{
+  return m_taoscopeChecked && m_taoscopeChecked();
+}
 
 void TEditDlg::connectHandlers()
 {
-  connect(DaonsTable, &QTableWidget::currentCellChanged, this,
-          [this](int row, int, int previousRow, int) {
-            // Moving within a row changes nothing that the fields show.
-            if (row >= 0 && row != previousRow) DaonsTableClick();
-          });
+  connect(DaonsTable, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+    // Moving within a row changes nothing that the fields show.
+    if (row >= 0 && row != previousRow) DaonsTableClick();
+  });
   connect(DaonsTable, &QTableWidget::cellDoubleClicked, this, [this] { DaonsTableDblClick(); });
   connect(DaonsTable->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
           [this] { DaonsTableDblClick(); });
@@ -72,7 +78,13 @@ void TEditDlg::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
   // A window coming back from being minimised keeps what the user typed.
-  if (!event->spontaneous()) FormShow();
+  if (event->spontaneous()) return;
+  if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  FormShow();
 }
 
 // ---- Loading the fields ----

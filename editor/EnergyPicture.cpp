@@ -56,9 +56,9 @@ const QColor PotentialColor(128, 0, 128);
 // The schematic well of the upper panels: a Morse-type curve in the base B
 // with depth A, its minimum a quarter into the range.
 struct Diagram {
-  double span;      // the r axis runs from 0 to span
-  double a1, b1;    // depth and base of the well PE
-  double a2, b2;    // the level E = −A2 / B2
+  double span;    // the r axis runs from 0 to span
+  double a1, b1;  // depth and base of the well PE
+  double a2, b2;  // the level E = −A2 / B2
   double pe(double r) const
   {
     const double r0 = span / 4, w = span / 8;
@@ -67,7 +67,10 @@ struct Diagram {
   double e() const { return -a2 / b2; }
 };
 
-QString Num(double v, int digits = 4) { return QLocale().toString(v, 'g', digits); }
+QString Num(double v, int digits = 4)
+{
+  return QLocale().toString(v, 'g', digits);
+}
 
 class Plot {
  public:
@@ -84,6 +87,7 @@ class Plot {
   template <class Fn>
   void curve(const QColor& color, int samples, Fn fn)
   {
+    samples = std::max(samples, 2);
     std::vector<double> xs(samples), ys(samples);
     for (int i = 0; i < samples; ++i) {
       xs[i] = m_x0 + (m_x1 - m_x0) * i / (samples - 1);
@@ -152,6 +156,7 @@ void DrawDiagram(QPainter& p, const QRectF& box, const Diagram& d, const QString
   p.drawText(QPointF(box.left() + 2, box.top() + fm.ascent()), title);
   const QRectF area(box.left() + 2, box.top() + fm.height() + 2, box.width() - 4,
                     box.height() - 2 * fm.height() - 4);
+  if (area.width() < 8 || area.height() < 8) return;  // no room for a plot
   const double y0 = -1.15 * d.a1, y1 = 1.1 * d.a1;
   Plot plot(p, area, 0, d.span, y0, y1);
   plot.frame(QStringLiteral("0"), Num(d.span / 2), Num(d.span));
@@ -173,11 +178,13 @@ void DrawPotential(QPainter& p, const QRectF& box, const PotentialParameters& pa
   const QFontMetricsF fm(p.font());
   p.setPen(Qt::black);
   const QString mode = params.modeSign > 0 ? QStringLiteral("Taoscope") : QStringLiteral("Gravoscope");
-  p.drawText(QPointF(box.left() + 2, box.top() + fm.ascent()), QStringLiteral("Pair potential U(r), ") + mode);
+  p.drawText(QPointF(box.left() + 2, box.top() + fm.ascent()),
+             QStringLiteral("Pair potential U(r), ") + mode);
 
   const double margin = fm.horizontalAdvance(QStringLiteral("-0.000")) + 4;
   const QRectF area(box.left() + margin, box.top() + 2 * fm.height() + 2, box.width() - margin - 2,
                     box.height() - 3 * fm.height() - 4);
+  if (area.width() < 8 || area.height() < 8) return;
   const PotentialCurve c = SamplePotential(params, static_cast<int>(area.width()) * 6);
   if (!c.defined) {
     p.setPen(QColor(128, 128, 128));
@@ -187,6 +194,13 @@ void DrawPotential(QPainter& p, const QRectF& box, const PotentialParameters& pa
     return;
   }
   const double rMax = static_cast<double>(c.rMax);
+  if (!std::isfinite(rMax)) {  // beyond what a double and the painter can place
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(area);
+    p.setPen(Qt::black);
+    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("The ranges are too large to plot"));
+    return;
+  }
   const double span = static_cast<double>(c.uMax - c.uMin);
   const double y0 = static_cast<double>(c.uMin) - 0.08 * span;
   const double y1 = static_cast<double>(c.uMax) + 0.08 * span;

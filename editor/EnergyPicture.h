@@ -1,11 +1,11 @@
 #pragma once
 // `Image1` of the editor dialog: a drawn illustration in three panels.
 //
-// The upper two are the schematic energy diagrams the dialog has always
-// carried: a potential well PE, a level E and the difference E − PE (the
-// kinetic energy, positive where a particle of energy E can be), over 0 to 14
-// for B1 = B2 = 2.718, A1 = A2 = 1 and over 0 to 30 for A1 = 10.3. The
-// bottom panel plots the force law's pair potential U(r) for the parameters
+// The upper two are schematic energy diagrams: a potential well PE, a level E
+// and the difference E − PE (the kinetic energy, positive where a particle of
+// energy E can be), over 0 to 14 for B1 = B2 = 2.718, A1 = A2 = 1 and over 0
+// to 30 for A1 = 10.3. They illustrate the parameter sets and do not follow
+// the fields. The bottom panel plots the force law's pair potential U(r) for the parameters
 // being edited, with the shell radii of B, C and D marked, so that the effect
 // of the ranges can be seen before they are stored.
 
@@ -23,8 +23,8 @@ struct PotentialCurve {
   // there (the force law fails for such ranges).
   bool defined = false;
   Extended rMax = 0;
-  std::vector<Extended> r, u;  // u may hold non-finite values: gaps
-  Extended uMin = 0, uMax = 0;  // over the finite samples, never equal
+  std::vector<Extended> r, u;    // u may hold non-finite values: gaps
+  Extended uMin = 0, uMax = 0;   // over the finite samples, never equal
   std::vector<Extended> shells;  // B, C, D / 1.029
 };
 

@@ -21,9 +21,8 @@ void RasterCanvas::moveTo(Coord x, Coord y)
 void RasterCanvas::lineTo(Coord x, Coord y)
 {
   const Rgb pen = m_pen;
-  RasterLine(m_penX, m_penY, x, y, bounds(), [this, pen](Coord px, Coord py) {
-    putPixel(static_cast<int>(px), static_cast<int>(py), pen);
-  });
+  RasterLine(m_penX, m_penY, x, y, bounds(),
+             [this, pen](Coord px, Coord py) { putPixel(static_cast<int>(px), static_cast<int>(py), pen); });
   m_penX = x;
   m_penY = y;
 }
@@ -35,7 +34,8 @@ void RasterCanvas::fillRect(const PixelRect& rect)
   const Coord right = std::min<Coord>(rect.right, width());
   const Coord bottom = std::min<Coord>(rect.bottom, height());
   if (left >= right || top >= bottom) return;
-  putRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom), m_brush);
+  putRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom),
+          m_brush);
 }
 
 void RasterCanvas::putRect(int left, int top, int right, int bottom, Rgb color)

@@ -130,7 +130,8 @@ void RecordingCanvas::putRect(int left, int top, int right, int bottom, Rgb colo
   putRun(top, left, right, color);
   const auto first = m_pixels.begin() + static_cast<std::ptrdiff_t>(top) * m_width;
   for (int y = top + 1; y < bottom; ++y) {
-    std::copy(first + left, first + right, m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_width + left);
+    std::copy(first + left, first + right,
+              m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_width + left);
   }
 }
 

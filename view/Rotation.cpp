@@ -36,13 +36,22 @@ bool ToPixel(Extended value, std::int32_t& out)
   return true;
 }
 
-int CappedSlotCount(int n) { return std::clamp(n, 0, MaxSlots); }
+int CappedSlotCount(int n)
+{
+  return std::clamp(n, 0, MaxSlots);
+}
 
 }  // namespace
 
-void RotFromIncrements(ViewState& v) { BuildRot(v, v.DTeta, v.DPsi, v.DPhi); }
+void RotFromIncrements(ViewState& v)
+{
+  BuildRot(v, v.DTeta, v.DPsi, v.DPhi);
+}
 
-void RotFromAngles(ViewState& v) { BuildRot(v, v.Teta, v.Psi, v.Phi); }
+void RotFromAngles(ViewState& v)
+{
+  BuildRot(v, v.Teta, v.Psi, v.Phi);
+}
 
 void RotatePoint(const ViewState& v, Extended& x, Extended& y, Extended& z)
 {

@@ -72,7 +72,10 @@ void DrawDiagonalMarks(const ViewState& v, Canvas& canvas, const DiagonalRow& ro
   }
 }
 
-Rgb TaoscopeColor(int slot) { return slot % 2 != 0 ? colors::Red : colors::Lime; }
+Rgb TaoscopeColor(int slot)
+{
+  return slot % 2 != 0 ? colors::Red : colors::Lime;
+}
 
 // One line of the wireframe, in drawing order.
 struct FigureLine {
@@ -90,8 +93,9 @@ constexpr std::array<FigureLine, 67> BuildFigureLines()
     int k, a, b, c;
   };
   constexpr Row rows[] = {
-      {4, 1, 2, 3},    {5, 1, 2, 3},    {6, 1, 2, 5},    {7, 1, 2, 6},    {8, 2, 6, 7},    {9, 2, 6, 8},
-      {10, 2, 8, 9},   {11, 2, 8, 10},  {12, 2, 10, 11}, {13, 2, 10, 12}, {14, 10, 12, 13}, {15, 10, 12, 14},
+      {4, 1, 2, 3},     {5, 1, 2, 3},     {6, 1, 2, 5},     {7, 1, 2, 6},
+      {8, 2, 6, 7},     {9, 2, 6, 8},     {10, 2, 8, 9},    {11, 2, 8, 10},
+      {12, 2, 10, 11},  {13, 2, 10, 12},  {14, 10, 12, 13}, {15, 10, 12, 14},
       {16, 10, 14, 15}, {17, 10, 14, 16}, {18, 10, 16, 17}, {19, 10, 16, 18},
   };
   std::array<FigureLine, 67> lines{};
@@ -117,7 +121,10 @@ constexpr std::array<FigureLine, 67> FigureLines = BuildFigureLines();
 
 constexpr int FigurePointCount = 19;
 
-int SlotLimit(int bodyCount) { return std::clamp(bodyCount, 0, MaxSlots); }
+int SlotLimit(int bodyCount)
+{
+  return std::clamp(bodyCount, 0, MaxSlots);
+}
 
 }  // namespace
 

@@ -5,7 +5,10 @@
 namespace korvaline {
 namespace {
 
-std::int32_t HalfRounded(int size) { return RoundToInt32(static_cast<Extended>(size) / 2); }
+std::int32_t HalfRounded(int size)
+{
+  return RoundToInt32(static_cast<Extended>(size) / 2);
+}
 
 }  // namespace
 
@@ -19,7 +22,10 @@ Drawn Redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const Pict
   return Drawn::Scene;
 }
 
-Drawn Redraw(State& s, const DrawContext& ctx) { return Redraw(s, ctx.canvas, ctx.switches, ctx.area); }
+Drawn Redraw(State& s, const DrawContext& ctx)
+{
+  return Redraw(s, ctx.canvas, ctx.switches, ctx.area);
+}
 
 void SetCenter(ViewState& v, int windowWidth, int panelTop)
 {
@@ -222,10 +228,18 @@ Drawn PanClick(State& s, PanDirection direction, const DrawContext& ctx)
 {
   ViewState& v = s.View;
   switch (direction) {
-    case PanDirection::Left: v.ShiftX = v.ShiftX - v.PanStep; break;
-    case PanDirection::Right: v.ShiftX = v.ShiftX + v.PanStep; break;
-    case PanDirection::Up: v.ShiftY = v.ShiftY - v.PanStep; break;
-    case PanDirection::Down: v.ShiftY = v.ShiftY + v.PanStep; break;
+    case PanDirection::Left:
+      v.ShiftX = v.ShiftX - v.PanStep;
+      break;
+    case PanDirection::Right:
+      v.ShiftX = v.ShiftX + v.PanStep;
+      break;
+    case PanDirection::Up:
+      v.ShiftY = v.ShiftY - v.PanStep;
+      break;
+    case PanDirection::Down:
+      v.ShiftY = v.ShiftY + v.PanStep;
+      break;
   }
   return Redraw(s, ctx);
 }

@@ -57,7 +57,7 @@ struct CheckedOps {
     return r;
   }
 
-  static Extended FromInt(int v) { return v; }  // exact
+  static Extended FromInt(int v) { return v; }    // exact
   static Extended Neg(Extended a) { return -a; }  // a sign flip raises nothing
   static Extended Add(Extended a, Extended b)
   {

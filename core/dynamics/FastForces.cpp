@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +20,34 @@ using x87::PowerFromLn;
 
 constexpr int MaxPairs = MaxSlots * (MaxSlots - 1) / 2;
 constexpr int Chunk = 8;  // pairs taken at a time from the shared counter
+
+// KernelThreads::Auto: whether the second core pays is a matter of the
+// machine's load as much as of the size, so the time per pair of each way is
+// kept (a moving average) and the faster one is used, the other being tried
+// again now and then. Per calling thread; a step runs on one thread anyway.
+class ThreadChoice {
+ public:
+  bool UseTwo()
+  {
+    ++m_steps;
+    if (m_perPair[1] == 0) return true;
+    if (m_perPair[0] == 0) return false;
+    const bool twoIsFaster = m_perPair[1] < m_perPair[0];
+    return (m_steps % RetryEvery == 0) ? !twoIsFaster : twoIsFaster;
+  }
+  void Record(bool two, double seconds, int pairs)
+  {
+    double& avg = m_perPair[two ? 1 : 0];
+    const double x = seconds / pairs;
+    avg = avg == 0 ? x : 0.75 * avg + 0.25 * x;
+  }
+
+ private:
+  static constexpr unsigned RetryEvery = 32;
+  double m_perPair[2] = {0, 0};  // seconds per pair: one thread, two threads
+  unsigned m_steps = 0;
+};
+thread_local ThreadChoice t_threadChoice;
 
 struct Term {
   Extended x, y, z;
@@ -215,14 +244,19 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
 
     w.next.store(0, std::memory_order_relaxed);
     w.flags[0] = w.flags[1] = 0;
-    const bool two = threads == KernelThreads::Two ||
-                     (threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs);
+    const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
+    const bool two = threads == KernelThreads::Two || (choose && t_threadChoice.UseTwo());
+    const auto start = std::chrono::steady_clock::now();
     detail::PairWorker* helper = two ? detail::PairWorker::TryAcquire() : nullptr;
     if (helper) {
       helper->Run(&PairJob, &w);
       helper->Release();
     } else {
       PairJob(&w, 0);
+    }
+    if (choose) {
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      t_threadChoice.Record(helper != nullptr, took.count(), w.pairCount);
     }
     flags |= w.flags[0] | w.flags[1];
   }

@@ -4,9 +4,15 @@
 
 namespace korvaline {
 
-int ModeSign(bool taoscope) { return taoscope ? 1 : -1; }
+int ModeSign(bool taoscope)
+{
+  return taoscope ? 1 : -1;
+}
 
-int PairSign(int i, int j, bool taoscope) { return (i - j) % 2 == 0 ? 1 : -ModeSign(taoscope); }
+int PairSign(int i, int j, bool taoscope)
+{
+  return (i - j) % 2 == 0 ? 1 : -ModeSign(taoscope);
+}
 
 int BodiesOf(const State& s)
 {
@@ -125,16 +131,31 @@ __attribute__((noinline)) Extended Force(const State& s, int i, Axis axis, bool 
   return ForceComponentT<detail::PlainOps>(s, i, axis, taoscope);
 }
 
-Extended ForceX(const State& s, int i, bool taoscope) { return Force(s, i, Axis::X, taoscope); }
-Extended ForceY(const State& s, int i, bool taoscope) { return Force(s, i, Axis::Y, taoscope); }
-Extended ForceZ(const State& s, int i, bool taoscope) { return Force(s, i, Axis::Z, taoscope); }
+Extended ForceX(const State& s, int i, bool taoscope)
+{
+  return Force(s, i, Axis::X, taoscope);
+}
+Extended ForceY(const State& s, int i, bool taoscope)
+{
+  return Force(s, i, Axis::Y, taoscope);
+}
+Extended ForceZ(const State& s, int i, bool taoscope)
+{
+  return Force(s, i, Axis::Z, taoscope);
+}
 
 Extended ShortRangeTerm(Extended r, bool taoscope)
 {
   return ShortRangeTermT<detail::PlainOps>(r, ModeSign(taoscope));
 }
-Extended LongRangeTerm(Extended r) { return LongRangeTermT<detail::PlainOps>(r); }
-Extended RangeTerm(Extended r, Extended p) { return RangeTermT<detail::PlainOps>(r, p); }
+Extended LongRangeTerm(Extended r)
+{
+  return LongRangeTermT<detail::PlainOps>(r);
+}
+Extended RangeTerm(Extended r, Extended p)
+{
+  return RangeTermT<detail::PlainOps>(r, p);
+}
 
 namespace detail {
 void ThrowFirstForceError(const State& s, int i, Axis axis, bool taoscope)

@@ -40,7 +40,10 @@ PairWorker* PairWorker::TryAcquire()
   return &worker;
 }
 
-void PairWorker::Release() { m_busy.store(false, std::memory_order_release); }
+void PairWorker::Release()
+{
+  m_busy.store(false, std::memory_order_release);
+}
 
 void PairWorker::Run(Job job, void* context)
 {

@@ -7,8 +7,14 @@
 
 namespace korvaline {
 
-Extended Ln(Extended b) { return x87::LnInline(b); }
+Extended Ln(Extended b)
+{
+  return x87::LnInline(b);
+}
 
-Extended Power(Extended b, Extended e) { return x87::PowerFromLn(e, x87::LnInline(b)); }
+Extended Power(Extended b, Extended e)
+{
+  return x87::PowerFromLn(e, x87::LnInline(b));
+}
 
 }  // namespace korvaline

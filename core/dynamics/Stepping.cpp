@@ -9,9 +9,15 @@
 
 namespace korvaline {
 
-Extended CoolFactor(bool cool) { return cool ? 0.8L : 1.0L; }
+Extended CoolFactor(bool cool)
+{
+  return cool ? 0.8L : 1.0L;
+}
 
-Extended WarmFactor(bool warm) { return warm ? 1.001L : 1.0L; }
+Extended WarmFactor(bool warm)
+{
+  return warm ? 1.001L : 1.0L;
+}
 
 Extended CoolingFactor(const PassSwitches& sw)
 {
@@ -104,9 +110,12 @@ void StepWith(State& s, int n, const Extended* factor, Forces&& forces)
 KernelThreads ThreadsOf(StepKernel kernel)
 {
   switch (kernel) {
-    case StepKernel::FastOneThread: return KernelThreads::One;
-    case StepKernel::FastTwoThreads: return KernelThreads::Two;
-    default: return KernelThreads::Auto;
+    case StepKernel::FastOneThread:
+      return KernelThreads::One;
+    case StepKernel::FastTwoThreads:
+      return KernelThreads::Two;
+    default:
+      return KernelThreads::Auto;
   }
 }
 

@@ -21,7 +21,10 @@ namespace korvaline {
 //   19 ln x1 + 1 > 0 are finite and positive, so
 //   T1 = ((((−m) · 9.45) · Power(x1, 18)) · (19 ln x1 + 1)) · (+0)
 //      = (−m) · 9.45 · (+0): +0 in "Gravoscope", −0 in "Taoscope".
-inline bool ShortRangeVanishes(Extended r) { return r >= 0.2L && r <= 1e4L; }
+inline bool ShortRangeVanishes(Extended r)
+{
+  return r >= 0.2L && r <= 1e4L;
+}
 
 // Range term of p, for 1e−30 <= p <= 1e30 (RangeMayVanish) and
 // 1.6 <= y <= 1e30 (RangeVanishes), y = (1.029 / p) · r, so that
@@ -39,7 +42,13 @@ inline bool ShortRangeVanishes(Extended r) { return r >= 0.2L && r <= 1e4L; }
 //   For y < e, a <= 0 < b. For y > e, a / b = (1.029² / (0.1029 · 205.8)) ·
 //   (1 − 2.5 / y^20) · (1 − 1 / ln y) < 0.05 (rounding moves this by far less
 //   than 1e−15). Either way a − b < 0, so −(a − b) > 0 and Tp = +0.
-inline bool RangeMayVanish(Extended p) { return p >= 1e-30L && p <= 1e30L; }
-inline bool RangeVanishes(Extended y) { return y >= 1.6L && y <= 1e30L; }
+inline bool RangeMayVanish(Extended p)
+{
+  return p >= 1e-30L && p <= 1e30L;
+}
+inline bool RangeVanishes(Extended y)
+{
+  return y >= 1.6L && y <= 1e30L;
+}
 
 }  // namespace korvaline

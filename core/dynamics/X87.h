@@ -20,7 +20,12 @@
 #include "core/Errors.h"
 #include "core/Extended.h"
 
-#if !defined(__x86_64__)
+// KORVALINE_PORTABLE_FP forces the portable version on x86-64 too, to check
+// that it still builds.
+#if defined(__x86_64__) && !defined(KORVALINE_PORTABLE_FP)
+#define KORVALINE_X87_ASM 1
+#else
+#define KORVALINE_X87_ASM 0
 #include <cfenv>
 #include <cmath>
 #endif
@@ -35,7 +40,7 @@ enum : unsigned {
   ErrorFlags = FlagInvalid | FlagDivideByZero | FlagOverflow,
 };
 
-#if defined(__x86_64__)
+#if KORVALINE_X87_ASM
 
 // ---- flags ------------------------------------------------------------------
 // Both are volatile asm with a memory clobber: the compiler keeps them in
@@ -43,7 +48,10 @@ enum : unsigned {
 // loaded values and stored before ReadErrorFlags() is seen by it. Register-only
 // values that must be covered are pinned with Settle() first.
 
-inline void ClearFlags() { asm volatile("fnclex" ::: "memory"); }
+inline void ClearFlags()
+{
+  asm volatile("fnclex" ::: "memory");
+}
 
 inline unsigned ReadErrorFlags()
 {
@@ -57,9 +65,15 @@ inline unsigned ReadErrorFlags()
 }
 
 // Forces `v` to be computed (and stored) before the next volatile asm.
-inline void Settle(const Extended& v) { asm volatile("" ::"m"(v) : "memory"); }
+inline void Settle(const Extended& v)
+{
+  asm volatile("" ::"m"(v) : "memory");
+}
 // Forces every later use of `v` to happen after the preceding volatile asm.
-inline void Pin(Extended& v) { asm volatile("" : "+m"(v)::"memory"); }
+inline void Pin(Extended& v)
+{
+  asm volatile("" : "+m"(v)::"memory");
+}
 
 // The control word of the force law: all exceptions masked, 64-bit
 // significand, round to nearest even. The x86-64 default, restated because a
@@ -72,7 +86,10 @@ inline std::uint16_t ReadControlWord()
   asm volatile("fnstcw %0" : "=m"(cw));
   return cw;
 }
-inline void LoadControlWord(std::uint16_t cw) { asm volatile("fldcw %0" ::"m"(cw)); }
+inline void LoadControlWord(std::uint16_t cw)
+{
+  asm volatile("fldcw %0" ::"m"(cw));
+}
 
 // ---- instructions -----------------------------------------------------------
 
@@ -130,7 +147,10 @@ inline Extended Sqrt(Extended v)
 
 #else  // portable approximation
 
-inline void ClearFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+inline void ClearFlags()
+{
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
 inline unsigned ReadErrorFlags()
 {
   unsigned out = 0;
@@ -139,17 +159,41 @@ inline unsigned ReadErrorFlags()
   if (std::fetestexcept(FE_OVERFLOW)) out |= FlagOverflow;
   return out;
 }
-inline void Settle(const Extended& v) { asm volatile("" ::"m"(v) : "memory"); }
-inline void Pin(Extended& v) { asm volatile("" : "+m"(v)::"memory"); }
+inline void Settle(const Extended& v)
+{
+  asm volatile("" ::"m"(v) : "memory");
+}
+inline void Pin(Extended& v)
+{
+  asm volatile("" : "+m"(v)::"memory");
+}
 constexpr std::uint16_t ForceLawControlWord = 0;
-inline std::uint16_t ReadControlWord() { return 0; }
+inline std::uint16_t ReadControlWord()
+{
+  return 0;
+}
 inline void LoadControlWord(std::uint16_t) {}
 
-inline Extended LoadLn2() { return 0.693147180559945309417232121458176568L; }
-inline Extended LoadLog2e() { return 1.44269504088896340735992468100189214L; }
-inline Extended Yl2x(Extended x, Extended y) { return y * std::log2(x); }
-inline Extended RoundInt(Extended v) { return std::nearbyint(v); }
-inline Extended Exp2m1(Extended v) { return std::exp2(v) - 1; }
+inline Extended LoadLn2()
+{
+  return 0.693147180559945309417232121458176568L;
+}
+inline Extended LoadLog2e()
+{
+  return 1.44269504088896340735992468100189214L;
+}
+inline Extended Yl2x(Extended x, Extended y)
+{
+  return y * std::log2(x);
+}
+inline Extended RoundInt(Extended v)
+{
+  return std::nearbyint(v);
+}
+inline Extended Exp2m1(Extended v)
+{
+  return std::exp2(v) - 1;
+}
 inline Extended Scale(Extended v, Extended n)
 {
   if (std::isnan(n)) return v + n;
@@ -157,14 +201,20 @@ inline Extended Scale(Extended v, Extended n)
   const Extended k = n > lim ? lim : (n < -lim ? -lim : std::trunc(n));
   return std::scalbn(v, static_cast<int>(k));
 }
-inline Extended Sqrt(Extended v) { return std::sqrt(v); }
+inline Extended Sqrt(Extended v)
+{
+  return std::sqrt(v);
+}
 
 #endif
 
 // ---- the force law's two transcendental steps ------------------------------
 
 // ln b, as ln 2 · log2 b in one instruction.
-inline Extended LnInline(Extended b) { return Yl2x(b, LoadLn2()); }
+inline Extended LnInline(Extended b)
+{
+  return Yl2x(b, LoadLn2());
+}
 
 // b^e from ln b: the second half of `Power`, so that one logarithm can serve
 // every power of the same base.

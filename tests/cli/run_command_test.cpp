@@ -142,7 +142,8 @@ TEST_F(RunCommandTest, TimeStepCanBeGivenAndZeroPassesCopy)
 {
   const auto rec = Record(5, 9);
   test::WriteAll(dir.file("in.var"), rec);
-  CliResult r = Cli({"run", dir.file("in.var"), "--passes=2", "--dt", "-0.0125", "--output", dir.file("out.var")});
+  CliResult r =
+      Cli({"run", dir.file("in.var"), "--passes=2", "--dt", "-0.0125", "--output", dir.file("out.var")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(test::ReadAll(dir.file("out.var")) == Expected(rec, 2, {}, -0.0125L).first);
 
@@ -168,10 +169,14 @@ TEST_F(RunCommandTest, FloatingPointErrorStillWritesTheCommittedState)
   // passes: the third fails, the first two are kept.
   State s;
   s.BodyCount = MaxSlots;
-  s.A3 = 0; s.B3 = 0.3L; s.C3 = 0.671L; s.D3 = 1.2L;
+  s.A3 = 0;
+  s.B3 = 0.3L;
+  s.C3 = 0.671L;
+  s.D3 = 1.2L;
   s.dt = 1;
   s.Present[1] = s.Present[60] = 1;
-  s.X[1] = -2; s.UX[1] = 1;
+  s.X[1] = -2;
+  s.UX[1] = 1;
   s.X[60] = 0;
   StateToVarRec(s);
   std::vector<std::uint8_t> crash(s.VarRec.begin(), s.VarRec.end());
@@ -201,11 +206,13 @@ TEST_F(RunCommandTest, UsageAndFileErrors)
       {{"run", "--passes", "2", "-o", out}, 1, "korvaline-cli: no input file given"},
       {{"run", in, "--passes", "-1", "-o", out}, 1, "korvaline-cli: the number of passes cannot be negative"},
       {{"run", in, "--passes", "x", "-o", out}, 1, "korvaline-cli: 'x' is not a valid integer value"},
-      {{"run", in, "--passes", "2", "--dt", "0,5", "-o", out}, 1,
+      {{"run", in, "--passes", "2", "--dt", "0,5", "-o", out},
+       1,
        "korvaline-cli: '0,5' is not a valid floating point value"},
       {{"run", in, "--passes", "2", "--fast", "-o", out}, 1, "korvaline-cli: unknown option '--fast'"},
       {{"run", in, "--passes"}, 1, "korvaline-cli: option '--passes' needs a value"},
-      {{"run", dir.file("missing.var"), "--passes", "1", "-o", out}, 2,
+      {{"run", dir.file("missing.var"), "--passes", "1", "-o", out},
+       2,
        "korvaline-cli: " + dir.file("missing.var") + ": File not found"},
       {{"run", in, "--passes", "1", "-o", dir.file("no/such/folder.var")}, 2, ""},
   };

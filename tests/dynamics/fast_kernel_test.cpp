@@ -42,10 +42,14 @@ const StepKernel FastKernels[] = {StepKernel::FastOneThread, StepKernel::FastTwo
 const char* NameOf(StepKernel k)
 {
   switch (k) {
-    case StepKernel::Literal: return "literal";
-    case StepKernel::Fast: return "fast";
-    case StepKernel::FastOneThread: return "fast, one thread";
-    case StepKernel::FastTwoThreads: return "fast, two threads";
+    case StepKernel::Literal:
+      return "literal";
+    case StepKernel::Fast:
+      return "fast";
+    case StepKernel::FastOneThread:
+      return "fast, one thread";
+    case StepKernel::FastTwoThreads:
+      return "fast, two threads";
   }
   return "?";
 }
@@ -124,7 +128,7 @@ TEST(FastKernel, VanishingTermBoundsFromBothSides)
 {
   struct Case {
     const char* what;
-    Extended r;       // distance of the pair
+    Extended r;  // distance of the pair
     Extended ranges[3];
   };
   const Extended usual[3] = {0.3L, 0.671L, 1.2L};
@@ -201,7 +205,8 @@ TEST(FastKernel, MatchesWithFixedSlotsAboveTheMovedRange)
     ConfigurationMaker maker(seed);
     const int gravons = seed == 11 ? 60 : maker.Pick(30, 59);
     const State s = maker.Make(gravons);
-    for (const int variant : {0, 1, 6, 15}) ExpectSameAsLiteral(s, SwitchesOf(variant), 1, Describe(seed, gravons, variant));
+    for (const int variant : {0, 1, 6, 15})
+      ExpectSameAsLiteral(s, SwitchesOf(variant), 1, Describe(seed, gravons, variant));
   }
 }
 
@@ -231,7 +236,8 @@ TEST(FastKernel, NaNCoordinatesAndParametersFollowTheLiteralLaw)
       while (!s.isPresent(slot)) ++slot;
       c.apply(s, slot);
       for (const int variant : {0, 8, 10}) {
-        const Outcome lit = ExpectSameAsLiteral(s, SwitchesOf(variant), 1, std::string(c.what) + " " + Describe(seed, 7, variant));
+        const Outcome lit = ExpectSameAsLiteral(s, SwitchesOf(variant), 1,
+                                                std::string(c.what) + " " + Describe(seed, 7, variant));
         EXPECT_EQ(lit.error, "") << c.what;
       }
     }
@@ -251,7 +257,11 @@ TEST(FastKernel, ErrorsLeaveTheLiteralState)
   };
   const Case cases[] = {
       {"two gravons on one spot",
-       [](State& s, int a, int b) { s.X[b] = s.X[a]; s.Y[b] = s.Y[a]; s.Z[b] = s.Z[a]; },
+       [](State& s, int a, int b) {
+         s.X[b] = s.X[a];
+         s.Y[b] = s.Y[a];
+         s.Z[b] = s.Z[a];
+       },
        "Floating point division by zero"},
       {"B3 = 0", [](State& s, int, int) { s.B3 = 0; }, "Floating point division by zero"},
       {"D3 = -0", [](State& s, int, int) { s.D3 = -0.0L; }, "Floating point division by zero"},
@@ -259,10 +269,25 @@ TEST(FastKernel, ErrorsLeaveTheLiteralState)
       // The first failure in the written order wins: the short-range term of
       // a coincident pair comes before the ranges, B3 before C3.
       {"same spot and B3 < 0",
-       [](State& s, int a, int b) { s.X[b] = s.X[a]; s.Y[b] = s.Y[a]; s.Z[b] = s.Z[a]; s.B3 = -1; },
+       [](State& s, int a, int b) {
+         s.X[b] = s.X[a];
+         s.Y[b] = s.Y[a];
+         s.Z[b] = s.Z[a];
+         s.B3 = -1;
+       },
        "Floating point division by zero", true},
-      {"B3 < 0 and C3 = 0", [](State& s, int, int) { s.B3 = -1; s.C3 = 0; }, "Invalid floating point operation"},
-      {"B3 = 0 and C3 < 0", [](State& s, int, int) { s.B3 = 0; s.C3 = -1; }, "Floating point division by zero"},
+      {"B3 < 0 and C3 = 0",
+       [](State& s, int, int) {
+         s.B3 = -1;
+         s.C3 = 0;
+       },
+       "Invalid floating point operation"},
+      {"B3 = 0 and C3 < 0",
+       [](State& s, int, int) {
+         s.B3 = 0;
+         s.C3 = -1;
+       },
+       "Floating point division by zero"},
       {"infinite strength", [](State& s, int, int) { s.A3 = std::numeric_limits<Extended>::infinity(); },
        "Invalid floating point operation"},
       {"huge dt", [](State& s, int, int) { s.dt = std::numeric_limits<Extended>::max(); },
@@ -285,7 +310,8 @@ TEST(FastKernel, ErrorsLeaveTheLiteralState)
       else
         c.apply(s, present[k - 2], present[k - 1]);
       for (const int variant : {0, 2, 14}) {
-        const Outcome lit = ExpectSameAsLiteral(s, SwitchesOf(variant), 2, std::string(c.what) + " " + Describe(seed, 8, variant));
+        const Outcome lit = ExpectSameAsLiteral(s, SwitchesOf(variant), 2,
+                                                std::string(c.what) + " " + Describe(seed, 8, variant));
         EXPECT_EQ(lit.error, c.message) << c.what;
         EXPECT_EQ(lit.state.StepCount, 41) << c.what;
       }

@@ -16,7 +16,7 @@ using test::Place;
 using test::SameBits;
 using test::UsualLaw;
 
-#if defined(__x86_64__)
+#if KORVALINE_X87_ASM
 // The whole instruction sequence of `Power` as one block, written
 // independently of the helpers that the program composes it from.
 Extended PowerInOneBlock(Extended b, Extended e)
@@ -25,18 +25,18 @@ Extended PowerInOneBlock(Extended b, Extended e)
   asm("fldt %1\n\t"
       "fldln2\n\t"
       "fxch %%st(1)\n\t"
-      "fyl2x\n\t"            // ln b = ln 2 · log2 b
+      "fyl2x\n\t"  // ln b = ln 2 · log2 b
       "fldt %2\n\t"
-      "fmulp\n\t"            // t = e · ln b
+      "fmulp\n\t"  // t = e · ln b
       "fldl2e\n\t"
-      "fmulp\n\t"            // u = t · log2 e
+      "fmulp\n\t"  // u = t · log2 e
       "fld %%st(0)\n\t"
-      "frndint\n\t"          // n, u
-      "fxch %%st(1)\n\t"     // u, n
+      "frndint\n\t"             // n, u
+      "fxch %%st(1)\n\t"        // u, n
       "fsub %%st(1), %%st\n\t"  // u − n, n
       "f2xm1\n\t"
       "fld1\n\t"
-      "faddp\n\t"            // 2^(u−n) − 1 + 1, n
+      "faddp\n\t"  // 2^(u−n) − 1 + 1, n
       "fscale\n\t"
       "fstp %%st(1)\n\t"
       : "=t"(r)
@@ -48,14 +48,14 @@ Extended PowerInOneBlock(Extended b, Extended e)
 TEST(Power, IsTheX87SequenceBitForBit)
 {
   const Extended cases[][2] = {
-      {2, 10},         {10, -14},     {9.45L * 0.3L, 18},  {2.835L, -2.835L * 2.835L},
-      {0.027L, -2},    {0.027L, -1},  {0.027L, 2777.7L},   {1.0000001L, 1e7L},
-      {3.43L, 20},     {0.9L, -55.3L}, {1e-300L, 3},       {123.456L, 0.5L},
-      {1, 12345},      {0.5L, -1},    {1e30L, -1e30L},     {1.5L, 1e-20L},
+      {2, 10},      {10, -14},      {9.45L * 0.3L, 18}, {2.835L, -2.835L * 2.835L},
+      {0.027L, -2}, {0.027L, -1},   {0.027L, 2777.7L},  {1.0000001L, 1e7L},
+      {3.43L, 20},  {0.9L, -55.3L}, {1e-300L, 3},       {123.456L, 0.5L},
+      {1, 12345},   {0.5L, -1},     {1e30L, -1e30L},    {1.5L, 1e-20L},
   };
   for (const auto& c : cases)
-    EXPECT_SAME_BITS(Power(c[0], c[1]), PowerInOneBlock(c[0], c[1])) << static_cast<double>(c[0]) << " ^ "
-                                                                     << static_cast<double>(c[1]);
+    EXPECT_SAME_BITS(Power(c[0], c[1]), PowerInOneBlock(c[0], c[1]))
+        << static_cast<double>(c[0]) << " ^ " << static_cast<double>(c[1]);
 }
 #endif
 
@@ -109,7 +109,7 @@ TEST(Signs, ModeAndPairFactors)
     bool taoscope;
     int pair;
   };
-  const Case cases[] = {{1, 3, false, 1}, {1, 3, true, 1}, {1, 2, false, 1}, {1, 2, true, -1},
+  const Case cases[] = {{1, 3, false, 1},  {1, 3, true, 1},   {1, 2, false, 1}, {1, 2, true, -1},
                         {60, 1, true, -1}, {7, 60, false, 1}, {4, 2, true, 1}};
   for (const Case& c : cases) EXPECT_EQ(PairSign(c.i, c.j, c.taoscope), c.pair) << c.i << "," << c.j;
 }
@@ -154,7 +154,9 @@ TEST(ForceLaw, OnlyPresentOthersCount)
   const Extended alone = ForceX(s, 5, false);
   // An absent slot on top of slot 5 and another one elsewhere change nothing
   // and raise nothing.
-  s.X[6] = 1; s.Y[6] = 2; s.Z[6] = 3;
+  s.X[6] = 1;
+  s.Y[6] = 2;
+  s.Z[6] = 3;
   s.X[40] = 1.2L;
   x87::ClearFlags();
   Extended f = ForceX(s, 5, false);
@@ -227,9 +229,12 @@ TEST(ForceLaw, RadialFactorIsMinusTheSlopeOfThePotential)
     const int m = tao ? 1 : -1;
     for (const Extended r : distances) {
       State s = EmptyState();
-      s.A3 = 1; s.B3 = B; s.C3 = C; s.D3 = D;
+      s.A3 = 1;
+      s.B3 = B;
+      s.C3 = C;
+      s.D3 = D;
       Place(s, 1, 0, 0, 0);
-      Place(s, 3, r, 0, 0);  // c = m for equal parity
+      Place(s, 3, r, 0, 0);                       // c = m for equal parity
       const Extended R = -ForceX(s, 1, tao) / m;  // F = ((c · (−r)) / r) · R
       const Extended h = r * 1e-6L;
       const Extended slope = (U(r + h, m) - U(r - h, m)) / (2 * h);

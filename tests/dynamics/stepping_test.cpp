@@ -1,5 +1,7 @@
 // The step, the commit, the pass of the run loop and the velocity reset.
 
+#include "core/dynamics/Stepping.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "core/Errors.h"
 #include "core/dynamics/ForceLaw.h"
-#include "core/dynamics/Stepping.h"
 #include "dynamics/DynamicsTestSupport.h"
 
 namespace korvaline {
@@ -249,7 +250,8 @@ TEST(Step, FailureWithinASlot)
       s.dt = 0.001L;
       Place(s, 1, 0, 0, 0);
       Place(s, 2, 0.5L, 0, 0);
-      EXPECT_THROW_MSG(Step(s, 56, std::nullopt, false, kernel), FloatError, "Invalid floating point operation");
+      EXPECT_THROW_MSG(Step(s, 56, std::nullopt, false, kernel), FloatError,
+                       "Invalid floating point operation");
       EXPECT_EQ(s.UXNew[1], -inf);
       EXPECT_EQ(s.XNew[1], -inf);
       EXPECT_SAME_BITS(s.UYNew[1], 0.0L);
@@ -273,7 +275,8 @@ TEST(Step, FailureWithinASlot)
       UsualLaw(s);
       s.dt = 1;
       Place(s, 1, 0.9L * big, 0, 0, 0.06L * big, 0, 0);
-      EXPECT_THROW_MSG(RunPass(s, Switches(false, true, false), 0, kernel), FloatError, "Floating point overflow");
+      EXPECT_THROW_MSG(RunPass(s, Switches(false, true, false), 0, kernel), FloatError,
+                       "Floating point overflow");
       const Extended u1 = (0.8L + 0.19L) * (0.06L * big) + 0;
       const Extended x1 = 0.9L * big + u1;
       EXPECT_SAME_BITS(s.X[1], x1);
@@ -294,7 +297,8 @@ TEST(ZeroVelocities, ClearsEverySlotPresentOrNot)
   s.XNew[33] = 9;
   ZeroVelocities(s);
   for (int i = 1; i <= MaxSlots; ++i) {
-    for (const Extended v : {s.UX[i], s.UY[i], s.UZ[i], s.UXNew[i], s.UYNew[i], s.UZNew[i]}) EXPECT_SAME_BITS(v, 0.0L);
+    for (const Extended v : {s.UX[i], s.UY[i], s.UZ[i], s.UXNew[i], s.UYNew[i], s.UZNew[i]})
+      EXPECT_SAME_BITS(v, 0.0L);
   }
   EXPECT_SAME_BITS(s.X[1], 1.0L);
   EXPECT_SAME_BITS(s.XNew[33], 9.0L);

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -71,7 +72,8 @@ TEST(QImageCanvas, SameScenePixelsAsTheRecordingCanvas)
       QImageCanvas canvas(image);
       DrawScene(a, recording, sw, Area);
       DrawScene(b, canvas, sw, Area);
-      EXPECT_EQ(Differences(recording, image), 0) << sw.taoscope << sw.gravoscope << sw.diagonal << " " << format;
+      EXPECT_EQ(Differences(recording, image), 0)
+          << sw.taoscope << sw.gravoscope << sw.diagonal << " " << format;
       EXPECT_GT(recording.countPixels(colors::Black), 0u);
       EXPECT_LT(recording.countPixels(colors::Black), static_cast<std::size_t>(Width * Height - 150));
     }
@@ -129,12 +131,38 @@ TEST(QImageCanvas, TextSitsOnABoxOfTheBrushColour)
   EXPECT_GT(black, 20);
   EXPECT_GT(lime, 5);
 
+  // Each text keeps its own colours and font, however often it is written.
+  auto boxAt = [&](int x0, int y0) {
+    int width = 0, height = 0, red = 0;
+    for (int x = x0; x < image.width() && PixelOf(image, x, y0) != Rgb{0, 0, 255}; ++x) ++width;
+    for (int y = y0; y < image.height() && PixelOf(image, x0, y) != Rgb{0, 0, 255}; ++y) ++height;
+    for (int y = y0; y < y0 + height; ++y)
+      for (int x = x0; x < x0 + width; ++x) red += PixelOf(image, x, y).r > 0;
+    return std::array<int, 3>{width, height, red};
+  };
+  image.fill(Qt::blue);
+  canvas.textOut(10, 5, "18");
+  canvas.setFontColor(colors::Red);
+  canvas.textOut(60, 5, "18");
+  const auto lime18 = boxAt(10, 5), red18 = boxAt(60, 5);
+  EXPECT_EQ(lime18[0], red18[0]);
+  EXPECT_EQ(lime18[1], red18[1]);
+  EXPECT_EQ(lime18[2], 0);
+  EXPECT_GT(red18[2], 5);
+  font.setPixelSize(26);
+  canvas.setFont(font);
+  canvas.textOut(10, 25, "18");
+  EXPECT_GT(boxAt(10, 25)[1], lime18[1] + 6);
+  image.fill(Qt::blue);
+
   // Text far off or across the edge of the picture is clipped, not a fault.
   canvas.textOut(-5, -5, "60");
   canvas.textOut(115, 55, "60");
   canvas.textOut(std::numeric_limits<Coord>::max() / 2, 3, "7");
   canvas.textOut(2147483647, -2147483647, "7");
-  EXPECT_EQ(PixelOf(image, 60, 50), (Rgb{0, 0, 255}));
+  EXPECT_EQ(PixelOf(image, 60, 30), (Rgb{0, 0, 255}));
+  EXPECT_NE(PixelOf(image, 0, 0), (Rgb{0, 0, 255}));
+  EXPECT_NE(PixelOf(image, 119, 59), (Rgb{0, 0, 255}));
 }
 
 TEST(QImageCanvas, SixtyGravonsDrawWellUnderAMillisecond)

@@ -123,7 +123,7 @@ TEST_F(FigureTest, SixtySevenLinesInTheirOrderAndColours)
     if (c.kind == Kind::PenColor) pens.push_back(c.color);
   }
   EXPECT_EQ(pens, (std::vector<Rgb>{colors::Black, colors::White, colors::Red, colors::White, colors::Red,
-                                   colors::White, colors::Red}));
+                                    colors::White, colors::Red}));
   // The pen moves only where the previous line did not end at the next start.
   std::size_t moves = 0;
   for (std::size_t n = 0; n < expected.size(); ++n) {
@@ -138,7 +138,9 @@ TEST_F(FigureTest, OnlyTheThreeWhiteEdgesLeaveWhitePixels)
   std::set<std::pair<Coord, Coord>> whiteEdgePixels;
   for (const Edge& e : std::vector<Edge>{{1, 2}, {2, 10}, {10, 16}}) {
     RasterLine(s.View.ScrX[e.first], s.View.ScrY[e.first], s.View.ScrX[e.second], s.View.ScrY[e.second],
-               canvas.bounds(), [&](Coord x, Coord y) { whiteEdgePixels.insert({x, y}); });
+               canvas.bounds(), [&](Coord x, Coord y) {
+                 whiteEdgePixels.insert({x, y});
+               });
   }
   std::size_t white = 0;
   for (int y = 0; y < canvas.height(); ++y) {

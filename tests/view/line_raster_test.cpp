@@ -77,7 +77,8 @@ TEST(LineRaster, EachPixelIsTheNearestAndTheReverseLineCoversTheSamePixels)
     for (Coord t = 0; t < n; ++t) {
       const auto [x, y] = forward[static_cast<std::size_t>(t)];
       // Distance from the exact line along the minor axis, times n: at most n/2.
-      const Coord err2 = xMajor ? 2 * (y * n - (y0 * n + (y1 - y0) * t)) : 2 * (x * n - (x0 * n + (x1 - x0) * t));
+      const Coord err2 =
+          xMajor ? 2 * (y * n - (y0 * n + (y1 - y0) * t)) : 2 * (x * n - (x0 * n + (x1 - x0) * t));
       ASSERT_LE(std::llabs(err2), n) << x0 << "," << y0 << " -> " << x1 << "," << y1 << " step " << t;
     }
     std::set<Pixel> a(forward.begin(), forward.end());

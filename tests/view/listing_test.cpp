@@ -1,6 +1,8 @@
 // The listing grid's texts: headers, slot numbers and values in both modes,
 // with either decimal separator, and the report of changed cells.
 
+#include "view/Listing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include "core/Errors.h"
 #include "core/State.h"
 #include "support/TestSupport.h"
-#include "view/Listing.h"
 
 namespace korvaline {
 namespace {
@@ -52,7 +53,7 @@ TEST_F(ListingTest, ValuesInTheGeneralFormatWithEitherSeparator)
       {1.0L / 3, "0.333333333333333", "0,333333333333333"},
   };
   for (const Case& c : cases) {
-    s.X[7] = c.value;  // position, listed by default
+    s.X[7] = c.value;   // position, listed by default
     s.UZ[8] = c.value;  // velocity
     grid.fill(s, '.');
     EXPECT_EQ(grid.text(1, 7), c.dot);
@@ -113,9 +114,9 @@ TEST_F(ListingTest, OnlyChangedCellsAreReported)
   EXPECT_EQ(grid.fill(s, '.').size(), 3u + 60u * 4u);
   EXPECT_TRUE(grid.fill(s, '.').empty());
 
-  s.Y[9] = 7;          // a new value
-  s.Present[12] = 0;   // an emptied slot
-  s.Z[13] = 0.5L;      // the same value again
+  s.Y[9] = 7;         // a new value
+  s.Present[12] = 0;  // an emptied slot
+  s.Z[13] = 0.5L;     // the same value again
   const std::vector<Cell> changed = grid.fill(s, '.');
   EXPECT_EQ(changed, (std::vector<Cell>{{2, 9}, {1, 12}, {2, 12}, {3, 12}}));
   EXPECT_EQ(grid.text(2, 9), "7");
@@ -124,7 +125,6 @@ TEST_F(ListingTest, OnlyChangedCellsAreReported)
   s.Present[12] = 1;
   grid.fill(s, '.');
   EXPECT_EQ(grid.text(1, 12), "12");
-
 }
 
 TEST_F(ListingTest, NonFiniteAndHugeValuesAreListed)

@@ -1,5 +1,7 @@
 // Rotation matrix, turning of points and projection onto the picture.
 
+#include "view/Rotation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "core/State.h"
 #include "support/TestSupport.h"
-#include "view/Rotation.h"
 
 namespace korvaline {
 namespace {
@@ -106,7 +107,8 @@ TEST_F(RotationTest, ScreenHalvesRoundToEven)
     Extended shift;
     int expected;
   };
-  const Case cases[] = {{352, 0.5L, 352}, {352, 1.5L, 354}, {0, -0.5L, 0}, {0, -1.5L, -2}, {352, 0.4999L, 352}};
+  const Case cases[] = {
+      {352, 0.5L, 352}, {352, 1.5L, 354}, {0, -0.5L, 0}, {0, -1.5L, -2}, {352, 0.4999L, 352}};
   for (const Case& c : cases) {
     s.View.CenterX = c.center;
     s.View.ShiftX = c.shift;

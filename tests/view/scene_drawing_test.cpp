@@ -83,8 +83,10 @@ TEST_F(SceneTest, DotsAreFourPixelsInTheColoursOfTheScheme)
   };
   const Case cases[] = {
       {"Taoscope", Taoscope, colors::Red, colors::Lime},
-      {"Taoscope, Diagonal has no effect", {.taoscope = true, .gravoscope = false, .diagonal = true},
-       colors::Red, colors::Lime},
+      {"Taoscope, Diagonal has no effect",
+       {.taoscope = true, .gravoscope = false, .diagonal = true},
+       colors::Red,
+       colors::Lime},
       {"Gravoscope", Gravoscope, colors::Aqua, colors::Aqua},
   };
   for (const Case& c : cases) {
@@ -103,7 +105,8 @@ TEST_F(SceneTest, DotsAreFourPixelsInTheColoursOfTheScheme)
   }
   // The dot's pixels in their order: top-left, right, below, below right.
   const auto& calls = canvas.calls();
-  const auto first = std::find_if(calls.begin(), calls.end(), [](const CanvasCall& c) { return c.kind == Kind::Pixel; });
+  const auto first =
+      std::find_if(calls.begin(), calls.end(), [](const CanvasCall& c) { return c.kind == Kind::Pixel; });
   ASSERT_GE(calls.end() - first, 4);
   const Pixel order[] = {{10, 20}, {11, 20}, {10, 21}, {11, 21}};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(Pixel(first[k].x, first[k].y), order[k]);
@@ -116,7 +119,8 @@ TEST_F(SceneTest, DiagonalMarksOfASquare)
   Place(55, 108, 108);
   Place(56, 100, 108);
   DrawScene(s, canvas, {.taoscope = false, .gravoscope = true, .diagonal = true}, area);
-  EXPECT_EQ(PixelsOf(colors::Yellow), (std::set<Pixel>{{104, 100}, {102, 100}, {106, 100}, {106, 104}, {102, 104}}));
+  EXPECT_EQ(PixelsOf(colors::Yellow),
+            (std::set<Pixel>{{104, 100}, {102, 100}, {106, 100}, {106, 104}, {102, 104}}));
   EXPECT_EQ(PixelsOf(colors::Aqua).size(), 16u);
 
   // Without Diagonal, or with slot 53 empty, there are no marks.
@@ -158,7 +162,8 @@ TEST_F(SceneTest, MarksRoundTheirMidpointsHalfToEven)
   DrawScene(s, canvas, {.taoscope = false, .gravoscope = true, .diagonal = true}, area);
   const std::set<Pixel> expected{{52, 50}, {51, 50}, {52, 51}, {51, 53}, {53, 52}};
   for (const Pixel& p : expected) {
-    const bool inADot = Dot(50, 50).count(p) || Dot(53, 51).count(p) || Dot(51, 55).count(p) || Dot(55, 53).count(p);
+    const bool inADot =
+        Dot(50, 50).count(p) || Dot(53, 51).count(p) || Dot(51, 55).count(p) || Dot(55, 53).count(p);
     if (!inADot) {
       EXPECT_EQ(canvas.pixelAt(p.first, p.second), colors::Yellow) << p.first << "," << p.second;
     }
@@ -240,8 +245,8 @@ TEST_F(SceneTest, SlotsWithoutAPixelAreSkippedAndNothingIsDrawnOffThePicture)
   Place(4, huge, 5);
   Place(5, 2147483647, 2147483647);  // a pixel, far off the picture
   Place(6, -2147483647, 10);
-  Place(25, -1, -1);                 // one pixel of its dot on the picture
-  Place(26, 199, 149);               // one pixel of its dot on the picture
+  Place(25, -1, -1);    // one pixel of its dot on the picture
+  Place(26, 199, 149);  // one pixel of its dot on the picture
   Place(27, 40, 40);
   Place(53, 60, 60);  // marked slot with an ordinary partner ...
   Place(54, nan, 1);  // ... that has no pixel

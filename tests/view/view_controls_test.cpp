@@ -58,11 +58,8 @@ TEST_F(ViewControlsTest, ZoomButtons)
     Extended zoomedOut, zoomedIn;
   };
   const Case cases[] = {
-      {3, 120, 111, 129},
-      {3, 27, 18, 36},       // exactly 9 steps: still a subtraction
-      {3, 20, 20.0L / 3, 29},
-      {1, 5, 5, 8},
-      {0.5L, 4, 8, 5.5L},
+      {3, 120, 111, 129},     {3, 27, 18, 36},  // exactly 9 steps: still a subtraction
+      {3, 20, 20.0L / 3, 29}, {1, 5, 5, 8},    {0.5L, 4, 8, 5.5L},
   };
   for (const Case& c : cases) {
     s.View.ZoomStep = c.zoomStep;
@@ -84,8 +81,8 @@ TEST_F(ViewControlsTest, TrackBarPositions)
     Extended rot, zoom;
   };
   const Case cases[] = {
-      {0, 0.0005L, 0.5L}, {1, 0.001L, 1}, {2, 0.002L, 2},  {3, 0.003L, 3}, {4, 0.005L, 5}, {5, 0.01L, 7},
-      {6, 0.05L, 10},     {7, 0.1L, 15},  {8, 0.5L, 20},   {9, 1, 30},     {10, 2, 50},
+      {0, 0.0005L, 0.5L}, {1, 0.001L, 1}, {2, 0.002L, 2}, {3, 0.003L, 3}, {4, 0.005L, 5}, {5, 0.01L, 7},
+      {6, 0.05L, 10},     {7, 0.1L, 15},  {8, 0.5L, 20},  {9, 1, 30},     {10, 2, 50},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(TrackBarChange(s.View, c.position));
@@ -108,9 +105,12 @@ TEST_F(ViewControlsTest, RotationButtonsInConfigurationView)
     Extended change;
   };
   const Case cases[] = {
-      {RotationButton::DaoTeta, &ViewState::Teta, -0.01L}, {RotationButton::DaoTeta1, &ViewState::Teta, 0.01L},
-      {RotationButton::DaoPsi, &ViewState::Psi, -0.01L},   {RotationButton::DaoPsi1, &ViewState::Psi, 0.01L},
-      {RotationButton::DaoPhi, &ViewState::Phi, 0.01L},    {RotationButton::DaoPhi1, &ViewState::Phi, -0.01L},
+      {RotationButton::DaoTeta, &ViewState::Teta, -0.01L},
+      {RotationButton::DaoTeta1, &ViewState::Teta, 0.01L},
+      {RotationButton::DaoPsi, &ViewState::Psi, -0.01L},
+      {RotationButton::DaoPsi1, &ViewState::Psi, 0.01L},
+      {RotationButton::DaoPhi, &ViewState::Phi, 0.01L},
+      {RotationButton::DaoPhi1, &ViewState::Phi, -0.01L},
   };
   for (const Case& c : cases) {
     s.View.Teta = s.View.Psi = s.View.Phi = 0;
@@ -211,7 +211,9 @@ TEST_F(ViewControlsTest, FigureViewDragWithSpinKeepsTurning)
   ShowSpinClick(s.View);
   ASSERT_TRUE(s.View.SpinOn);
   // Point 2 is (1, 0, 0); a turn by c about z takes it to (cos c, sin c, 0).
-  auto angleOfPoint2 = [&] { return std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2])); };
+  auto angleOfPoint2 = [&] {
+    return std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2]));
+  };
 
   FormMouseDown(s.View, MouseButton::Left, 100, 100);
   EXPECT_EQ(FormMouseUp(s, MouseButton::Left, 150, 100, ctx), Drawn::Figure);
@@ -258,7 +260,9 @@ TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
     PanDirection direction;
     int dx, dy;
   };
-  const Case cases[] = {{PanDirection::Left, -5, 0}, {PanDirection::Right, 5, 0}, {PanDirection::Up, 0, -5},
+  const Case cases[] = {{PanDirection::Left, -5, 0},
+                        {PanDirection::Right, 5, 0},
+                        {PanDirection::Up, 0, -5},
                         {PanDirection::Down, 0, 5}};
   for (const Case& c : cases) {
     s.View.ShiftX = s.View.ShiftY = 0;
@@ -321,7 +325,7 @@ TEST_F(ViewControlsTest, ResizeGeometryFromThePanelsLeftEdge)
 {
   EXPECT_EQ(FormResizeGeometry(424, 161), (PanelGeometry{422, 132, 422, 419, 417, 64}));
   EXPECT_EQ(FormResizeGeometry(430, 161).daonsTableDefaultColumnWidth, 65);  // 395/6 truncated
-  EXPECT_EQ(FormResizeGeometry(20, 10).daonsTableDefaultColumnWidth, -2);     // -15/6 truncated towards 0
+  EXPECT_EQ(FormResizeGeometry(20, 10).daonsTableDefaultColumnWidth, -2);    // -15/6 truncated towards 0
 }
 
 }  // namespace

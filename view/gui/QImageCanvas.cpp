@@ -4,12 +4,17 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace korvaline {
 namespace {
 
-QRgb ToQRgb(Rgb c) { return qRgb(c.r, c.g, c.b); }
+QRgb ToQRgb(Rgb c)
+{
+  return qRgb(c.r, c.g, c.b);
+}
 
 // Text farther off the picture than this cannot reach it; QPainter takes
 // only int coordinates.
@@ -67,20 +72,57 @@ void QImageCanvas::putRect(int left, int top, int right, int bottom, Rgb color)
   }
 }
 
+void QImageCanvas::setFont(const QFont& font)
+{
+  m_font = font;
+  m_texts.clear();
+}
+
+const QImage& QImageCanvas::renderedText(std::string_view text)
+{
+  const Rgb brush = brushColor(), font = fontColor();
+  std::string key(text);
+  key += '\0';
+  for (std::uint8_t c : {brush.r, brush.g, brush.b, font.r, font.g, font.b}) key += static_cast<char>(c);
+  if (const auto found = m_texts.find(key); found != m_texts.end()) return found->second;
+
+  if (m_texts.size() >= 1024) m_texts.clear();  // the program writes only numbers 1..60
+  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  const QFontMetrics metrics(m_font, m_image);  // of the image, not of a screen
+  QImage rendered(std::max(metrics.horizontalAdvance(s), 1), std::max(metrics.height(), 1),
+                  QImage::Format_RGB32);
+  rendered.fill(ToQRgb(brush));
+  {
+    QPainter painter(&rendered);
+    painter.setFont(m_font);
+    painter.setPen(QColor(font.r, font.g, font.b));
+    painter.drawText(0, metrics.ascent(), s);
+  }
+  return m_texts.emplace(std::move(key), std::move(rendered)).first->second;
+}
+
 void QImageCanvas::textOut(Coord x, Coord y, std::string_view text)
 {
   if (text.empty() || m_image->isNull()) return;
   if (x > TextCoordLimit || x < -TextCoordLimit || y > TextCoordLimit || y < -TextCoordLimit) return;
-  const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  QPainter painter(m_image);
-  painter.setClipRect(m_image->rect());
-  painter.setFont(m_font);
-  const QFontMetrics metrics = painter.fontMetrics();  // of the image, not of a screen
-  const QRect box(static_cast<int>(x), static_cast<int>(y), metrics.horizontalAdvance(s), metrics.height());
-  const Rgb brush = brushColor(), font = fontColor();
-  painter.fillRect(box, QColor(brush.r, brush.g, brush.b));
-  painter.setPen(QColor(font.r, font.g, font.b));
-  painter.drawText(box.left(), box.top() + metrics.ascent(), s);
+  const QImage& box = renderedText(text);
+  // The box clipped to the picture, in picture coordinates.
+  const Coord left = std::max<Coord>(x, 0), top = std::max<Coord>(y, 0);
+  const Coord right = std::min<Coord>(x + box.width(), width());
+  const Coord bottom = std::min<Coord>(y + box.height(), height());
+  if (left >= right || top >= bottom) return;
+  for (Coord py = top; py < bottom; ++py) {
+    const QRgb* from =
+        reinterpret_cast<const QRgb*>(box.constScanLine(static_cast<int>(py - y))) + (left - x);
+    if (direct()) {
+      QRgb* to = reinterpret_cast<QRgb*>(m_image->scanLine(static_cast<int>(py))) + left;
+      std::copy(from, from + (right - left), to);
+    } else {
+      for (Coord px = left; px < right; ++px) {
+        m_image->setPixel(static_cast<int>(px), static_cast<int>(py), from[px - left]);
+      }
+    }
+  }
 }
 
 }  // namespace korvaline

@@ -6,6 +6,8 @@
 
 #include <QFont>
 #include <QImage>
+#include <string>
+#include <unordered_map>
 
 #include "view/RasterCanvas.h"
 
@@ -22,7 +24,7 @@ class QImageCanvas : public RasterCanvas {
 
   void textOut(Coord x, Coord y, std::string_view text) override;
 
-  void setFont(const QFont& font) { m_font = font; }
+  void setFont(const QFont& font);
   const QFont& font() const { return m_font; }
 
   QImage& image() { return *m_image; }
@@ -34,9 +36,14 @@ class QImageCanvas : public RasterCanvas {
 
  private:
   bool direct() const;
+  const QImage& renderedText(std::string_view text);
 
   QImage* m_image;
   QFont m_font;
+  // Each text is rendered once per font, font colour and brush colour and
+  // then copied: the slot numbers are written at every redraw, and a
+  // QPainter per number would cost more than the whole rest of the scene.
+  std::unordered_map<std::string, QImage> m_texts;
 };
 
 }  // namespace korvaline
