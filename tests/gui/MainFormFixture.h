@@ -10,7 +10,9 @@
 #include <memory>
 
 #include "app/DialogProvider.h"
+#include "app/AboutBox.h"
 #include "app/MainForm.h"
+#include "editor/EditDlg.h"
 #include "files/StartFile.h"
 #include "support/TestSupport.h"
 
@@ -85,6 +87,9 @@ class MainFormTest : public ::testing::Test {
     } catch (const std::exception& e) {
       dialogs->showError(nullptr, QString::fromUtf8(e.what()));
     }
+    editDlg = new TEditDlg(state, form.get());
+    aboutBox = new TAboutBox(form.get());
+    form->setDialogs(editDlg, aboutBox);
     return *form;
   }
 
@@ -106,6 +111,8 @@ class MainFormTest : public ::testing::Test {
   ScriptedDialogs* dialogs = nullptr;
   std::unique_ptr<DialogProvider> previous;
   std::unique_ptr<TMainForm> form;
+  TEditDlg* editDlg = nullptr;   // owned by the form
+  TAboutBox* aboutBox = nullptr;
 };
 
 }  // namespace korvaline::test

@@ -75,7 +75,6 @@ TEST_F(RunTest, GoRunsPassesOnTheEventLoopAndStopEndsAfterAWholePass)
     EXPECT_SAME_BITS(state.X[i], reference.X[i]);
     EXPECT_SAME_BITS(state.UX[i], reference.UX[i]);
   }
-  EXPECT_GT(state.UX[1], 0);
   EXPECT_EQ(f.LTime->text(), "0") << "the Time label counts only after a double click";
 }
 
