@@ -13,6 +13,7 @@
 #include <ctime>
 #include <random>
 
+#include "BenchStates.h"
 #include "core/State.h"
 #include "core/dynamics/Stepping.h"
 
@@ -21,42 +22,7 @@ namespace {
 using korvaline::Extended;
 using korvaline::State;
 using korvaline::StepKernel;
-
-// `count` gravons at rest in slots 1..count, at least 0.2 apart in a cube
-// whose size keeps the density of a typical configuration (the usual law:
-// A3 = 1, B3 = 0.3, C3 = 0.671, D3 = 1.2); `packing` shrinks the cube for a
-// dense cluster, where fewer terms vanish. With 60 gravons the slots 57..60
-// are fixed, as in every run without Construction.
-State BenchState(int count, double packing = 1.0)
-{
-  State s;
-  s.BodyCount = korvaline::MaxSlots;
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
-  s.dt = 0.001L;
-  std::mt19937_64 rng(20240611u + static_cast<unsigned>(count));
-  const double side = 0.9 * packing * std::cbrt(static_cast<double>(count));
-  std::uniform_real_distribution<double> coord(-side / 2, side / 2);
-  for (int i = 1; i <= count; ++i) {
-    for (;;) {
-      const Extended x = coord(rng), y = coord(rng), z = coord(rng);
-      bool clear = true;
-      for (int j = 1; j < i && clear; ++j) {
-        const Extended dx = x - s.X[j], dy = y - s.Y[j], dz = z - s.Z[j];
-        clear = dx * dx + dy * dy + dz * dz >= 0.04L;
-      }
-      if (!clear) continue;
-      s.Present[i] = 1;
-      s.X[i] = s.XNew[i] = s.DispX[i] = x;
-      s.Y[i] = s.YNew[i] = s.DispY[i] = y;
-      s.Z[i] = s.ZNew[i] = s.DispZ[i] = z;
-      break;
-    }
-  }
-  return s;
-}
+using korvaline::bench::BenchState;
 
 constexpr int MovedRange = 56;  // a run without Construction
 
