@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include "app/AboutBox.h"
@@ -116,6 +117,13 @@ void TMainForm::connectHandlers()
     Listing->cellsChanged(DaonsTableDblClick(m_state, Listing->texts(), DecimalSeparator()));
   });
   connect(Comment, &QPlainTextEdit::textChanged, this, [this] { m_state.CommentChanged = true; });
+  // The scene shows the mode and the diagonal marks: show a change at once
+  // rather than at the next redraw.
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{Taoscope, Diagonal}) {
+    connect(b, &QAbstractButton::toggled, this, [this] {
+      if (!m_state.FigureView && m_state.Stopped) DrawSceneNow();
+    });
+  }
 
   // Number fields: the key filter, and the value read back on leaving.
   for (QLineEdit* field : {EditDT, EditA1, EditB1, EditA2, EditB2, EditC2, EditD2, EditA3, EditB3, EditC3, EditD3}) {
@@ -127,6 +135,18 @@ void TMainForm::connectHandlers()
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The pan commands answer Ctrl+arrows wherever the focus is, as menu
+    // shortcuts do; text fields would otherwise take them for word moves.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* pan : {Left1, Right1, Up1, Down1}) {
+      if (pan->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
   if (event->type() == QEvent::FocusOut) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     // Leaving means the focus went to another control of this window; a
@@ -179,6 +199,7 @@ void TMainForm::FormCreate()
   FillListing();
   WriteParameterFields();
   m_state.Stopped = true;
+  TrackBar->setFocus();  // the first control of the tab order
 }
 
 int TMainForm::panelTop() const { return Pan->geometry().top(); }

@@ -1,6 +1,8 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "MainFormFixture.h"
@@ -56,6 +58,74 @@ TEST_F(MainFormTest, SpiralDisablesGoAndDrawsTheWireframe)
   EXPECT_FALSE(f.Null00->isEnabled());
   EXPECT_GT(CountPixels(f.Picture->image(), qRgb(255, 255, 255)), 20);
   EXPECT_TRUE(state.isPresent(1));  // the configuration stays in memory
+}
+
+// The top-left pixel of the aqua dot nearest the given point.
+QPoint AquaDotNear(const QImage& image, QPoint around)
+{
+  for (int r = 0; r < 30; ++r)
+    for (int y = around.y() - r; y <= around.y() + r; ++y)
+      for (int x = around.x() - r; x <= around.x() + r; ++x)
+        if (image.valid(x, y) && (image.pixel(x, y) & 0xFFFFFF) == 0x00FFFF &&
+            !(image.valid(x - 1, y) && (image.pixel(x - 1, y) & 0xFFFFFF) == 0x00FFFF) &&
+            !(image.valid(x, y - 1) && (image.pixel(x, y - 1) & 0xFFFFFF) == 0x00FFFF))
+          return {x, y};
+  return {-1, -1};
+}
+
+TEST_F(MainFormTest, PanZoomAndMoveToCenterShiftTheDotsByExactPixels)
+{
+  WriteText(startFile, temp.file("gone.var"));
+  TMainForm& f = start();
+  f.show();
+  QApplication::setActiveWindow(&f);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.EditDT->setFocus();  // a text field must not swallow the pan keys
+  f.Redraw();
+  const QPoint slot1 = AquaDotNear(f.Picture->image(), {365, 105});
+  ASSERT_EQ(slot1, QPoint(365, 105));  // round(352 + 0.212*60), round(92 + 0.212*60)
+
+  QTest::keyClick(f.EditDT, Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(state.View.ShiftX, -5);
+  EXPECT_EQ(AquaDotNear(f.Picture->image(), slot1), slot1 - QPoint(5, 0));
+  QTest::keyClick(f.EditDT, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(AquaDotNear(f.Picture->image(), slot1), slot1 + QPoint(-5, 5));
+
+  handle([&] { f.DaoForvardClick(); });  // Scale 120 -> 129
+  EXPECT_EQ(state.View.Scale, 129);
+  const int x = static_cast<int>(std::nearbyint(352 + 0.212L * 129 / 2 - 5));
+  const int y = static_cast<int>(std::nearbyint(92 + 0.212L * 129 / 2 + 5));
+  EXPECT_EQ(AquaDotNear(f.Picture->image(), {x, y}), QPoint(x, y));
+
+  QTest::keyClick(f.EditDT, Qt::Key_F8);
+  EXPECT_EQ(state.View.Scale, 120);
+  EXPECT_EQ(AquaDotNear(f.Picture->image(), slot1), slot1);
+}
+
+TEST_F(MainFormTest, ModeAndNumbersShowAtOnce)
+{
+  WriteText(startFile, temp.file("gone.var"));
+  TMainForm& f = start();
+  f.Redraw();
+  f.Taoscope->setChecked(true);
+  EXPECT_EQ(CountPixels(f.Picture->image(), qRgb(255, 0, 0)), 8);  // slots 1 and 3
+  EXPECT_EQ(CountPixels(f.Picture->image(), qRgb(0, 255, 0)), 8);  // slots 2 and 4
+  f.Gravoscope->setChecked(true);
+  EXPECT_EQ(CountPixels(f.Picture->image(), qRgb(0, 255, 255)), 16);
+  handle([&] { f.ShowNumbersOfPoints->trigger(); });
+  EXPECT_TRUE(f.ShowNumbersOfPoints->isChecked());
+  EXPECT_GT(CountPixels(f.Picture->image(), qRgb(0, 255, 255)), 16);
+}
+
+TEST_F(MainFormTest, LeftDragTurnsTheConfigurationOnRelease)
+{
+  WriteText(startFile, temp.file("gone.var"));
+  TMainForm& f = start();
+  f.FormMouseDown(Qt::LeftButton, {100, 50});
+  f.FormMouseUp(Qt::LeftButton, {110, 50});
+  EXPECT_EQ(state.View.Phi, -10 * 0.01L);
+  EXPECT_EQ(state.View.DPhi, 0);
+  EXPECT_NE(AquaDotNear(f.Picture->image(), {365, 105}), QPoint(365, 105));
 }
 
 }  // namespace
