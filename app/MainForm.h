@@ -153,6 +153,9 @@ class TMainForm : public QMainWindow {
   void DrawSceneNow();
   void setConfigurationControls(bool enabled);
   void readParameterField(QLineEdit* field);
+  // Save dialog; on a chosen name: FileName and FName take it, the
+  // configuration is written and the start file names it. False on cancel.
+  bool saveUnderChosenName();
 
   void enterIdleLook();
   void enterRunningLook();

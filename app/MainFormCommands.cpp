@@ -155,12 +155,18 @@ void TMainForm::Save1Click()
 void TMainForm::Saveas1Click()
 {
   if (m_state.FigureView) return;
+  saveUnderChosenName();
+}
+
+bool TMainForm::saveUnderChosenName()
+{
   const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
-  if (name.isEmpty()) return;
+  if (name.isEmpty()) return false;
   m_state.FileName = name.toStdString();
   FName->setText(name);
   WriteVarFile(m_state, m_state.FileName);
   WriteStartFile(m_state, m_state.FileName);
+  return true;
 }
 
 // ---- Commentary ----

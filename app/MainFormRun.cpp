@@ -98,12 +98,7 @@ void TMainForm::Null00Click()
   p.setColor(QPalette::ButtonText, QColor(128, 0, 0));
   Null00->setPalette(p);
   FillListing();
-  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
-  if (name.isEmpty()) return;
-  m_state.FileName = name.toStdString();
-  FName->setText(name);
-  WriteVarFile(m_state, m_state.FileName);
-  WriteStartFile(m_state, m_state.FileName);
+  saveUnderChosenName();
 }
 
 void TMainForm::LTimeDblClick() { m_state.ShowTime = !m_state.ShowTime; }

@@ -50,23 +50,6 @@ QFont BoldFont(int pixels, const QString& family = QString())
   return f;
 }
 
-void SetTextColor(QWidget* w, const QColor& color)
-{
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, color);
-  p.setColor(QPalette::ButtonText, color);
-  p.setColor(QPalette::Text, color);
-  w->setPalette(p);
-}
-
-void SetBaseColor(QLineEdit* e, const QColor& color)
-{
-  QPalette p = e->palette();
-  p.setColor(QPalette::Base, color);
-  p.setColor(QPalette::Text, Qt::black);
-  e->setPalette(p);
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const QString& text, QRect geometry, const QColor& base = QColor())
 {
   auto* e = new QLineEdit(text, parent);

@@ -8,6 +8,11 @@
 
 namespace korvaline {
 
+// Text colour of labels, buttons and fields.
+void SetTextColor(QWidget* widget, const QColor& color);
+// Background of an edit field, with black text on it.
+void SetBaseColor(QWidget* field, const QColor& color);
+
 // A filled circle (the run lamps).
 class CircleShape : public QWidget {
  public:

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 
 #include "app/NumberFields.h"
+#include "app/Widgets.h"
 #include "editor/EditDlg.h"
 #include "editor/EnergyPicture.h"
 
@@ -23,22 +24,6 @@ namespace {
 const QColor Navy(0, 0, 128);
 const QColor Blue(0, 0, 255);
 const QColor Aqua(0, 255, 255);
-
-void SetTextColor(QWidget* w, const QColor& color)
-{
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, color);
-  p.setColor(QPalette::Text, color);
-  w->setPalette(p);
-}
-
-void SetBaseColor(QLineEdit* e, const QColor& color)
-{
-  QPalette p = e->palette();
-  p.setColor(QPalette::Base, color);
-  p.setColor(QPalette::Text, Qt::black);
-  e->setPalette(p);
-}
 
 void SetBold(QWidget* w, int pixels = 0)
 {

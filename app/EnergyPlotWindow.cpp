@@ -1,0 +1,400 @@
+#include "app/EnergyPlotWindow.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "app/DialogProvider.h"
+#include "app/NumberFields.h"
+#include "core/NumberText.h"
+#include "files/AtomicFile.h"
+
+namespace korvaline {
+
+// ---- EnergySeries ----
+
+EnergySeries::EnergySeries(std::size_t maxPoints) : m_maxPoints(std::max<std::size_t>(maxPoints, 2)) {}
+
+bool EnergySeries::wants(std::int32_t pass) const
+{
+  if (m_points.empty()) return true;
+  const std::int64_t last = m_points.back().pass;
+  return pass <= last || pass >= last + m_spacing;
+}
+
+void EnergySeries::add(std::int32_t pass, const Energies& energies)
+{
+  if (!m_points.empty() && pass <= m_points.back().pass) clear();
+  if (!wants(pass)) return;
+  if (m_points.size() >= m_maxPoints) {
+    // Keep the first point and every other one after it; the spacing of the
+    // kept points doubles, and so does that of the points to come.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_points.size(); i += 2) m_points[kept++] = m_points[i];
+    m_points.resize(kept);
+    m_spacing = m_spacing > std::numeric_limits<std::int32_t>::max() / 2 ? m_spacing : m_spacing * 2;
+    if (!wants(pass)) return;
+  }
+  m_points.push_back(Point{pass, energies});
+}
+
+void EnergySeries::clear()
+{
+  m_points.clear();
+  m_spacing = 1;
+}
+
+std::string EnergySeries::csv() const
+{
+  std::string text = EnergyCsvHeader() + '\n';
+  for (const Point& p : m_points) text += EnergyCsvLine(p.pass, p.energies) + '\n';
+  return text;
+}
+
+// ---- The drawing ----
+
+namespace {
+
+struct Curve {
+  const char* name;
+  QColor colour;
+  qreal width;
+  Extended Energies::*member;
+};
+
+const Curve kCurves[] = {
+    {"kinetic", QColor(200, 40, 40), 1.5, &Energies::kinetic},
+    {"potential", QColor(30, 100, 200), 1.5, &Energies::potential},
+    {"total", QColor(20, 20, 20), 2.0, &Energies::total},
+};
+
+// Values are painted as doubles; one beyond the double range is not finite
+// there and is left out like a NaN.
+std::optional<double> Plottable(Extended v)
+{
+  const double d = static_cast<double>(v);
+  if (!std::isfinite(d)) return std::nullopt;
+  return d;
+}
+
+// A step of 1, 2 or 5 times a power of ten that divides `range` into about
+// `ticks` parts.
+double NiceStep(double range, int ticks)
+{
+  const double raw = range / ticks;
+  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  const double f = raw / magnitude;
+  return (f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10) * magnitude;
+}
+
+QString TickText(double value, double step)
+{
+  QString text;
+  if (std::abs(value) >= 1e7 || step < 1e-5) {
+    text = QString::number(value, 'g', 6);
+  } else {
+    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
+    text = QString::number(value, 'f', decimals);
+  }
+  return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
+}
+
+struct Range {
+  double lo = 0, hi = 0;
+  double span() const { return hi - lo; }
+};
+
+}  // namespace
+
+class EnergyPlotCanvas : public QWidget {
+ public:
+  EnergyPlotCanvas(const EnergySeries& series, QWidget* parent) : QWidget(parent), m_series(series)
+  {
+    setMinimumSize(320, 200);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  void drawCurve(QPainter& p, const Curve& curve, const QRectF& area, const Range& x, const Range& y) const;
+
+  const EnergySeries& m_series;
+};
+
+void EnergyPlotCanvas::paintEvent(QPaintEvent*)
+{
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QFontMetrics fm = p.fontMetrics();
+  const auto& points = m_series.points();
+
+  // Autoscale over the finite values of all three curves.
+  Range x, y;
+  bool any = false;
+  for (const auto& point : points) {
+    for (const Curve& c : kCurves) {
+      const std::optional<double> v = Plottable(point.energies.*c.member);
+      if (!v) continue;
+      if (!any) {
+        x = {double(point.pass), double(point.pass)};
+        y = {*v, *v};
+        any = true;
+      }
+      x.lo = std::min(x.lo, double(point.pass));
+      x.hi = std::max(x.hi, double(point.pass));
+      y.lo = std::min(y.lo, *v);
+      y.hi = std::max(y.hi, *v);
+    }
+  }
+  if (x.span() <= 0) x.hi = x.lo + 1;
+  if (y.span() <= std::abs(y.hi) * 1e-12) {
+    const double pad = y.hi != 0 ? std::abs(y.hi) * 0.01 : 1.0;
+    y.lo -= pad;
+    y.hi += pad;
+  }
+  const double yStep = NiceStep(y.span(), 5);
+  y.lo = std::floor(y.lo / yStep) * yStep;
+  y.hi = std::ceil(y.hi / yStep) * yStep;
+  const double xStep = std::max(1.0, NiceStep(x.span(), 6));
+
+  // Room for the tick labels of the y axis, whatever their length.
+  int labelWidth = 0;
+  for (double v = y.lo; v <= y.hi + yStep / 2; v += yStep)
+    labelWidth = std::max(labelWidth, fm.horizontalAdvance(TickText(std::abs(v) < yStep / 2 ? 0 : v, yStep)));
+  const int lineHeight = fm.height();
+  const QRectF area(QPointF(labelWidth + lineHeight + 14, lineHeight + 16),
+                    QPointF(width() - 16, height() - 2 * lineHeight - 14));
+  if (area.width() < 20 || area.height() < 20) return;
+
+  auto toX = [&](double pass) { return area.left() + (pass - x.lo) / x.span() * area.width(); };
+  auto toY = [&](double v) { return area.bottom() - (v - y.lo) / y.span() * area.height(); };
+
+  // Grid, ticks and their labels.
+  const QPen gridPen(QColor(225, 225, 225), 1);
+  const QPen axisPen(QColor(90, 90, 90), 1);
+  for (double v = y.lo; v <= y.hi + yStep / 2; v += yStep) {
+    const double tick = std::abs(v) < yStep / 2 ? 0 : v;
+    const qreal py = toY(tick);
+    p.setPen(gridPen);
+    p.drawLine(QPointF(area.left(), py), QPointF(area.right(), py));
+    p.setPen(axisPen);
+    p.drawLine(QPointF(area.left() - 4, py), QPointF(area.left(), py));
+    const QString text = TickText(tick, yStep);
+    p.drawText(QRectF(area.left() - 8 - labelWidth, py - lineHeight / 2.0, labelWidth, lineHeight),
+               Qt::AlignRight | Qt::AlignVCenter, text);
+  }
+  for (double v = std::ceil(x.lo / xStep) * xStep; v <= x.hi + xStep / 1000; v += xStep) {
+    const qreal px = toX(v);
+    p.setPen(gridPen);
+    p.drawLine(QPointF(px, area.top()), QPointF(px, area.bottom()));
+    p.setPen(axisPen);
+    p.drawLine(QPointF(px, area.bottom()), QPointF(px, area.bottom() + 4));
+    p.drawText(QRectF(px - 60, area.bottom() + 5, 120, lineHeight), Qt::AlignHCenter | Qt::AlignTop,
+               TickText(v, xStep));
+  }
+  p.setPen(axisPen);
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(area);
+
+  // Axis titles.
+  p.setPen(Qt::black);
+  p.drawText(QRectF(area.left(), height() - lineHeight - 4, area.width(), lineHeight), Qt::AlignHCenter,
+             QStringLiteral("pass"));
+  p.save();
+  p.translate(4, area.center().y());
+  p.rotate(-90);
+  p.drawText(QRectF(-area.height() / 2, 0, area.height(), lineHeight), Qt::AlignHCenter | Qt::AlignTop,
+             QStringLiteral("energy"));
+  p.restore();
+
+  // The legend, above the plot where it never hides a curve.
+  qreal lx = area.left();
+  const qreal ly = 8 + lineHeight / 2.0;
+  for (const Curve& c : kCurves) {
+    p.setPen(QPen(c.colour, c.width + 0.5));
+    p.drawLine(QPointF(lx, ly), QPointF(lx + 24, ly));
+    p.setPen(Qt::black);
+    const QString name = QString::fromLatin1(c.name);
+    p.drawText(QRectF(lx + 30, ly - lineHeight / 2.0, fm.horizontalAdvance(name) + 4, lineHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, name);
+    lx += 30 + fm.horizontalAdvance(name) + 22;
+  }
+
+  if (!any) {
+    p.setPen(QColor(110, 110, 110));
+    p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
+               QStringLiteral("No energies yet: they are taken after every pass while this window is open."));
+    return;
+  }
+  p.setClipRect(area.adjusted(-1, -1, 1, 1));
+  for (const Curve& c : kCurves) drawCurve(p, c, area, x, y);
+}
+
+// Many passes fall on one pixel column in a long run: each column keeps its
+// first, lowest, highest and last value, which draws the same picture as every
+// point would, at a cost set by the width of the window.
+void EnergyPlotCanvas::drawCurve(QPainter& p, const Curve& curve, const QRectF& area, const Range& x,
+                                 const Range& y) const
+{
+  p.setPen(QPen(curve.colour, curve.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  QPolygonF line;
+  struct Column {
+    long index = 0;
+    QPointF first, low, high, last;
+    int count = 0, lowAt = 0, highAt = 0;  // when low and high were met
+  };
+  std::optional<Column> column;
+  auto flush = [&] {
+    if (!column) return;
+    line << column->first;
+    if (column->lowAt <= column->highAt) line << column->low << column->high;
+    else line << column->high << column->low;
+    line << column->last;
+    column.reset();
+  };
+  auto finishLine = [&] {
+    flush();
+    if (line.size() == 1) p.drawPoint(line.front());
+    else if (line.size() > 1) p.drawPolyline(line);
+    line.clear();
+  };
+  for (const auto& point : m_series.points()) {
+    const std::optional<double> v = Plottable(point.energies.*curve.member);
+    if (!v) {
+      finishLine();  // a gap where the value is not finite
+      continue;
+    }
+    const QPointF at(area.left() + (point.pass - x.lo) / x.span() * area.width(),
+                     area.bottom() - (*v - y.lo) / y.span() * area.height());
+    const long index = std::lround(std::floor(at.x()));
+    if (column && column->index != index) flush();
+    if (!column) {
+      column = Column{index, at, at, at, at, 0, 0, 0};
+      continue;
+    }
+    ++column->count;
+    if (at.y() > column->low.y()) {  // lower on the screen: a smaller value
+      column->low = at;
+      column->lowAt = column->count;
+    }
+    if (at.y() < column->high.y()) {
+      column->high = at;
+      column->highAt = column->count;
+    }
+    column->last = at;
+  }
+  finishLine();
+}
+
+// ---- The window ----
+
+EnergyPlotWindow::EnergyPlotWindow(QWidget* parent, std::size_t maxPoints)
+    : QWidget(parent, Qt::Window), m_series(maxPoints)
+{
+  setWindowTitle(QStringLiteral("Energy Plot"));
+  // The main window alone decides when the program ends.
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  m_canvas = new EnergyPlotCanvas(m_series, this);
+  Values = new QLabel(this);
+  Values->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  Clear = new QPushButton(QStringLiteral("Clear"), this);
+  ExportCsv = new QPushButton(QString::fromUtf8("Export CSV\u2026"), this);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(Values, 1);
+  buttons->addWidget(Clear);
+  buttons->addWidget(ExportCsv);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(m_canvas, 1);
+  column->addLayout(buttons);
+  resize(680, 440);
+
+  m_repaintTimer.setSingleShot(true);
+  m_repaintTimer.setInterval(40);
+  connect(&m_repaintTimer, &QTimer::timeout, this, &EnergyPlotWindow::repaintNow);
+  connect(Clear, &QPushButton::clicked, this, &EnergyPlotWindow::ClearClick);
+  connect(ExportCsv, &QPushButton::clicked, this, &EnergyPlotWindow::ExportCsvClick);
+  repaintNow();
+}
+
+QWidget* EnergyPlotWindow::canvas() const { return m_canvas; }
+
+void EnergyPlotWindow::add(const State& s, bool taoscope)
+{
+  const std::int32_t pass = s.StepCount;
+  const bool restarts = !m_series.points().empty() && pass <= m_series.points().back().pass;
+  if (!restarts && !m_series.wants(pass)) return;  // thinned out: not even computed
+  m_series.add(pass, ComputeEnergies(s, taoscope));
+}
+
+void EnergyPlotWindow::passFinished(const State& s, bool taoscope)
+{
+  add(s, taoscope);
+  scheduleRepaint();
+}
+
+void EnergyPlotWindow::restart(const State& s, bool taoscope)
+{
+  m_series.clear();
+  if (isVisible()) add(s, taoscope);
+  repaintNow();
+}
+
+void EnergyPlotWindow::beginWith(const State& s, bool taoscope)
+{
+  if (m_series.points().empty()) add(s, taoscope);
+  repaintNow();
+}
+
+void EnergyPlotWindow::scheduleRepaint()
+{
+  if (!m_repaintTimer.isActive()) m_repaintTimer.start();
+}
+
+void EnergyPlotWindow::repaintNow()
+{
+  m_repaintTimer.stop();
+  const auto& points = m_series.points();
+  if (points.empty()) {
+    Values->setText(QStringLiteral("No points"));
+  } else {
+    const char sep = DecimalSeparator();
+    const Energies& e = points.back().energies;
+    Values->setText(QStringLiteral("Pass %1:  kinetic %2,  potential %3,  total %4")
+                        .arg(points.back().pass)
+                        .arg(QString::fromStdString(FormatGeneral(e.kinetic, sep)),
+                             QString::fromStdString(FormatGeneral(e.potential, sep)),
+                             QString::fromStdString(FormatGeneral(e.total, sep))));
+  }
+  m_canvas->update();
+}
+
+void EnergyPlotWindow::ClearClick()
+{
+  m_series.clear();
+  repaintNow();
+}
+
+void EnergyPlotWindow::ExportCsvClick()
+{
+  FileDialogSpec spec;
+  spec.filter = QStringLiteral("CSV files (*.csv)");
+  spec.defaultSuffix = QStringLiteral("csv");
+  const QString name = Dialogs().saveFileName(this, spec);
+  if (name.isEmpty()) return;
+  WriteFileAtomically(name.toStdString(), m_series.csv());
+}
+
+}  // namespace korvaline
