@@ -18,6 +18,21 @@ bool KorvalineApplication::notify(QObject* receiver, QEvent* event)
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
+    if (event->type() == QEvent::Paint) {
+      // Never open a modal box inside a paint: report once the paint is
+      // over, and only once for a paint that keeps failing.
+      if (!m_paintErrorPending) {
+        m_paintErrorPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, error = std::current_exception()] {
+              ReportException(error);
+              m_paintErrorPending = false;
+            },
+            Qt::QueuedConnection);
+      }
+      return true;
+    }
     ReportException(std::current_exception());
     return true;
   }

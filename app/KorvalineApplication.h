@@ -11,6 +11,9 @@ class KorvalineApplication : public QApplication {
  public:
   KorvalineApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  bool m_paintErrorPending = false;
 };
 
 // Shows the error report for an exception caught outside notify().

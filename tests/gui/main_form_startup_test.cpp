@@ -4,7 +4,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
+#include "core/Errors.h"
 #include "files/VarRecord.h"
 #include "MainFormFixture.h"
 
@@ -125,6 +127,33 @@ TEST_F(MainFormTest, MenusCarryTheirShortcutsAndManagerIsHidden)
   }
   EXPECT_EQ(f.Images->title(), "Show Images");
   EXPECT_FALSE(f.Manager->menuAction()->isVisible() && f.menuBar()->actions().contains(f.Manager->menuAction()));
+}
+
+}  // namespace
+}  // namespace korvaline::test
+
+namespace korvaline::test {
+namespace {
+
+class ThrowingPaint : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override { throw ConvertError::NotFloat("x"); }
+};
+
+TEST_F(MainFormTest, AnErrorInAPaintIsReportedOnceAfterThePaint)
+{
+  ThrowingPaint w;
+  w.resize(20, 20);
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  QApplication::processEvents();
+  dialogs->errors.clear();
+  for (int i = 0; i < 3; ++i) {
+    w.repaint();
+    EXPECT_TRUE(dialogs->errors.isEmpty()) << "no box inside the paint";
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs->errors, QStringList{"'x' is not a valid floating point value."});
 }
 
 }  // namespace
