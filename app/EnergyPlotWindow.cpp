@@ -67,13 +67,16 @@ struct Curve {
   const char* name;
   QColor colour;
   qreal width;
+  Qt::PenStyle style;
   Extended Energies::*member;
 };
 
+// The total is dashed: where the kinetic energy is small it lies on the
+// potential, which must still show through.
 const Curve kCurves[] = {
-    {"kinetic", QColor(200, 40, 40), 1.5, &Energies::kinetic},
-    {"potential", QColor(30, 100, 200), 1.5, &Energies::potential},
-    {"total", QColor(20, 20, 20), 2.0, &Energies::total},
+    {"kinetic", QColor(200, 40, 40), 1.5, Qt::SolidLine, &Energies::kinetic},
+    {"potential", QColor(30, 100, 200), 1.5, Qt::SolidLine, &Energies::potential},
+    {"total", QColor(20, 20, 20), 1.5, Qt::DashLine, &Energies::total},
 };
 
 // Values are painted as doubles; one beyond the double range is not finite
@@ -222,7 +225,7 @@ void EnergyPlotCanvas::paintEvent(QPaintEvent*)
   qreal lx = area.left();
   const qreal ly = 8 + lineHeight / 2.0;
   for (const Curve& c : kCurves) {
-    p.setPen(QPen(c.colour, c.width + 0.5));
+    p.setPen(QPen(c.colour, c.width + 0.5, c.style));
     p.drawLine(QPointF(lx, ly), QPointF(lx + 24, ly));
     p.setPen(Qt::black);
     const QString name = QString::fromLatin1(c.name);
@@ -247,7 +250,7 @@ void EnergyPlotCanvas::paintEvent(QPaintEvent*)
 void EnergyPlotCanvas::drawCurve(QPainter& p, const Curve& curve, const QRectF& area, const Range& x,
                                  const Range& y) const
 {
-  p.setPen(QPen(curve.colour, curve.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(curve.colour, curve.width, curve.style, Qt::FlatCap, Qt::RoundJoin));
   QPolygonF line;
   struct Column {
     long index = 0;

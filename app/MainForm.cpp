@@ -86,6 +86,9 @@ void TMainForm::connectHandlers()
   connect(RusHelp, &QAction::triggered, this, &TMainForm::RusHelpClick);
   connect(PolHelp, &QAction::triggered, this, &TMainForm::PolHelpClick);
   connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
+  connect(ImportXyz1, &QAction::triggered, this, &TMainForm::ImportXyz1Click);
+  connect(RecordTrajectory1, &QAction::triggered, this, &TMainForm::RecordTrajectory1Click);
+  connect(EnergyPlot1, &QAction::triggered, this, &TMainForm::EnergyPlot1Click);
 
   connect(Go, &QPushButton::clicked, this, &TMainForm::GoClick);
   connect(GoDefault, &QAction::triggered, this, [this] {

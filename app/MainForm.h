@@ -29,12 +29,15 @@ class QToolButton;
 namespace korvaline {
 
 class CircleShape;
+class EnergyPlotWindow;
 class QImageCanvas;
 class DoubleClickLabel;
 class ListingModel;
 class PictureWidget;
+class RecentFiles;
 class TEditDlg;
 class TAboutBox;
+class TrajectoryRecording;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -92,6 +95,7 @@ class TMainForm : public QMainWindow {
   QAction *Left1 = nullptr, *Right1 = nullptr, *Up1 = nullptr, *Down1 = nullptr;
   QAction *Help1 = nullptr, *RusHelp = nullptr, *PolHelp = nullptr, *About1 = nullptr;
   QAction *GoDefault = nullptr, *GoCancel = nullptr;  // Enter and Esc for the Go button
+  QAction *ImportXyz1 = nullptr, *RecordTrajectory1 = nullptr, *EnergyPlot1 = nullptr;
 
   // Handlers: the run and its controls.
   void GoClick();
@@ -128,6 +132,15 @@ class TMainForm : public QMainWindow {
   void PolHelpClick();
   void Exit1Click();
   void About1Click();
+  // Open with the file name given (Open's dialog, a recent file).
+  void openConfiguration(const QString& name);
+  // Energy plot, trajectories, recent files (MainFormExtras.cpp).
+  void EnergyPlot1Click();
+  void RecordTrajectory1Click();
+  void ImportXyz1Click();
+  EnergyPlotWindow* energyPlot() const { return m_energyPlot; }
+  TrajectoryRecording* trajectoryRecording() const { return m_recording; }
+  RecentFiles* recentFiles() const { return m_recentFiles; }
 
   // The listing's text of a cell of the 4 x 61 grid (tests and tools).
   QString listingText(int column, int row) const;
@@ -160,6 +173,12 @@ class TMainForm : public QMainWindow {
   void enterIdleLook();
   void enterRunningLook();
   void runOnePass();
+  // Hooks of the extras: after every pass of a run; after a configuration was
+  // loaded (`recentName`: the file it came from or was saved to, or empty);
+  // after a configuration file was saved under a chosen name.
+  void afterPass();
+  void configurationLoaded(const std::string& recentName);
+  void rememberRecentFile(const std::string& name);
 
   State& m_state;
   TEditDlg* m_editDlg = nullptr;
@@ -168,6 +187,9 @@ class TMainForm : public QMainWindow {
   QTimer m_spinTimer;    // the 300 ms view timer
   std::int32_t m_passCounter = 0;
   std::unique_ptr<QImageCanvas> m_canvas;
+  EnergyPlotWindow* m_energyPlot = nullptr;  // made when first shown
+  TrajectoryRecording* m_recording = nullptr;
+  RecentFiles* m_recentFiles = nullptr;
 };
 
 }  // namespace korvaline

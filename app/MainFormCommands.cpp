@@ -125,12 +125,20 @@ void TMainForm::New1Click()
   DrawSceneNow();
   FillListing();
   WriteParameterFields();
+  // The editor's OK saved under the start file's name (or, its file dialog
+  // cancelled, that is still the last file).
+  configurationLoaded(m_state.LastFileName);
 }
 
 void TMainForm::Open1Click()
 {
   const QString name = Dialogs().openFileName(this, FileDialogSpec{});
   if (name.isEmpty()) return;
+  openConfiguration(name);
+}
+
+void TMainForm::openConfiguration(const QString& name)
+{
   m_state.FigureView = false;
   setConfigurationControls(true);
   m_state.FileName = name.toStdString();
@@ -144,6 +152,7 @@ void TMainForm::Open1Click()
   FillListing();
   WriteParameterFields();
   LoadComment(m_state.FileName);
+  configurationLoaded(m_state.FileName);
 }
 
 void TMainForm::Save1Click()
@@ -166,6 +175,7 @@ bool TMainForm::saveUnderChosenName()
   FName->setText(name);
   WriteVarFile(m_state, m_state.FileName);
   WriteStartFile(m_state, m_state.FileName);
+  rememberRecentFile(m_state.FileName);
   return true;
 }
 

@@ -55,6 +55,7 @@ void TMainForm::runOnePass()
   if (m_state.ShowTime) LTime->setText(QString::number(m_state.StepCount));
   DrawSceneNow();
   if (ShowList->isChecked()) FillListing();
+  afterPass();
 }
 
 void TMainForm::enterRunningLook()

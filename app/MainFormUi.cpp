@@ -21,6 +21,7 @@
 
 #include "app/MainForm.h"
 #include "app/NumberFields.h"
+#include "app/RecentFiles.h"
 #include "app/Widgets.h"
 #include "view/gui/ListingModel.h"
 #include "view/gui/PictureWidget.h"
@@ -119,6 +120,12 @@ void TMainForm::buildMenus()
   Save1 = MakeAction(this, file, QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
   Saveas1 = MakeAction(this, file, QStringLiteral("Save As ..."), QKeySequence());
   file->addSeparator();
+  ImportXyz1 = MakeAction(this, file, QString::fromUtf8("Import XYZ\u2026"), QKeySequence());
+  RecordTrajectory1 = MakeAction(this, file, QString::fromUtf8("Record Trajectory\u2026"), QKeySequence());
+  RecordTrajectory1->setCheckable(true);
+  file->addSeparator();
+  m_recentFiles = new RecentFiles(file, [this](const QString& name) { openConfiguration(name); }, this);
+  file->addSeparator();
   Exit1 = MakeAction(this, file, QStringLiteral("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
 
   QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
@@ -130,6 +137,8 @@ void TMainForm::buildMenus()
   ShowNumbersOfPoints = MakeAction(this, view, QStringLiteral("Show Numbers of Points"), QKeySequence(Qt::Key_F7));
   ShowNumbersOfPoints->setCheckable(true);
   MoveToCenter = MakeAction(this, view, QStringLiteral("Move to center"), QKeySequence(Qt::Key_F8));
+  view->addSeparator();
+  EnergyPlot1 = MakeAction(this, view, QStringLiteral("Energy Plot"), QKeySequence());
 
   // "Manager" is never shown; its items answer their shortcuts all the same.
   Manager = new QMenu(QStringLiteral("Manager"), this);

@@ -24,6 +24,10 @@ struct CommandInfo {
 // `info FILE.var`: prints a configuration file as text.
 extern const CommandInfo InfoCommand;
 extern const CommandInfo RunCommand;  // `run IN.var --passes N ... -o OUT.var`: passes of the run loop
+// `import FILE.xyz -o OUT.var [--frame K]`: one extended XYZ frame as a configuration file.
+extern const CommandInfo ImportCommand;
+// `export FILE.var -o OUT.xyz`: a configuration file as one extended XYZ frame.
+extern const CommandInfo ExportCommand;
 
 // Prints "korvaline-cli: MESSAGE" to standard error.
 void PrintError(const std::string& message);

@@ -1,5 +1,6 @@
 // korvaline-cli run: passes of the run loop on a configuration file, without
-// a window, written back as a configuration file.
+// a window, written back as a configuration file; on request the energies and
+// the trajectory of the run on the way.
 
 #include <unistd.h>
 
@@ -14,7 +15,10 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/State.h"
+#include "core/dynamics/Energy.h"
 #include "core/dynamics/Stepping.h"
+#include "files/ExtendedXyz.h"
+#include "files/TextOutputFile.h"
 #include "files/VarRecord.h"
 
 namespace korvaline::cli {
@@ -30,6 +34,10 @@ struct RunOptions {
   std::int32_t passes = -1;
   PassSwitches switches;
   std::optional<Extended> dt;
+  std::string energyCsv;   // empty: none
+  std::string trajectory;  // empty: none
+  std::int32_t every = 1;
+  bool everyGiven = false;
 };
 
 // Parses the arguments; returns an error text for a usage error.
@@ -55,7 +63,8 @@ std::optional<std::string> ParseRunArgs(const std::vector<std::string>& args, Ru
       value = arg.substr(eq + 1);
       hasValue = true;
     }
-    const bool takesValue = name == "--passes" || name == "--dt" || name == "-o" || name == "--output";
+    const bool takesValue = name == "--passes" || name == "--dt" || name == "-o" || name == "--output" ||
+                            name == "--energy-csv" || name == "--trajectory" || name == "--every";
     if (takesValue && !hasValue) {
       if (k + 1 >= args.size()) return "option '" + name + "' needs a value";
       value = args[++k];
@@ -79,6 +88,20 @@ std::optional<std::string> ParseRunArgs(const std::vector<std::string>& args, Ru
     } else if (name == "-o" || name == "--output") {
       if (value.empty()) return "the output file name is empty";
       o.output = value;
+    } else if (name == "--energy-csv") {
+      if (value.empty()) return "the energy file name is empty";
+      o.energyCsv = value;
+    } else if (name == "--trajectory") {
+      if (value.empty()) return "the trajectory file name is empty";
+      o.trajectory = value;
+    } else if (name == "--every") {
+      try {
+        o.every = ParseInteger(value);
+      } catch (const ConvertError& e) {
+        return std::string(e.what());
+      }
+      if (o.every < 1) return "--every needs a number of passes of 1 or more";
+      o.everyGiven = true;
     } else if (name == "--construction") {
       o.switches.Construction = true;
     } else if (name == "--cool") {
@@ -98,6 +121,8 @@ std::optional<std::string> ParseRunArgs(const std::vector<std::string>& args, Ru
   o.input = files.front();
   if (o.passes < 0) return std::string("--passes N is required");
   if (o.output.empty()) return std::string("-o OUT.var is required");
+  if (o.everyGiven && o.energyCsv.empty() && o.trajectory.empty())
+    return std::string("--every needs --energy-csv or --trajectory");
   return std::nullopt;
 }
 
@@ -143,6 +168,65 @@ class Progress {
   Clock::time_point m_start, m_last;
 };
 
+// The energy series and the trajectory of a run: the state after every K-th
+// pass, pass 0 (the loaded state) included. Both files are written as the
+// run goes, so a run that fails leaves what it recorded so far.
+class Recorder {
+ public:
+  // Creates the files. Throws InOutError naming the file in `failedFile`.
+  Recorder(const RunOptions& o, std::string& failedFile) : m_every(o.every), m_taoscope(o.switches.Taoscope)
+  {
+    if (!o.energyCsv.empty()) {
+      failedFile = o.energyCsv;
+      m_csv.emplace(o.energyCsv);
+      m_csv->write(EnergyCsvHeader() + "\n");
+    }
+    if (!o.trajectory.empty()) {
+      failedFile = o.trajectory;
+      m_trajectory.emplace(o.trajectory);
+    }
+    failedFile.clear();
+    m_csvName = o.energyCsv;
+    m_trajectoryName = o.trajectory;
+  }
+
+  // Records the state after pass `pass` when it is one to record. Throws
+  // InOutError naming the file in `failedFile`.
+  void record(const State& s, std::int32_t pass, std::string& failedFile)
+  {
+    if (pass % m_every != 0) return;
+    if (m_csv) {
+      failedFile = m_csvName;
+      m_csv->write(EnergyCsvLine(pass, ComputeEnergies(s, m_taoscope)) + "\n");
+    }
+    if (m_trajectory) {
+      failedFile = m_trajectoryName;
+      m_trajectory->write(s, {pass, s.dt, m_taoscope});
+    }
+    failedFile.clear();
+  }
+
+  void close(std::string& failedFile)
+  {
+    if (m_csv) {
+      failedFile = m_csvName;
+      m_csv->close();
+    }
+    if (m_trajectory) {
+      failedFile = m_trajectoryName;
+      m_trajectory->close();
+    }
+    failedFile.clear();
+  }
+
+ private:
+  std::int32_t m_every;
+  bool m_taoscope;
+  std::optional<TextOutputFile> m_csv;
+  std::optional<XyzTrajectoryWriter> m_trajectory;
+  std::string m_csvName, m_trajectoryName;
+};
+
 int RunRun(const std::vector<std::string>& args)
 {
   RunOptions o;
@@ -161,24 +245,46 @@ int RunRun(const std::vector<std::string>& args)
   s.StepCount = 0;  // as after Open
   if (o.dt) s.dt = *o.dt;
 
+  std::string failedFile;
+  std::optional<Recorder> recorder;
+  try {
+    recorder.emplace(o, failedFile);
+    recorder->record(s, s.StepCount, failedFile);
+  } catch (const InOutError& e) {
+    PrintError(failedFile + ": " + e.what());
+    return ExitError;
+  }
+
   // The window's run loop: the counter starts at StepCount and every pass
   // writes it back; an error ends the run with the committed state of the
-  // last completed step.
-  std::optional<std::string> floatError;
+  // last completed step. So does a failure to record, after which the run
+  // would go on unseen.
+  std::optional<std::string> floatError, recordError;
   {
     Progress progress(o.passes);
     std::int32_t counter = s.StepCount;
     try {
       for (std::int32_t p = 0; p < o.passes; ++p) {
         counter = RunPass(s, o.switches, counter);
+        recorder->record(s, counter, failedFile);
         progress.Update(p + 1);
       }
     } catch (const FloatError& e) {
       floatError = e.what();
+    } catch (const InOutError& e) {
+      recordError = failedFile + ": " + e.what();
     }
   }
   std::cout << s.StepCount << "\n";
   if (floatError) PrintError(*floatError);
+  if (!recordError) {
+    try {
+      recorder->close(failedFile);
+    } catch (const InOutError& e) {
+      recordError = failedFile + ": " + e.what();
+    }
+  }
+  if (recordError) PrintError(*recordError);
 
   try {
     WriteVarFile(s, o.output);
@@ -186,6 +292,7 @@ int RunRun(const std::vector<std::string>& args)
     PrintError(o.output + ": " + e.what());
     return ExitError;
   }
+  if (recordError) return ExitError;
   return floatError ? ExitFloatError : ExitOk;
 }
 
@@ -204,12 +311,23 @@ const CommandInfo RunCommand = {
     "  --warm            the second step warmed instead of plain\n"
     "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
     "  --dt X            time step instead of the file's ('.' as decimal separator)\n"
-    "  -o, --output OUT  the file to write\n\n"
+    "  -o, --output OUT  the file to write\n"
+    "  --energy-csv FILE write the energies to FILE as CSV: the header\n"
+    "                    pass,kinetic,potential,total and one line per recorded pass\n"
+    "  --trajectory FILE write the present gravons to FILE in extended XYZ, one frame\n"
+    "                    per recorded pass (see 'korvaline-cli export --help')\n"
+    "  --every K         record every K-th pass (default 1); pass 0, the state as\n"
+    "                    loaded, is always recorded\n\n"
+    "Kinetic energy is the sum of |u|^2/2 over the present gravons, potential energy\n"
+    "the sum over present pairs of the pair energy whose gradient is the force law.\n"
+    "Numbers are written with as many digits as reading back the exact value needs.\n\n"
     "A run longer than a couple of seconds shows a progress bar on standard error\n"
     "when that is a terminal.\n\n"
-    "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written,\n"
-    "3 a floating-point error stopped the run (its message on standard error;\n"
-    "OUT.var then holds the state of the last completed step).\n",
+    "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written\n"
+    "(a failure to record stops the run; OUT.var is still written), 3 a\n"
+    "floating-point error stopped the run (its message on standard error; OUT.var\n"
+    "then holds the state of the last completed step, and the energy and\n"
+    "trajectory files what was recorded before).\n",
     RunRun,
 };
 

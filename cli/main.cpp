@@ -17,6 +17,8 @@ namespace {
 const CommandInfo* const kCommands[] = {
     &InfoCommand,
     &RunCommand,
+    &ImportCommand,
+    &ExportCommand,
 };
 
 const char* const kProgram = "korvaline-cli";
@@ -34,7 +36,11 @@ void PrintOverview(std::ostream& out)
       << "Commands:\n";
   for (const CommandInfo* c : kCommands) {
     std::string head = std::string(c->name) + " " + c->args;
-    if (head.size() < 24) head.resize(24, ' ');
+    // A long synopsis gets a line of its own, the summary goes below it.
+    if (head.size() > 24)
+      head += "\n" + std::string(2 + 24, ' ');
+    else
+      head.resize(24, ' ');
     out << "  " << head << "  " << c->summary << "\n";
   }
   out << "\nExit status: 0 success, 1 wrong usage, 2 the command failed (the reason on standard error).\n";

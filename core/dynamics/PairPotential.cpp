@@ -21,9 +21,19 @@ class KeepFloatEnvironment {
   std::fenv_t m_env;
 };
 
+// Where a term is certainly zero, powl would only underflow to 0 the slow
+// way; skipping it keeps the energies cheap enough to follow a run.
+//   x1 >= 1.89: x1^19 > 1.8e5, so x1^(-x1^19) < 1.89^(-1.8e5) < 1e-49000.
+//   y >= 1.6:   y^20 > 1.2e4, the exponent 10(2.5 - y^20)/y < -7.5e4 and
+//               y^exponent < 1.6^(-7.5e4) < 1e-15000.
+// Both lie far below the smallest extended denormal (about 3.6e-4951).
+constexpr Extended ShortRangeZeroFrom = 1.89L;
+constexpr Extended RangeZeroFrom = 1.6L;
+
 Extended ShortRange(Extended r, int modeSign)
 {
   const Extended x1 = 9.45L * r;
+  if (x1 >= ShortRangeZeroFrom) return 0;
   return -static_cast<Extended>(modeSign) * std::pow(x1, -std::pow(x1, 19.0L));
 }
 
@@ -36,6 +46,7 @@ Extended LongRange(Extended r)
 Extended Range(Extended r, Extended range)
 {
   const Extended y = (1.029L / range) * r;
+  if (y >= RangeZeroFrom) return 0;
   return std::pow(y, 10.0L * (2.5L - std::pow(y, 20.0L)) / y);
 }
 

@@ -128,3 +128,26 @@ TEST(PairPotential, LeavesTheStatusFlagsAsTheyWere)
 
 }  // namespace
 }  // namespace korvaline
+
+namespace korvaline {
+namespace {
+
+// The skipped terms are those that powl itself gives as exactly zero.
+TEST(PairPotentialSkips, SkippedTermsAreExactlyWhatPowGives)
+{
+  for (const Extended x1 : {1.89L, 1.9L, 3.0L, 50.0L, 1e6L}) {
+    EXPECT_EQ(std::pow(x1, -std::pow(x1, 19.0L)), 0.0L) << static_cast<double>(x1);
+    EXPECT_EQ(ShortRangePotential(x1 / 9.45L, -1), 0.0L);
+  }
+  for (const Extended y : {1.6L, 1.7L, 2.0L, 40.0L, 1e9L}) {
+    EXPECT_EQ(std::pow(y, 10.0L * (2.5L - std::pow(y, 20.0L)) / y), 0.0L) << static_cast<double>(y);
+    EXPECT_EQ(RangePotential(y / 1.029L, 1), 0.0L);
+  }
+  // Below the bounds the terms are computed; where powl is not yet zero
+  // neither are they.
+  EXPECT_EQ(ShortRangePotential(1.2L / 9.45L, -1), std::pow(1.2L, -std::pow(1.2L, 19.0L)));
+  EXPECT_GT(RangePotential(1.2L / 1.029L, 1), 0.0L);
+}
+
+}  // namespace
+}  // namespace korvaline

@@ -1,0 +1,609 @@
+#include "files/ExtendedXyz.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/NumberText.h"
+#include "files/FileIo.h"
+
+namespace korvaline {
+
+const char* const XyzParameterNames[10] = {"A1", "B1", "A2", "B2", "C2", "D2", "A3", "B3", "C3", "D3"};
+
+namespace {
+
+int SlotsOf(const State& s)
+{
+  return std::clamp<std::int32_t>(s.BodyCount, 0, MaxSlots);
+}
+
+Extended State::*const ParameterMembers[10] = {&State::A1, &State::B1, &State::A2, &State::B2, &State::C2,
+                                               &State::D2, &State::A3, &State::B3, &State::C3, &State::D3};
+
+// ---- writing ------------------------------------------------------------------
+
+void AppendReal(std::string& out, Extended v)
+{
+  if (std::isnan(v)) {
+    out += "nan";  // "-nan" and payloads are read by too few tools
+    return;
+  }
+  // Shortest round trip: the text reads back as exactly this 80-bit value.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+
+// ---- reading: lines ---------------------------------------------------------
+
+// The lines of a text in memory or of a file read in chunks, so that a long
+// trajectory is never held whole. Line ends are LF or CR LF; the last line may
+// lack its end.
+class LineSource {
+ public:
+  explicit LineSource(const std::string& text) : m_text(&text) {}
+  explicit LineSource(FileHandle file) : m_file(std::move(file)) {}
+
+  // The next line without its end; false when the text is used up.
+  bool next(std::string& line)
+  {
+    for (;;) {
+      const std::size_t nl = m_buffer.find('\n', m_pos);
+      if (nl != std::string::npos) {
+        line.assign(m_buffer, m_pos, nl - m_pos);
+        m_pos = nl + 1;
+        break;
+      }
+      if (!fill()) {
+        if (m_pos >= m_buffer.size()) return false;
+        line.assign(m_buffer, m_pos, std::string::npos);
+        m_pos = m_buffer.size();
+        break;
+      }
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++m_line;
+    return true;
+  }
+
+  // The number of the line last returned (0 before the first).
+  long lineNumber() const { return m_line; }
+
+  // Back to the first line. Throws InOutError when the file cannot seek.
+  void rewind()
+  {
+    if (m_file && ::lseek(m_file.fd(), 0, SEEK_SET) < 0) ThrowIoFromErrno(errno);
+    m_buffer.clear();
+    m_pos = 0;
+    m_line = 0;
+    m_textDone = false;
+  }
+
+ private:
+  // Appends more text to the buffer; false when there is none.
+  bool fill()
+  {
+    if (m_text) {
+      if (m_textDone) return false;
+      m_buffer = *m_text;
+      m_pos = 0;
+      m_textDone = true;
+      return true;
+    }
+    m_buffer.erase(0, m_pos);
+    m_pos = 0;
+    const std::size_t old = m_buffer.size();
+    m_buffer.resize(old + ChunkSize);
+    const std::size_t n = ReadUpTo(m_file.fd(), m_buffer.data() + old, ChunkSize);
+    m_buffer.resize(old + n);
+    return n > 0;
+  }
+
+  static constexpr std::size_t ChunkSize = 1 << 16;
+  const std::string* m_text = nullptr;
+  bool m_textDone = false;
+  FileHandle m_file;
+  std::string m_buffer;
+  std::size_t m_pos = 0;
+  long m_line = 0;
+};
+
+// ---- reading: messages ----------------------------------------------------------
+
+// The offending text as a message quotes it: control bytes shown as '?', long
+// texts cut.
+std::string Shown(std::string_view text)
+{
+  constexpr std::size_t Max = 60;
+  std::string out;
+  for (const char c : text.substr(0, Max)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  if (text.size() > Max) out += "...";
+  return "'" + out + "'";
+}
+
+[[noreturn]] void Fail(long line, const std::string& what)
+{
+  throw XyzError("Line " + std::to_string(line) + ": " + what);
+}
+
+// ---- reading: tokens ----------------------------------------------------------------
+
+bool IsBlank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view Trimmed(std::string_view t)
+{
+  while (!t.empty() && IsBlank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && IsBlank(t.back())) t.remove_suffix(1);
+  return t;
+}
+
+std::string Lower(std::string_view t)
+{
+  std::string out(t);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// A value in double quotes, starting at t[i] == '"'; \" and \\ stand for the
+// character, \n for a line end. Returns false when the quote is not closed.
+bool ReadQuoted(std::string_view t, std::size_t& i, std::string& out)
+{
+  for (++i; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '"') {
+      ++i;
+      return true;
+    }
+    if (c == '\\' && i + 1 < t.size()) {
+      const char e = t[++i];
+      if (e == 'n')
+        out += '\n';
+      else if (e == '"' || e == '\\')
+        out += e;
+      else
+        out.append({'\\', e});
+      continue;
+    }
+    out += c;
+  }
+  return false;
+}
+
+// The whitespace-separated columns of an atom line; a column in double
+// quotes may hold blanks. Returns false for an unclosed quote.
+bool SplitColumns(std::string_view t, std::vector<std::string>& cols)
+{
+  cols.clear();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < t.size() && IsBlank(t[i])) ++i;
+    if (i >= t.size()) return true;
+    std::string col;
+    if (t[i] == '"') {
+      if (!ReadQuoted(t, i, col)) return false;
+    } else {
+      while (i < t.size() && !IsBlank(t[i])) col += t[i++];
+    }
+    cols.push_back(std::move(col));
+  }
+}
+
+using KeyValues = std::vector<std::pair<std::string, std::string>>;
+
+// The key=value pairs of a comment line: keys and values bare or in double
+// quotes, values also in {} or [] (arrays), blanks allowed around '='; a key
+// without '=' is a flag with the value "T". Returns nothing when a quote or
+// bracket is not closed.
+std::optional<KeyValues> ParseKeyValues(std::string_view t)
+{
+  KeyValues kv;
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < t.size() && IsBlank(t[i])) ++i;
+  };
+  for (;;) {
+    skipBlanks();
+    if (i >= t.size()) return kv;
+    std::string key;
+    if (t[i] == '"') {
+      if (!ReadQuoted(t, i, key)) return std::nullopt;
+    } else {
+      while (i < t.size() && !IsBlank(t[i]) && t[i] != '=') key += t[i++];
+    }
+    skipBlanks();
+    if (i >= t.size() || t[i] != '=') {
+      kv.emplace_back(std::move(key), "T");
+      continue;
+    }
+    ++i;
+    skipBlanks();
+    std::string value;
+    if (i < t.size() && t[i] == '"') {
+      if (!ReadQuoted(t, i, value)) return std::nullopt;
+    } else if (i < t.size() && (t[i] == '{' || t[i] == '[')) {
+      const char close = t[i] == '{' ? '}' : ']';
+      const std::size_t end = t.find(close, i + 1);
+      if (end == std::string_view::npos) return std::nullopt;
+      value = std::string(t.substr(i + 1, end - i - 1));
+      i = end + 1;
+    } else {
+      while (i < t.size() && !IsBlank(t[i])) value += t[i++];
+    }
+    kv.emplace_back(std::move(key), std::move(value));
+  }
+}
+
+// A real as the writer gives it, or as other tools do: decimal text, "nan",
+// "inf", "infinity" in any case and with a sign.
+bool ParseReal(std::string_view text, Extended& out)
+{
+  std::string_view body = text;
+  bool negative = false;
+  if (!body.empty() && (body.front() == '+' || body.front() == '-')) {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
+  }
+  const std::string word = Lower(body);
+  if (word == "nan" || (word.rfind("nan(", 0) == 0 && word.back() == ')')) {
+    out = std::numeric_limits<Extended>::quiet_NaN();
+    return true;
+  }
+  if (word == "inf" || word == "infinity") {
+    out = negative ? -std::numeric_limits<Extended>::infinity() : std::numeric_limits<Extended>::infinity();
+    return true;
+  }
+  // Blanks are column separators here, never part of a number.
+  if (text.empty() || text.find_first_of(" \t") != std::string_view::npos) return false;
+  return TryParseExtended(text, '.', out);
+}
+
+bool ParseInt(std::string_view text, std::int32_t& out)
+{
+  if (text.empty() || text.front() == ' ') return false;
+  try {
+    out = ParseInteger(text);
+    return true;
+  } catch (const ConvertError&) {
+    return false;
+  }
+}
+
+// ---- reading: frames ------------------------------------------------------------------
+
+// Where the columns this program uses sit in an atom line.
+struct Layout {
+  std::size_t columns = 4;  // how many an atom line has
+  bool exact = false;       // false: more are allowed (plain XYZ)
+  std::size_t pos = 1;
+  std::optional<std::size_t> velo;
+  std::optional<std::size_t> slot;
+};
+
+Layout ParseProperties(const std::string& value, long line)
+{
+  const std::string shown = "Properties " + Shown(value);
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t colon = value.find(':', start);
+    parts.push_back(value.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  if (parts.size() % 3 != 0) Fail(line, shown + " is not a list of name:type:columns");
+
+  Layout layout;
+  layout.columns = 0;
+  layout.exact = true;
+  bool hasPos = false;
+  for (std::size_t k = 0; k < parts.size(); k += 3) {
+    const std::string& name = parts[k];
+    const std::string type = Lower(parts[k + 1]);
+    std::int32_t count = 0;
+    if (name.empty()) Fail(line, shown + " has a column without a name");
+    if (type != "s" && type != "r" && type != "i" && type != "l")
+      Fail(line, shown + ": '" + parts[k + 1] + "' is not a column type (S, R, I or L)");
+    if (!ParseInt(parts[k + 2], count) || count < 1 || count > 1000)
+      Fail(line, shown + ": '" + parts[k + 2] + "' is not a number of columns");
+
+    const std::string lname = Lower(name);
+    const bool isPos = lname == "pos" || lname == "positions";
+    const bool isVelo = lname == "velo" || lname == "vel" || lname == "velocities";
+    const bool isSlot = lname == "slot";
+    if ((isPos || isVelo) && (type != "r" || count != 3)) Fail(line, shown + ": " + name + " must be R:3");
+    if (isSlot && (type != "i" || count != 1)) Fail(line, shown + ": slot must be I:1");
+    if (isPos && !hasPos) {
+      layout.pos = layout.columns;
+      hasPos = true;
+    }
+    if (isVelo && !layout.velo) layout.velo = layout.columns;
+    if (isSlot && !layout.slot) layout.slot = layout.columns;
+    layout.columns += static_cast<std::size_t>(count);
+  }
+  if (!hasPos) Fail(line, shown + " has no pos column");
+  return layout;
+}
+
+// What the comment line says: the layout and our own keys.
+Layout ParseComment(const std::string& text, long line, XyzFrameHeader& header)
+{
+  const auto kv = ParseKeyValues(text);
+  if (!kv) {
+    // A free-text comment of plain XYZ may hold a lone quote; an extended
+    // XYZ line with a broken quote is an error.
+    if (Lower(text).find("properties") != std::string::npos)
+      Fail(line, "a quote or bracket is not closed in " + Shown(text));
+    return Layout{};
+  }
+  Layout layout;
+  for (const auto& [key, value] : *kv) {
+    if (Lower(key) == "properties") {
+      layout = ParseProperties(value, line);
+    } else if (key == "pass") {
+      if (!ParseInt(value, header.pass)) Fail(line, "pass " + Shown(value) + " is not a valid integer value");
+      header.hasPass = true;
+    } else if (key == "dt") {
+      if (!ParseReal(value, header.dt))
+        Fail(line, "dt " + Shown(value) + " is not a valid floating point value");
+      header.hasDt = true;
+    } else if (key == "mode") {
+      if (value != "Gravoscope" && value != "Taoscope")
+        Fail(line, "mode " + Shown(value) + " is neither Gravoscope nor Taoscope");
+      header.taoscope = value == "Taoscope";
+      header.hasMode = true;
+    } else {
+      for (int p = 0; p < 10; ++p) {
+        if (key != XyzParameterNames[p]) continue;
+        if (!ParseReal(value, header.parameter[p]))
+          Fail(line, key + " " + Shown(value) + " is not a valid floating point value");
+        header.hasParameter[p] = true;
+      }
+    }
+  }
+  return layout;
+}
+
+struct ParsedAtom {
+  int slot = 0;
+  Extended pos[3] = {}, velo[3] = {};
+};
+
+struct ParsedFrame {
+  XyzFrameHeader header;
+  std::vector<ParsedAtom> atoms;
+};
+
+// Reads the atom count of the next frame, skipping blank lines; false at the
+// end of the text.
+bool NextFrameCount(LineSource& src, std::int32_t& count)
+{
+  std::string text;
+  do {
+    if (!src.next(text)) return false;
+  } while (Trimmed(text).empty());
+  const std::string_view t = Trimmed(text);
+  if (!ParseInt(t, count) || count < 0) Fail(src.lineNumber(), Shown(t) + " is not a number of atoms");
+  return true;
+}
+
+// The next line of a frame whose count stood on `countLine`.
+void FrameLine(LineSource& src, std::string& text, std::int32_t count, long countLine)
+{
+  if (!src.next(text))
+    Fail(countLine, "the frame of " + std::to_string(count) +
+                        " atoms is cut short: the file ends after line " + std::to_string(src.lineNumber()));
+}
+
+void SkipFrame(LineSource& src, std::int32_t count)
+{
+  const long countLine = src.lineNumber();
+  std::string text;
+  for (std::int64_t k = 0; k <= count; ++k) FrameLine(src, text, count, countLine);
+}
+
+ParsedFrame ParseFrame(LineSource& src, std::int32_t count, int slots)
+{
+  const long countLine = src.lineNumber();
+  if (count > slots)
+    Fail(countLine, std::to_string(count) + " atoms, more than the " + std::to_string(slots) + " slots");
+
+  ParsedFrame frame;
+  std::string text;
+  FrameLine(src, text, count, countLine);
+  const Layout layout = ParseComment(text, src.lineNumber(), frame.header);
+
+  static const char* const Axis[3] = {"x", "y", "z"};
+  std::vector<std::string> cols;
+  std::vector<long> slotLine(MaxSlots + 1, 0);
+  for (int a = 1; a <= count; ++a) {
+    FrameLine(src, text, count, countLine);
+    const long line = src.lineNumber();
+    const std::string atom = " (atom " + std::to_string(a) + ")";
+    if (!SplitColumns(text, cols)) Fail(line, "a quote is not closed in " + Shown(text));
+    if (cols.size() < layout.columns || (layout.exact && cols.size() > layout.columns))
+      Fail(line, std::to_string(cols.size()) + " columns where " + std::to_string(layout.columns) +
+                     (layout.exact ? "" : " or more") + " are expected: " + Shown(text));
+
+    ParsedAtom p;
+    p.slot = a;
+    if (layout.slot) {
+      const std::string& t = cols[*layout.slot];
+      std::int32_t slot = 0;
+      if (!ParseInt(t, slot)) Fail(line, Shown(t) + " is not a valid slot number" + atom);
+      if (slot < 1 || slot > slots)
+        Fail(line, "slot " + std::to_string(slot) + " is outside 1.." + std::to_string(slots) + atom);
+      if (slotLine[slot])
+        Fail(line, "slot " + std::to_string(slot) + " is given twice, first on line " +
+                       std::to_string(slotLine[slot]) + atom);
+      p.slot = slot;
+    }
+    slotLine[p.slot] = line;
+    for (int k = 0; k < 3; ++k) {
+      const std::string& t = cols[layout.pos + k];
+      if (!ParseReal(t, p.pos[k]))
+        Fail(line, Shown(t) + " is not a valid floating point value (" + Axis[k] + " of atom " +
+                       std::to_string(a) + ")");
+      if (!layout.velo) continue;
+      const std::string& v = cols[*layout.velo + k];
+      if (!ParseReal(v, p.velo[k]))
+        Fail(line, Shown(v) + " is not a valid floating point value (u" + Axis[k] + " of atom " +
+                       std::to_string(a) + ")");
+    }
+    frame.atoms.push_back(p);
+  }
+  return frame;
+}
+
+int CountFrames(LineSource& src)
+{
+  int frames = 0;
+  std::int32_t count = 0;
+  while (NextFrameCount(src, count)) {
+    SkipFrame(src, count);
+    ++frames;
+  }
+  return frames;
+}
+
+ParsedFrame ReadFrame(LineSource& src, int frameIndex, int slots)
+{
+  int wanted = frameIndex;
+  int frames = -1;
+  if (frameIndex < 0) {
+    frames = CountFrames(src);
+    wanted = frames + frameIndex;
+    src.rewind();
+  }
+  std::int32_t count = 0;
+  if (wanted >= 0) {
+    int seen = 0;
+    while (NextFrameCount(src, count)) {
+      if (seen == wanted) return ParseFrame(src, count, slots);
+      SkipFrame(src, count);
+      ++seen;
+    }
+    frames = seen;
+  }
+  throw XyzError("There is no frame " + std::to_string(frameIndex) + ": the file holds " +
+                 std::to_string(frames) + (frames == 1 ? " frame" : " frames") + ", counted from 0");
+}
+
+// Takes a parsed frame over; nothing here can fail.
+void Apply(State& s, const ParsedFrame& frame)
+{
+  const int slots = SlotsOf(s);
+  for (int i = 1; i <= slots; ++i) s.Present[i] = 0;
+  for (const ParsedAtom& a : frame.atoms) {
+    s.Present[a.slot] = 1;
+    s.X[a.slot] = a.pos[0];
+    s.Y[a.slot] = a.pos[1];
+    s.Z[a.slot] = a.pos[2];
+    s.UX[a.slot] = a.velo[0];
+    s.UY[a.slot] = a.velo[1];
+    s.UZ[a.slot] = a.velo[2];
+  }
+  SyncWorkingAndDisplay(s);
+}
+
+LineSource OpenSource(const std::string& path)
+{
+  int code = 0;
+  FileHandle file = OpenExistingFile(path, OpenAccess::ReadOnly, code);
+  if (!file) throw InOutError(code);
+  return LineSource(std::move(file));
+}
+
+}  // namespace
+
+const char* XyzSpecies(int slot)
+{
+  return slot % 2 != 0 ? "Ar" : "Ne";
+}
+
+std::string XyzFrame(const State& s, const XyzFrameInfo& info)
+{
+  const int slots = SlotsOf(s);
+  int present = 0;
+  for (int i = 1; i <= slots; ++i) present += s.isPresent(i) ? 1 : 0;
+
+  std::string out = std::to_string(present);
+  out += "\nProperties=species:S:1:pos:R:3:velo:R:3:slot:I:1 pass=";
+  out += std::to_string(info.pass);
+  out += " dt=";
+  AppendReal(out, info.dt);
+  out += info.taoscope ? " mode=Taoscope" : " mode=Gravoscope";
+  for (int p = 0; p < 10; ++p) {
+    out += ' ';
+    out += XyzParameterNames[p];
+    out += '=';
+    AppendReal(out, s.*ParameterMembers[p]);
+  }
+  out += '\n';
+  for (int i = 1; i <= slots; ++i) {
+    if (!s.isPresent(i)) continue;
+    out += XyzSpecies(i);
+    for (const Extended v : {s.X[i], s.Y[i], s.Z[i], s.UX[i], s.UY[i], s.UZ[i]}) {
+      out += ' ';
+      AppendReal(out, v);
+    }
+    out += ' ';
+    out += std::to_string(i);
+    out += '\n';
+  }
+  return out;
+}
+
+XyzTrajectoryWriter::XyzTrajectoryWriter(const std::string& path) : m_file(path) {}
+
+void XyzTrajectoryWriter::write(const State& s, const XyzFrameInfo& info)
+{
+  m_file.write(XyzFrame(s, info));
+  ++m_frames;
+}
+
+void XyzTrajectoryWriter::close()
+{
+  m_file.close();
+}
+
+void ImportXyzFrame(State& s, const std::string& path, int frameIndex)
+{
+  XyzFrameHeader header;
+  ImportXyzFrameAndHeader(s, path, frameIndex, header);
+}
+
+void ImportXyzFrameAndHeader(State& s, const std::string& path, int frameIndex, XyzFrameHeader& header)
+{
+  LineSource src = OpenSource(path);
+  const ParsedFrame frame = ReadFrame(src, frameIndex, SlotsOf(s));
+  Apply(s, frame);
+  header = frame.header;
+}
+
+void ImportXyzFrameFromText(State& s, const std::string& text, int frameIndex, XyzFrameHeader& header)
+{
+  LineSource src(text);
+  const ParsedFrame frame = ReadFrame(src, frameIndex, SlotsOf(s));
+  Apply(s, frame);
+  header = frame.header;
+}
+
+int CountXyzFrames(const std::string& path)
+{
+  LineSource src = OpenSource(path);
+  return CountFrames(src);
+}
+
+}  // namespace korvaline

@@ -1,0 +1,111 @@
+#pragma once
+// Trajectories and single configurations in the extended XYZ format that
+// atomistic viewers and libraries read.
+//
+// A frame is
+//   line 1: the number of present gravons
+//   line 2: Properties=species:S:1:pos:R:3:velo:R:3:slot:I:1 pass=N dt=… mode=Gravoscope|Taoscope
+//           followed by the ten parameters A1=… B1=… A2=… B2=… C2=… D2=… A3=… B3=… C3=… D3=…
+//   then one line per present gravon of slots 1..BodyCount, in slot order:
+//           an element symbol ("Ar" for odd slots, "Ne" for even ones, as the
+//           Taoscope colours alternate), x y z, ux uy uz, the slot number.
+// Every real is written as the shortest text that reads back as the same
+// 80-bit value (at most 21 significant digits, '.' as separator, whatever the
+// C locale). Non-finite values are written "nan", "inf" and "-inf"; a NaN
+// comes back as the default quiet NaN, so its sign and payload are lost.
+//
+// The reader takes what common tools write as well: the columns in the order
+// the Properties key gives (species anywhere, any further columns skipped),
+// "pos"/"positions" for positions, "velo"/"vel"/"velocities" for velocities
+// (zero when there are none), the slot column optional, quoted values and
+// other keys in the comment line, plain XYZ with no Properties at all
+// ("species x y z ..."), CR LF line ends and blank lines between frames.
+
+#include <cstdint>
+#include <string>
+
+#include "core/Errors.h"
+#include "core/Extended.h"
+#include "core/State.h"
+#include "files/TextOutputFile.h"
+
+namespace korvaline {
+
+struct XyzFrameInfo {
+  std::int32_t pass = 0;
+  Extended dt = 0;
+  bool taoscope = false;
+};
+
+// The element symbol a slot is written with.
+const char* XyzSpecies(int slot);
+
+// One frame of the present gravons of slots 1..BodyCount, each line ended by
+// '\n'. The parameters come from `s`; pass, dt and mode from `info`.
+std::string XyzFrame(const State& s, const XyzFrameInfo& info);
+
+// Writes frames one after the other into a file. The constructor creates (or
+// truncates) the file; every frame is handed to the system as soon as it is
+// written, so a run that stops or fails leaves only whole frames behind.
+// Every operation throws InOutError when the file cannot be created or
+// written; writing after close() throws InOutError too.
+class XyzTrajectoryWriter {
+ public:
+  explicit XyzTrajectoryWriter(const std::string& path);
+  void write(const State& s, const XyzFrameInfo& info);
+  void close();
+  int framesWritten() const { return m_frames; }
+
+ private:
+  TextOutputFile m_file;
+  int m_frames = 0;
+};
+
+// A malformed extended-XYZ text or a frame that is not there. The message
+// names the line (counted from 1) and quotes the offending text, e.g.
+//   "Line 7: 'x1' is not a valid floating point value (y of gravon 2)".
+struct XyzError : Error {
+  using Error::Error;
+};
+
+// What the comment line of the imported frame said about the run.
+struct XyzFrameHeader {
+  bool hasPass = false;
+  std::int32_t pass = 0;
+  bool hasDt = false;
+  Extended dt = 0;
+  bool hasMode = false;
+  bool taoscope = false;
+  // The ten parameters, each only when the comment line names it.
+  bool hasParameter[10] = {};
+  Extended parameter[10] = {};  // A1, B1, A2, B2, C2, D2, A3, B3, C3, D3
+};
+
+// The names of the ten parameters, in the order of XyzFrameHeader::parameter.
+extern const char* const XyzParameterNames[10];
+
+// Reads frame `frameIndex` of the extended-XYZ file `path` into the slots of
+// `s`: frames count from 0, a negative index counts from the end (−1 the last
+// frame). Each atom's position and velocity go to the slot of the slot column
+// when there is one, else to slots 1, 2, … in the order of the lines; those
+// slots become present and every other slot of 1..BodyCount absent, keeping
+// its old values as an absent slot does. Then the working arrays and display
+// coordinates of slots 1..BodyCount are set from the committed values. dt,
+// the parameters, BodyCount and StepCount are not touched.
+//
+// Throws XyzError for malformed input, a slot outside 1..BodyCount or given
+// twice, more atoms than slots, or a missing frame; InOutError when the file
+// cannot be read. On any error `s` is left exactly as it was.
+void ImportXyzFrame(State& s, const std::string& path, int frameIndex);
+
+// The same, also returning what the frame's comment line said.
+void ImportXyzFrameAndHeader(State& s, const std::string& path, int frameIndex, XyzFrameHeader& header);
+
+// The same, reading from text in memory.
+void ImportXyzFrameFromText(State& s, const std::string& text, int frameIndex, XyzFrameHeader& header);
+
+// The number of frames in the extended-XYZ file `path`, checking only the
+// atom counts and that no frame is cut short. Throws XyzError or InOutError.
+int CountXyzFrames(const std::string& path);
+
+}  // namespace korvaline

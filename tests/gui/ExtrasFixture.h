@@ -1,0 +1,54 @@
+#pragma once
+// A main window started on a small configuration, with runs of passes driven
+// through the event loop as the program drives them.
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include "MainFormFixture.h"
+#include "files/VarRecord.h"
+
+namespace korvaline::test {
+
+class ExtrasTest : public MainFormTest {
+ protected:
+  // Three gravons in slots 1, 2 and 5, at rest, close enough to move.
+  static State Triple()
+  {
+    State s;
+    s.BodyCount = 60;
+    s.dt = 0.001L;
+    s.A3 = 1; s.B3 = 0.3L; s.C3 = 0.671L; s.D3 = 1.2L;
+    s.Present[1] = s.Present[2] = s.Present[5] = 1;
+    s.X[1] = 0; s.X[2] = 0.3L; s.Y[5] = 0.4L; s.Z[5] = -0.1L;
+    return s;
+  }
+
+  // Starts the window with `s` as the last configuration.
+  TMainForm& startWith(State s, const std::string& file = "triple.var")
+  {
+    config = temp.file(file);
+    WriteVarFile(s, config);
+    WriteText(startFile, config);
+    return start();
+  }
+
+  // Runs passes until at least `passes` more are done, then stops; returns
+  // the passes done (Stop may come a pass or two later than asked).
+  int runPasses(int passes)
+  {
+    const int before = state.StepCount;
+    form->GoClick();
+    QElapsedTimer t;
+    t.start();
+    while (state.StepCount < before + passes && !state.Stopped && t.elapsed() < 20000)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!state.Stopped) form->GoClick();
+    return state.StepCount - before;
+  }
+
+  std::string config;
+};
+
+}  // namespace korvaline::test

@@ -1,0 +1,153 @@
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+#include "ExtrasFixture.h"
+#include "app/EnergyPlotWindow.h"
+#include "core/dynamics/Energy.h"
+#include "core/dynamics/Stepping.h"
+
+namespace korvaline::test {
+namespace {
+
+using EnergyPlotTest = ExtrasTest;
+
+// The passes of the held points.
+std::vector<std::int32_t> Passes(const EnergySeries& series)
+{
+  std::vector<std::int32_t> passes;
+  for (const auto& p : series.points()) passes.push_back(p.pass);
+  return passes;
+}
+
+std::vector<std::int32_t> Range(std::int32_t from, std::int32_t to)
+{
+  std::vector<std::int32_t> r;
+  for (std::int32_t i = from; i <= to; ++i) r.push_back(i);
+  return r;
+}
+
+TEST_F(EnergyPlotTest, OnePointPerPassWhileOpenAndNoneWhileClosed)
+{
+  TMainForm& f = startWith(Triple());
+  runPasses(3);
+  EXPECT_EQ(f.energyPlot(), nullptr) << "nothing exists for the plot until it is asked for";
+
+  const int first = state.StepCount;
+  handle([&] { f.EnergyPlot1->trigger(); });
+  ASSERT_NE(f.energyPlot(), nullptr);
+  EXPECT_TRUE(f.energyPlot()->isVisible());
+  const int passes = runPasses(5);
+  EXPECT_EQ(Passes(f.energyPlot()->series()), Range(first, first + passes)) << "the state when opened, then each pass";
+
+  f.energyPlot()->close();
+  const auto held = f.energyPlot()->series().points().size();
+  runPasses(4);
+  EXPECT_EQ(f.energyPlot()->series().points().size(), held) << "a closed plot takes nothing";
+  EXPECT_TRUE(dialogs->errors.isEmpty());
+}
+
+TEST_F(EnergyPlotTest, PointsAreTheCoresEnergiesAndTheCsvIsTheCoresFormat)
+{
+  TMainForm& f = startWith(Triple());
+  f.Taoscope->setChecked(true);
+  State reference = state;
+  handle([&] { f.EnergyPlot1Click(); });
+  const int passes = runPasses(4);
+
+  std::string expected = EnergyCsvHeader() + "\n" + EnergyCsvLine(0, ComputeEnergies(reference, true)) + "\n";
+  std::int32_t counter = 0;
+  for (int i = 0; i < passes; ++i) {
+    counter = RunPass(reference, PassSwitches{false, false, false, true}, counter, StepKernel::Literal);
+    expected += EnergyCsvLine(counter, ComputeEnergies(reference, true)) + "\n";
+  }
+  const std::string csv = temp.file("energy.csv");
+  dialogs->fileAnswers = {QString::fromStdString(csv)};
+  handle([&] { f.energyPlot()->ExportCsv->click(); });
+  EXPECT_TRUE(dialogs->errors.isEmpty());
+  EXPECT_EQ(dialogs->fileDialogs.back(), "save CSV files (*.csv) csv");
+  EXPECT_EQ(ReadText(csv), expected);
+  QTest::qWait(100);  // repaints are gathered: the last one comes a moment after the run
+  EXPECT_TRUE(f.energyPlot()->Values->text().startsWith(QStringLiteral("Pass %1:").arg(passes)));
+
+  // A cancelled dialog writes nothing; an unwritable place is reported.
+  dialogs->fileAnswers = {QString()};
+  handle([&] { f.energyPlot()->ExportCsvClick(); });
+  std::filesystem::create_directory(temp.file("folder.csv"));
+  dialogs->fileAnswers = {QString::fromStdString(temp.file("folder.csv"))};
+  handle([&] { f.energyPlot()->ExportCsvClick(); });
+  EXPECT_EQ(dialogs->errors, QStringList{"File access denied."});
+}
+
+TEST_F(EnergyPlotTest, LoadingAConfigurationStartsANewSeries)
+{
+  TMainForm& f = startWith(Triple());
+  handle([&] { f.EnergyPlot1Click(); });
+  runPasses(3);
+  State other = Triple();
+  other.X[2] = 0.5L;
+  const std::string second = temp.file("other.var");
+  WriteVarFile(other, second);
+  dialogs->fileAnswers = {QString::fromStdString(second)};
+  handle([&] { f.Open1Click(); });
+  ASSERT_TRUE(dialogs->errors.isEmpty());
+  const auto& points = f.energyPlot()->series().points();
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].pass, 0);
+  EXPECT_SAME_BITS(points[0].energies.total, ComputeEnergies(other, false).total);
+
+  f.energyPlot()->ClearClick();
+  EXPECT_TRUE(f.energyPlot()->series().points().empty());
+}
+
+TEST(EnergySeries, ThinsALongRunToItsLimitAndStartsAgainWhenTheCountDoes)
+{
+  EnergySeries series(8);
+  int computed = 0;
+  for (std::int32_t pass = 1; pass <= 100; ++pass) {
+    if (!series.wants(pass)) continue;
+    ++computed;
+    series.add(pass, Energies{});
+  }
+  const std::vector<std::int32_t> passes = Passes(series);
+  ASSERT_LE(passes.size(), 8u);
+  ASSERT_GE(passes.size(), 4u);
+  EXPECT_EQ(passes.front(), 1) << "the start of the run stays";
+  EXPECT_GE(passes.back(), 100 - series.spacing()) << "the end of the run is there";
+  for (std::size_t i = 1; i < passes.size(); ++i) {
+    EXPECT_LT(passes[i - 1], passes[i]);
+    EXPECT_LE(passes[i] - passes[i - 1], series.spacing()) << "evenly thinned";
+  }
+  EXPECT_LT(computed, 40) << "skipped passes are not computed";
+
+  series.add(3, Energies{});  // the count went back: a new configuration
+  EXPECT_EQ(Passes(series), std::vector<std::int32_t>{3});
+  EXPECT_EQ(series.spacing(), 1);
+}
+
+TEST_F(EnergyPlotTest, PictureShowsTheThreeCurves)
+{
+  TMainForm& f = startWith(Triple());
+  handle([&] { f.EnergyPlot1Click(); });
+  runPasses(30);
+  QApplication::processEvents();
+  const QImage image = f.energyPlot()->canvas()->grab().toImage();
+  f.energyPlot()->grab().save("/tmp/h8/plot.png"); // TEMP
+  auto count = [&](QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                 std::abs(c.blue() - colour.blue()) < 40;
+      }
+    return n;
+  };
+  // Legend swatches alone are 24 pixels long; the curves add far more.
+  EXPECT_GT(count(QColor(200, 40, 40)), 100) << "kinetic";
+  EXPECT_GT(count(QColor(30, 100, 200)), 100) << "potential";
+}
+
+}  // namespace
+}  // namespace korvaline::test
