@@ -64,7 +64,7 @@ Energies ComputeEnergies(const State& s, bool taoscope)
       // The force law's pair factor: the force on i is c · A3 · R · (unit
       // vector from j to i) with R = −U′, so the pair energy is c · A3 · U.
       const Extended c = static_cast<Extended>(PairSign(i, j, taoscope) * ModeSign(taoscope));
-      e.potential += c * s.A3 * PairPotential(r, law);
+      e.potential += c * s.A3 * PairPotentialKeepingNoEnvironment(r, law);
     }
   }
   e.total = e.kinetic + e.potential;

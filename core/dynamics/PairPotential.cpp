@@ -30,24 +30,33 @@ class KeepFloatEnvironment {
 constexpr Extended ShortRangeZeroFrom = 1.89L;
 constexpr Extended RangeZeroFrom = 1.6L;
 
+// b^e for b > 0 through exp2 and log2, several times faster than powl for
+// the huge exponents of these terms and accurate far beyond what a plot or
+// an energy sum needs (relative error about |e·log2 b| · 1e-19).
+Extended Pow(Extended b, Extended e)
+{
+  if (!(b > 0)) return std::pow(b, e);  // 0, negative and NaN bases as powl has them
+  return std::exp2(e * std::log2(b));
+}
+
 Extended ShortRange(Extended r, int modeSign)
 {
   const Extended x1 = 9.45L * r;
   if (x1 >= ShortRangeZeroFrom) return 0;
-  return -static_cast<Extended>(modeSign) * std::pow(x1, -std::pow(x1, 19.0L));
+  return -static_cast<Extended>(modeSign) * Pow(x1, -std::pow(x1, 19.0L));
 }
 
 Extended LongRange(Extended r)
 {
   const Extended x2 = 0.09L * r;
-  return 1.25e-12L * std::pow(x2, 75.0L / x2);
+  return 1.25e-12L * Pow(x2, 75.0L / x2);
 }
 
 Extended Range(Extended r, Extended range)
 {
   const Extended y = (1.029L / range) * r;
   if (y >= RangeZeroFrom) return 0;
-  return std::pow(y, 10.0L * (2.5L - std::pow(y, 20.0L)) / y);
+  return Pow(y, 10.0L * (2.5L - std::pow(y, 20.0L)) / y);
 }
 
 }  // namespace
@@ -75,6 +84,11 @@ Extended RangePotential(Extended r, Extended range) noexcept
 Extended PairPotential(Extended r, const PotentialParameters& p) noexcept
 {
   KeepFloatEnvironment keep;
+  return PairPotentialKeepingNoEnvironment(r, p);
+}
+
+Extended PairPotentialKeepingNoEnvironment(Extended r, const PotentialParameters& p) noexcept
+{
   Extended u = ShortRange(r, p.modeSign) + LongRange(r);
   for (const Extended range : {p.B3, p.C3, p.D3}) {
     if (!(range > 0)) return std::numeric_limits<Extended>::quiet_NaN();

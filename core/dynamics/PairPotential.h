@@ -27,6 +27,9 @@ struct PotentialParameters {
 
 // U(r) for r ≥ 0; non-finite results are allowed.
 Extended PairPotential(Extended r, const PotentialParameters& p) noexcept;
+// The same for a caller that keeps the floating-point environment itself
+// (saving and restoring it for every pair would cost more than the pair).
+Extended PairPotentialKeepingNoEnvironment(Extended r, const PotentialParameters& p) noexcept;
 
 // The three terms of U(r) on their own.
 Extended ShortRangePotential(Extended r, int modeSign) noexcept;  // −m · x1^(−x1^19)
