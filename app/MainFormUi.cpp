@@ -271,6 +271,15 @@ void TMainForm::buildControlPanel()
   EditC3 = MakeEdit(p, QStringLiteral("0.671"), {167, 51, 42, 22}, aqua);
   Label13 = MakeLabel(p, QStringLiteral("D="), {211, 55});
   EditD3 = MakeEdit(p, QStringLiteral("1.2"), {227, 51, 39, 22}, aqua);
+  // The four visible parameter fields are narrow: a plain face fits 15 digits
+  // better than the window's bold one.
+  for (QLineEdit* e : {EditA3, EditB3, EditC3, EditD3}) {
+    QFont plain = e->font();
+    plain.setBold(false);
+    plain.setPixelSize(12);
+    e->setFont(plain);
+    e->setTextMargins(0, 0, 0, 0);
+  }
 
   Null00 = new QToolButton(p);
   Null00->setText(QStringLiteral("0"));
