@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+namespace korvaline {
+struct State;
+}
+
 namespace korvaline::cli {
 
 // Exit codes shared by every sub-command.
@@ -33,5 +37,9 @@ extern const CommandInfo ExportCommand;
 void PrintError(const std::string& message);
 // Prints the usage line of `command` to standard error and returns ExitUsage.
 int UsageError(const CommandInfo& command, const std::string& problem);
+
+// Reads the configuration file `name` into the fresh state `s`, all 60 slots.
+// On failure prints "NAME: MESSAGE" (as PrintError) and returns false.
+bool ReadConfiguration(const std::string& name, State& s);
 
 }  // namespace korvaline::cli

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "core/Errors.h"
+#include "cli/Options.h"
 #include "core/NumberText.h"
 #include "core/State.h"
-#include "files/VarRecord.h"
 
 namespace korvaline::cli {
 namespace {
@@ -36,32 +35,15 @@ void PrintConfiguration(const State& s, std::ostream& out)
 
 int RunInfo(const std::vector<std::string>& args)
 {
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return UsageError(InfoCommand, "unknown option '" + arg + "'");
-    } else {
-      files.push_back(arg);
-    }
-  }
+  OptionReader r(args);
+  if (r.next()) return UsageError(InfoCommand, "unknown option '" + r.arg() + "'");
+  const std::vector<std::string>& files = r.operands();
   if (files.size() != 1)
     return UsageError(InfoCommand, files.empty() ? "no file given" : "too many files given");
 
   const std::string& name = files.front();
   State s;
-  s.BodyCount = MaxSlots;
-  try {
-    // Read-only, unlike the program's own ReadVarFile, so that a write-protected
-    // file can still be shown.
-    if (const int code = ReadVarRecord(s.VarRec, name, VarFileAccess::ReadOnly)) throw InOutError(code);
-  } catch (const InOutError& e) {
-    PrintError(name + ": " + e.what());
-    return ExitError;
-  }
-  VarRecToState(s);
+  if (!ReadConfiguration(name, s)) return ExitError;
   PrintConfiguration(s, std::cout);
   return ExitOk;
 }

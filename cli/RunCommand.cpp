@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/State.h"
@@ -41,43 +42,18 @@ struct RunOptions {
 };
 
 // Parses the arguments; returns an error text for a usage error.
-std::optional<std::string> ParseRunArgs(const std::vector<std::string>& args, RunOptions& o)
+Problem ParseRunArgs(const std::vector<std::string>& args, RunOptions& o)
 {
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& arg = args[k];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    // Options with a value: "--name VALUE" or "--name=VALUE".
-    std::string name = arg, value;
-    bool hasValue = false;
-    if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      hasValue = true;
-    }
-    const bool takesValue = name == "--passes" || name == "--dt" || name == "-o" || name == "--output" ||
+  OptionReader r(args);
+  while (r.next()) {
+    const std::string& name = r.name();
+    const std::string& value = r.value();
+    const bool takesValue = name == "--passes" || name == "--dt" || IsOutputOption(name) ||
                             name == "--energy-csv" || name == "--trajectory" || name == "--every";
-    if (takesValue && !hasValue) {
-      if (k + 1 >= args.size()) return "option '" + name + "' needs a value";
-      value = args[++k];
-    } else if (!takesValue && hasValue) {
-      return "option '" + name + "' takes no value";
-    }
+    if (const Problem p = r.readValue(takesValue)) return p;
 
     if (name == "--passes") {
-      try {
-        o.passes = ParseInteger(value);
-      } catch (const ConvertError& e) {
-        return std::string(e.what());
-      }
+      if (const Problem p = SetInteger(value, o.passes)) return p;
       if (o.passes < 0) return "the number of passes cannot be negative";
     } else if (name == "--dt") {
       try {
@@ -85,21 +61,14 @@ std::optional<std::string> ParseRunArgs(const std::vector<std::string>& args, Ru
       } catch (const ConvertError& e) {
         return std::string(e.what());
       }
-    } else if (name == "-o" || name == "--output") {
-      if (value.empty()) return "the output file name is empty";
-      o.output = value;
+    } else if (IsOutputOption(name)) {
+      if (const Problem p = SetFileName(value, "output", o.output)) return p;
     } else if (name == "--energy-csv") {
-      if (value.empty()) return "the energy file name is empty";
-      o.energyCsv = value;
+      if (const Problem p = SetFileName(value, "energy", o.energyCsv)) return p;
     } else if (name == "--trajectory") {
-      if (value.empty()) return "the trajectory file name is empty";
-      o.trajectory = value;
+      if (const Problem p = SetFileName(value, "trajectory", o.trajectory)) return p;
     } else if (name == "--every") {
-      try {
-        o.every = ParseInteger(value);
-      } catch (const ConvertError& e) {
-        return std::string(e.what());
-      }
+      if (const Problem p = SetInteger(value, o.every)) return p;
       if (o.every < 1) return "--every needs a number of passes of 1 or more";
       o.everyGiven = true;
     } else if (name == "--construction") {
@@ -113,12 +82,10 @@ std::optional<std::string> ParseRunArgs(const std::vector<std::string>& args, Ru
     } else if (name == "--gravoscope") {
       o.switches.Taoscope = false;
     } else {
-      return "unknown option '" + arg + "'";
+      return "unknown option '" + r.arg() + "'";
     }
   }
-  if (files.empty()) return std::string("no input file given");
-  if (files.size() > 1) return std::string("too many files given");
-  o.input = files.front();
+  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
   if (o.passes < 0) return std::string("--passes N is required");
   if (o.output.empty()) return std::string("-o OUT.var is required");
   if (o.everyGiven && o.energyCsv.empty() && o.trajectory.empty())
@@ -230,18 +197,10 @@ class Recorder {
 int RunRun(const std::vector<std::string>& args)
 {
   RunOptions o;
-  if (const auto problem = ParseRunArgs(args, o)) return UsageError(RunCommand, *problem);
+  if (const Problem problem = ParseRunArgs(args, o)) return UsageError(RunCommand, *problem);
 
   State s;
-  s.BodyCount = MaxSlots;
-  try {
-    // Read-only: the input is not written, so a write-protected one will do.
-    if (const int code = ReadVarRecord(s.VarRec, o.input, VarFileAccess::ReadOnly)) throw InOutError(code);
-  } catch (const InOutError& e) {
-    PrintError(o.input + ": " + e.what());
-    return ExitError;
-  }
-  VarRecToState(s);
+  if (!ReadConfiguration(o.input, s)) return ExitError;
   s.StepCount = 0;  // as after Open
   if (o.dt) s.dt = *o.dt;
 

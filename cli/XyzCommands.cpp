@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "core/Errors.h"
-#include "core/NumberText.h"
 #include "core/State.h"
 #include "files/AtomicFile.h"
 #include "files/ExtendedXyz.h"
@@ -18,76 +18,46 @@ namespace korvaline::cli {
 namespace {
 
 struct FileArgs {
-  std::vector<std::string> files;
+  std::string input;
   std::string output;
   std::optional<std::string> frame;
   bool taoscope = false;
 };
 
-// One input file, "-o OUT" (or --output), and the options `known` lists;
-// those named in `withValue` take a value. Returns an error text for a
-// usage error.
-std::optional<std::string> ParseFileArgs(const std::vector<std::string>& args,
-                                         const std::vector<std::string>& known, FileArgs& o)
+// One input file, "-o OUT" (or --output), and the options `known` lists.
+// Returns an error text for a usage error.
+Problem ParseFileArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
+                      FileArgs& o)
 {
-  bool optionsEnded = false;
-  for (std::size_t k = 0; k < args.size(); ++k) {
-    const std::string& arg = args[k];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      o.files.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = arg, value;
-    bool hasValue = false;
-    if (const auto eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-      name = arg.substr(0, eq);
-      value = arg.substr(eq + 1);
-      hasValue = true;
-    }
-    bool isKnown = name == "-o" || name == "--output";
+  OptionReader r(args);
+  while (r.next()) {
+    const std::string& name = r.name();
+    bool isKnown = IsOutputOption(name);
     for (const std::string& kn : known) isKnown = isKnown || name == kn;
-    if (!isKnown) return "unknown option '" + arg + "'";
-    const bool takesValue = name == "-o" || name == "--output" || name == "--frame";
-    if (takesValue && !hasValue) {
-      if (k + 1 >= args.size()) return "option '" + name + "' needs a value";
-      value = args[++k];
-    } else if (!takesValue && hasValue) {
-      return "option '" + name + "' takes no value";
-    }
-    if (name == "-o" || name == "--output") {
-      if (value.empty()) return "the output file name is empty";
-      o.output = value;
+    if (!isKnown) return "unknown option '" + r.arg() + "'";
+    if (const Problem p = r.readValue(IsOutputOption(name) || name == "--frame")) return p;
+    if (IsOutputOption(name)) {
+      if (const Problem p = SetFileName(r.value(), "output", o.output)) return p;
     } else if (name == "--frame") {
-      o.frame = value;
+      o.frame = r.value();
     } else if (name == "--taoscope") {
       o.taoscope = true;
     } else if (name == "--gravoscope") {
       o.taoscope = false;
     }
   }
-  if (o.files.empty()) return std::string("no input file given");
-  if (o.files.size() > 1) return std::string("too many files given");
-  return std::nullopt;
+  return SetInputFile(r.operands(), o.input);
 }
 
 int RunImport(const std::vector<std::string>& args)
 {
   FileArgs o;
-  if (const auto problem = ParseFileArgs(args, {"--frame"}, o)) return UsageError(ImportCommand, *problem);
+  if (const Problem problem = ParseFileArgs(args, {"--frame"}, o)) return UsageError(ImportCommand, *problem);
   if (o.output.empty()) return UsageError(ImportCommand, "-o OUT.var is required");
-  int frame = 0;
+  std::int32_t frame = 0;
   if (o.frame) {
-    try {
-      frame = ParseInteger(*o.frame);
-    } catch (const ConvertError& e) {
-      return UsageError(ImportCommand, e.what());
-    }
+    if (const Problem p = SetInteger(*o.frame, frame)) return UsageError(ImportCommand, *p);
   }
-  const std::string& input = o.files.front();
 
   // A configuration as the program starts with it: 60 empty slots, dt and
   // every parameter 0, then what the frame brings.
@@ -95,9 +65,9 @@ int RunImport(const std::vector<std::string>& args)
   s.BodyCount = MaxSlots;
   XyzFrameHeader header;
   try {
-    ImportXyzFrameAndHeader(s, input, frame, header);
+    ImportXyzFrameAndHeader(s, o.input, frame, header);
   } catch (const Error& e) {
-    PrintError(input + ": " + e.what());
+    PrintError(o.input + ": " + e.what());
     return ExitError;
   }
   if (header.hasDt) s.dt = header.dt;
@@ -117,21 +87,12 @@ int RunImport(const std::vector<std::string>& args)
 int RunExport(const std::vector<std::string>& args)
 {
   FileArgs o;
-  if (const auto problem = ParseFileArgs(args, {"--taoscope", "--gravoscope"}, o))
+  if (const Problem problem = ParseFileArgs(args, {"--taoscope", "--gravoscope"}, o))
     return UsageError(ExportCommand, *problem);
   if (o.output.empty()) return UsageError(ExportCommand, "-o OUT.xyz is required");
-  const std::string& input = o.files.front();
 
   State s;
-  s.BodyCount = MaxSlots;
-  try {
-    // Read-only: the configuration is only read.
-    if (const int code = ReadVarRecord(s.VarRec, input, VarFileAccess::ReadOnly)) throw InOutError(code);
-  } catch (const InOutError& e) {
-    PrintError(input + ": " + e.what());
-    return ExitError;
-  }
-  VarRecToState(s);
+  if (!ReadConfiguration(o.input, s)) return ExitError;
   try {
     WriteFileAtomically(o.output, XyzFrame(s, {0, s.dt, o.taoscope}));
   } catch (const InOutError& e) {

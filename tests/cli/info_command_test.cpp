@@ -1,51 +1,19 @@
 // Runs the built korvaline-cli as a user would and checks its output, its
 // messages and its exit status.
 
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "support/TestSupport.h"
-
-#ifndef KORVALINE_CLI_PATH
-#error "KORVALINE_CLI_PATH must name the korvaline-cli executable"
-#endif
+#include "cli/CliTestSupport.h"
 
 namespace korvaline {
 namespace {
 
+using test::CliResult;
 using test::WriteAll;
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quoted(const std::string& arg)
-{
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  RunResult run(const std::vector<std::string>& args)
-  {
-    std::string cmd = Quoted(KORVALINE_CLI_PATH);
-    for (const auto& a : args) cmd += " " + Quoted(a);
-    cmd += " >" + Quoted(dir.file("stdout")) + " 2>" + Quoted(dir.file("stderr")) + " </dev/null";
-    const int raw = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = test::ReadText(dir.file("stdout"));
-    r.err = test::ReadText(dir.file("stderr"));
-    return r;
-  }
-  test::TempDir dir;
-};
+class CliTest : public test::CliFixture {};
 
 // Places the 10 bytes of `v` at `offset`; the layout is the file format's own
 // (x87 little-endian), the same as the value's bytes in memory.
@@ -81,7 +49,7 @@ TEST_F(CliTest, InfoPrintsTheParametersAndTheOccupiedSlots)
   PutSlot(rec, 1, 1, {0, 0, 0, 0, 0, 0});
   WriteAll(dir.file("a.var"), rec);
 
-  const RunResult r = run({"info", dir.file("a.var")});
+  const CliResult r = Cli({"info", dir.file("a.var")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out,
@@ -108,7 +76,7 @@ TEST_F(CliTest, InfoReadsTheFirstRecordOfALongerOrReadOnlyFile)
   rec[3720] = 1;
   WriteAll(dir.file("long.var"), rec);
   std::filesystem::permissions(dir.file("long.var"), std::filesystem::perms::owner_read);
-  const RunResult r = run({"info", "--", dir.file("long.var")});
+  const CliResult r = Cli({"info", "--", dir.file("long.var")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\n1 0 0 0 0 0 0\n"), std::string::npos) << r.out;
 }
@@ -123,7 +91,7 @@ TEST_F(CliTest, FilesThatCannotBeReadExitWithStatus2)
       {dir.file("folder.var"), "File access denied"},
   };
   for (const auto& [file, message] : cases) {
-    const RunResult r = run({"info", file});
+    const CliResult r = Cli({"info", file});
     EXPECT_EQ(r.status, 2) << file;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "korvaline-cli: " + file + ": " + message + "\n");
@@ -136,7 +104,7 @@ TEST_F(CliTest, WrongUsageExitsWithStatus1)
       {}, {"info"}, {"info", "a.var", "b.var"}, {"info", "--verbose", "a.var"}, {"frobnicate"},
   };
   for (const auto& args : cases) {
-    const RunResult r = run(args);
+    const CliResult r = Cli(args);
     EXPECT_EQ(r.status, 1) << (args.empty() ? "(none)" : args.back());
     EXPECT_NE(r.err.find("Usage: korvaline-cli"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -145,10 +113,10 @@ TEST_F(CliTest, WrongUsageExitsWithStatus1)
 
 TEST_F(CliTest, HelpExplainsTheToolAndItsCommands)
 {
-  RunResult r = run({"--help"});
+  CliResult r = Cli({"--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("info FILE.var"), std::string::npos) << r.out;
-  r = run({"info", "--help"});
+  r = Cli({"info", "--help"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("one line per occupied slot"), std::string::npos) << r.out;
 }

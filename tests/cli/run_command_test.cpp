@@ -1,53 +1,24 @@
 // korvaline-cli run, as a user would call it: its output file must be the
 // configuration that the same passes give in process, byte for byte.
 
-#include <sys/wait.h>
-
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
 
+#include "cli/CliTestSupport.h"
 #include "core/Errors.h"
 #include "core/State.h"
 #include "core/dynamics/Stepping.h"
 #include "files/VarRecord.h"
-#include "support/TestSupport.h"
-
-#ifndef KORVALINE_CLI_PATH
-#error "KORVALINE_CLI_PATH must name the korvaline-cli executable"
-#endif
 
 namespace korvaline {
 namespace {
 
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
+using test::CliResult;
 
-std::string Quoted(const std::string& arg)
-{
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-class RunCommandTest : public ::testing::Test {
+class RunCommandTest : public test::CliFixture {
  protected:
-  CliResult Cli(const std::vector<std::string>& args)
-  {
-    std::string cmd = Quoted(KORVALINE_CLI_PATH);
-    for (const auto& a : args) cmd += " " + Quoted(a);
-    cmd += " >" + Quoted(dir.file("stdout")) + " 2>" + Quoted(dir.file("stderr")) + " </dev/null";
-    const int raw = std::system(cmd.c_str());
-    CliResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = test::ReadText(dir.file("stdout"));
-    r.err = test::ReadText(dir.file("stderr"));
-    return r;
-  }
-
   // A record of `count` gravons in a loose cluster, with stray padding
   // bytes (which a save must keep) and an empty slot with values.
   std::vector<std::uint8_t> Record(int count, std::uint64_t seed, Extended B3 = 0.3L)
@@ -71,8 +42,7 @@ class RunCommandTest : public ::testing::Test {
       s.UX[slot] = coord(rng) * 0.01;
     }
     s.X[2] = 9;  // empty slot
-    StateToVarRec(s);
-    std::vector<std::uint8_t> rec(s.VarRec.begin(), s.VarRec.end());
+    std::vector<std::uint8_t> rec = RecordOf(s);
     for (const std::size_t pad : {10u, 15u, 116u, 3783u}) rec[pad] = 0xA5;
     return rec;
   }
@@ -165,21 +135,9 @@ TEST_F(RunCommandTest, FloatingPointErrorStillWritesTheCommittedState)
   EXPECT_EQ(r.err, "korvaline-cli: Floating point division by zero\n");
   EXPECT_TRUE(test::ReadAll(dir.file("out.var")) == Expected(rec, 3, {}).first);
 
-  // A gravon that drifts (A3 = 0: no force) onto a fixed one after two
-  // passes: the third fails, the first two are kept.
-  State s;
-  s.BodyCount = MaxSlots;
-  s.A3 = 0;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
-  s.dt = 1;
-  s.Present[1] = s.Present[60] = 1;
-  s.X[1] = -2;
-  s.UX[1] = 1;
-  s.X[60] = 0;
-  StateToVarRec(s);
-  std::vector<std::uint8_t> crash(s.VarRec.begin(), s.VarRec.end());
+  // A gravon that drifts onto a fixed one after two passes: the third
+  // fails, the first two are kept.
+  const std::vector<std::uint8_t> crash = RecordOf(DriftingOntoFixed());
   test::WriteAll(dir.file("crash.var"), crash);
   r = Cli({"run", dir.file("crash.var"), "--passes", "5", "-o", dir.file("crashed.var")});
   EXPECT_EQ(r.status, 3);
@@ -195,12 +153,7 @@ TEST_F(RunCommandTest, UsageAndFileErrors)
 {
   test::WriteAll(dir.file("in.var"), Record(3, 1));
   const std::string in = dir.file("in.var"), out = dir.file("out.var");
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string firstLine;
-  };
-  const Case cases[] = {
+  const test::CliErrorCase cases[] = {
       {{"run", in, "-o", out}, 1, "korvaline-cli: --passes N is required"},
       {{"run", in, "--passes", "2"}, 1, "korvaline-cli: -o OUT.var is required"},
       {{"run", "--passes", "2", "-o", out}, 1, "korvaline-cli: no input file given"},
@@ -216,12 +169,7 @@ TEST_F(RunCommandTest, UsageAndFileErrors)
        "korvaline-cli: " + dir.file("missing.var") + ": File not found"},
       {{"run", in, "--passes", "1", "-o", dir.file("no/such/folder.var")}, 2, ""},
   };
-  for (const Case& c : cases) {
-    const CliResult r = Cli(c.args);
-    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args) << r.err;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')).substr(0, c.firstLine.size()), c.firstLine)
-        << testing::PrintToString(c.args);
-  }
+  ExpectErrors(cases);
 }
 
 }  // namespace

@@ -3,39 +3,22 @@
 // another reader must see the same frames, and export/import must give the
 // configuration back bit for bit.
 
-#include <sys/wait.h>
-
 #include <random>
 #include <sstream>
 
+#include "cli/CliTestSupport.h"
 #include "core/State.h"
 #include "core/dynamics/Energy.h"
 #include "core/dynamics/Stepping.h"
 #include "files/ExtendedXyz.h"
 #include "files/MiniXyz.h"
 #include "files/VarRecord.h"
-#include "support/TestSupport.h"
-
-#ifndef KORVALINE_CLI_PATH
-#error "KORVALINE_CLI_PATH must name the korvaline-cli executable"
-#endif
 
 namespace korvaline {
 namespace {
 
+using test::CliResult;
 using test::SameBits;
-
-struct CliResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Quoted(const std::string& arg)
-{
-  std::string q = "'";
-  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -45,21 +28,8 @@ std::vector<std::string> Lines(const std::string& text)
   return out;
 }
 
-class XyzCommandsTest : public ::testing::Test {
+class XyzCommandsTest : public test::CliFixture {
  protected:
-  CliResult Cli(const std::vector<std::string>& args)
-  {
-    std::string cmd = Quoted(KORVALINE_CLI_PATH);
-    for (const auto& a : args) cmd += " " + Quoted(a);
-    cmd += " >" + Quoted(dir.file("stdout")) + " 2>" + Quoted(dir.file("stderr")) + " </dev/null";
-    const int raw = std::system(cmd.c_str());
-    CliResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = test::ReadText(dir.file("stdout"));
-    r.err = test::ReadText(dir.file("stderr"));
-    return r;
-  }
-
   // Five gravons around the three shells, moving, with a fixed one in slot 58.
   static State Moving()
   {
@@ -85,12 +55,6 @@ class XyzCommandsTest : public ::testing::Test {
     return s;
   }
 
-  void WriteVar(const std::string& name, State s)
-  {
-    StateToVarRec(s);
-    test::WriteAll(dir.file(name), std::vector<std::uint8_t>(s.VarRec.begin(), s.VarRec.end()));
-  }
-
   static State ReadVar(const std::string& path)
   {
     State s;
@@ -99,8 +63,6 @@ class XyzCommandsTest : public ::testing::Test {
     VarRecToState(s);
     return s;
   }
-
-  test::TempDir dir;
 };
 
 TEST_F(XyzCommandsTest, RunRecordsEnergiesAndTrajectoryEveryKPasses)
@@ -163,18 +125,8 @@ TEST_F(XyzCommandsTest, RunRecordsEnergiesAndTrajectoryEveryKPasses)
 
 TEST_F(XyzCommandsTest, RecordsEveryPassByDefaultAndWhatWasDoneBeforeAnError)
 {
-  // A gravon drifting (A3 = 0) onto a fixed one: the third pass fails.
-  State s;
-  s.BodyCount = MaxSlots;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
-  s.dt = 1;
-  s.Present[1] = s.Present[60] = 1;
-  s.X[1] = -2;
-  s.UX[1] = 1;
-  SyncWorkingAndDisplay(s);
-  WriteVar("crash.var", s);
+  // A gravon drifting onto a fixed one: the third pass fails.
+  WriteVar("crash.var", DriftingOntoFixed());
   const CliResult r = Cli({"run", dir.file("crash.var"), "--passes", "5", "--energy-csv", dir.file("e.csv"),
                            "--trajectory", dir.file("t.xyz"), "-o", dir.file("out.var")});
   EXPECT_EQ(r.status, 3);
@@ -249,12 +201,7 @@ TEST_F(XyzCommandsTest, UsageAndFileErrors)
   test::WriteText(dir.file("bad.xyz"), "1\n\nAr 0 0 zero\n");
   test::WriteText(dir.file("one.xyz"), "1\n\nAr 0 0 0\n");
   const std::string in = dir.file("in.var"), out = dir.file("out.var");
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string firstLine;
-  };
-  const Case cases[] = {
+  const test::CliErrorCase cases[] = {
       {{"run", in, "--passes", "1", "--every", "2", "-o", out},
        1,
        "korvaline-cli: --every needs --energy-csv or --trajectory"},
@@ -298,12 +245,7 @@ TEST_F(XyzCommandsTest, UsageAndFileErrors)
        2,
        "korvaline-cli: " + dir.path().string() + ": File access denied"},
   };
-  for (const Case& c : cases) {
-    const CliResult r = Cli(c.args);
-    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args) << r.err;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')).substr(0, c.firstLine.size()), c.firstLine)
-        << testing::PrintToString(c.args);
-  }
+  ExpectErrors(cases);
   // A failed import writes nothing.
   EXPECT_FALSE(std::filesystem::exists(out));
 }

@@ -1,0 +1,23 @@
+#include "cli/Commands.h"
+#include "core/Errors.h"
+#include "core/State.h"
+#include "files/VarRecord.h"
+
+namespace korvaline::cli {
+
+bool ReadConfiguration(const std::string& name, State& s)
+{
+  s.BodyCount = MaxSlots;
+  try {
+    // Read-only, unlike the program's own ReadVarFile: no command writes its
+    // input, so a write-protected file will do.
+    if (const int code = ReadVarRecord(s.VarRec, name, VarFileAccess::ReadOnly)) throw InOutError(code);
+  } catch (const InOutError& e) {
+    PrintError(name + ": " + e.what());
+    return false;
+  }
+  VarRecToState(s);
+  return true;
+}
+
+}  // namespace korvaline::cli

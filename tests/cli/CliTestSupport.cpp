@@ -1,0 +1,77 @@
+#include "cli/CliTestSupport.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "files/VarRecord.h"
+
+#ifndef KORVALINE_CLI_PATH
+#error "KORVALINE_CLI_PATH must name the korvaline-cli executable"
+#endif
+
+namespace korvaline::test {
+namespace {
+
+// `arg` as one word for /bin/sh, whatever characters it holds.
+std::string Quoted(const std::string& arg)
+{
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+}  // namespace
+
+CliResult CliFixture::Cli(const std::vector<std::string>& args)
+{
+  std::string cmd = Quoted(KORVALINE_CLI_PATH);
+  for (const auto& a : args) cmd += " " + Quoted(a);
+  cmd += " >" + Quoted(dir.file("stdout")) + " 2>" + Quoted(dir.file("stderr")) + " </dev/null";
+  const int raw = std::system(cmd.c_str());
+  CliResult r;
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  r.out = ReadText(dir.file("stdout"));
+  r.err = ReadText(dir.file("stderr"));
+  return r;
+}
+
+void CliFixture::ExpectErrors(std::span<const CliErrorCase> cases)
+{
+  for (const CliErrorCase& c : cases) {
+    const CliResult r = Cli(c.args);
+    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args) << r.err;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')).substr(0, c.firstLine.size()), c.firstLine)
+        << testing::PrintToString(c.args);
+  }
+}
+
+std::vector<std::uint8_t> CliFixture::RecordOf(State s)
+{
+  StateToVarRec(s);
+  return std::vector<std::uint8_t>(s.VarRec.begin(), s.VarRec.end());
+}
+
+void CliFixture::WriteVar(const std::string& name, const State& s)
+{
+  WriteAll(dir.file(name), RecordOf(s));
+}
+
+State CliFixture::DriftingOntoFixed()
+{
+  State s;
+  s.BodyCount = MaxSlots;
+  s.A3 = 0;
+  s.B3 = 0.3L;
+  s.C3 = 0.671L;
+  s.D3 = 1.2L;
+  s.dt = 1;
+  s.Present[1] = s.Present[60] = 1;
+  s.X[1] = -2;
+  s.UX[1] = 1;
+  s.X[60] = 0;
+  SyncWorkingAndDisplay(s);
+  return s;
+}
+
+}  // namespace korvaline::test

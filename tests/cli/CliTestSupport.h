@@ -1,0 +1,51 @@
+#pragma once
+// The fixture of the command-line tests: runs the built korvaline-cli as a
+// user would, in a fresh temporary folder, and writes the configuration
+// files it works on.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "support/TestSupport.h"
+
+namespace korvaline::test {
+
+// What one call of korvaline-cli gave.
+struct CliResult {
+  int status = -1;  // the exit status; -1 when it did not exit normally
+  std::string out, err;
+};
+
+// A call of korvaline-cli that must fail: its exit status and how the first
+// line on standard error starts ("" when only the status is checked).
+struct CliErrorCase {
+  std::vector<std::string> args;
+  int status;
+  std::string firstLine;
+};
+
+class CliFixture : public ::testing::Test {
+ protected:
+  // Runs korvaline-cli with `args`, each passed as it is (no shell word
+  // splitting), with empty standard input.
+  CliResult Cli(const std::vector<std::string>& args);
+  // Runs every case and checks its status and the start of its message.
+  void ExpectErrors(std::span<const CliErrorCase> cases);
+
+  // The bytes of a configuration file holding `s` (after StateToVarRec).
+  static std::vector<std::uint8_t> RecordOf(State s);
+  // Writes `s` as the configuration file `name` in `dir`.
+  void WriteVar(const std::string& name, const State& s);
+
+  // A gravon in slot 1 drifting (A3 = 0: no force) at speed 1 onto the fixed
+  // one in slot 60, 2 away, with dt 1: the third pass fails with "Floating
+  // point division by zero", the first two are completed.
+  static State DriftingOntoFixed();
+
+  TempDir dir;
+};
+
+}  // namespace korvaline::test
