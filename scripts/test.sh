@@ -7,6 +7,8 @@ dir=build; opts=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize; opts=(-DKORVALINE_SANITIZE=ON -DKORVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 fi
+# The tree builds without warnings; CI keeps it that way.
+[ "${CI:-}" = "true" ] && opts+=(-DKORVALINE_WERROR=ON)
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
