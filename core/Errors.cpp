@@ -16,6 +16,7 @@ InOutError::InOutError(int code) : Error(MessageFor(code)), m_code(code) {}
 
 std::string InOutError::MessageFor(int code)
 {
+  if (code & SystemErrorFlag) return "I/O error " + std::to_string(code & ~SystemErrorFlag);
   switch (code) {
     case 2: return "File not found";
     case 3: return "Invalid filename";

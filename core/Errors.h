@@ -28,6 +28,12 @@ class InOutError : public Error {
   int code() const { return m_code; }
   static std::string MessageFor(int code);
 
+  // A system error number that has no runtime code of its own but the same
+  // value as one (EIO is 5, like "File access denied") is carried as
+  // SystemCode(err) and reads "I/O error <err>".
+  static constexpr int SystemErrorFlag = 1 << 20;
+  static constexpr int SystemCode(int err) { return SystemErrorFlag | err; }
+
  private:
   int m_code;
 };

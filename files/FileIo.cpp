@@ -36,6 +36,10 @@ int IoCodeFromErrno(int err)
     case EDQUOT:
       return 101;
     default:
+      // Numbers that equal runtime codes with other meanings (EIO is 5)
+      // keep their own text.
+      if (err == 2 || err == 3 || err == 4 || err == 5 || err == 100 || err == 101)
+        return InOutError::SystemCode(err);
       return err;
   }
 }

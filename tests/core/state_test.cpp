@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Extended.h"
+#include "core/Errors.h"
 #include "core/State.h"
 
 namespace korvaline {
@@ -34,6 +35,21 @@ TEST(State, SyncSetsWorkingAndDisplayFromCommitted)
   EXPECT_EQ(s.DispY[7], -2);
   EXPECT_EQ(s.DispZ[7], 3);
   EXPECT_EQ(s.UZNew[7], 6);
+}
+
+}  // namespace
+}  // namespace korvaline
+
+namespace korvaline {
+namespace {
+
+TEST(InOutErrorText, RuntimeCodesAndSystemNumbers)
+{
+  struct Case { int code; const char* message; };
+  const Case cases[] = {{2, "File not found"}, {3, "Invalid filename"}, {4, "Too many open files"},
+                        {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
+                        {27, "I/O error 27"}, {InOutError::SystemCode(5), "I/O error 5"}};
+  for (const Case& c : cases) EXPECT_STREQ(InOutError(c.code).what(), c.message);
 }
 
 }  // namespace

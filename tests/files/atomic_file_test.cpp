@@ -62,6 +62,7 @@ TEST_F(AtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
       {AtomicStep::Sync, ENOSPC, "Disk full"},
       {AtomicStep::Close, EDQUOT, "Disk full"},
       {AtomicStep::Rename, EXDEV, "I/O error 18"},
+      {AtomicStep::Write, EIO, "I/O error 5"},  // not "File access denied", code 5
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
