@@ -18,7 +18,8 @@ int ListingModel::columnCount(const QModelIndex& parent) const
 
 QVariant ListingModel::data(const QModelIndex& index, int role) const
 {
-  if (!index.isValid() || role != Qt::DisplayRole) return {};
+  // The tooltip repeats the text: a narrow column may show only its start.
+  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
   return QString::fromStdString(m_texts.text(index.column() + 1, index.row() + 1));
 }
 
