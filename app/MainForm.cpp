@@ -170,7 +170,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::FormCreate()
 {
-  m_state.View.CenterX = 0;
   SetCenter(m_state.View, width(), panelTop());
   m_state.View.Scale = 120;
   m_state.View.DTeta = m_state.View.DPsi = m_state.View.DPhi = 0;
