@@ -84,8 +84,11 @@ struct State : Configuration {
   bool CommentChanged = false;
 };
 
-// Sets, for every slot 1..BodyCount, the working arrays to the committed
-// values and the display coordinates to the committed positions.
+// Sets the working arrays of slot i to its committed values and its display
+// coordinates to its committed position. Values are copied as their 10 bytes,
+// so that patterns that are not numbers (read from a file) stay unchanged.
+void SyncSlot(State& s, int i);
+// SyncSlot for every slot 1..BodyCount.
 void SyncWorkingAndDisplay(State& s);
 
 }  // namespace korvaline

@@ -235,13 +235,7 @@ void TEditDlg::OKBtnClick()
   m_state.FileName = name.toStdString();
   WriteStartFile(m_state, m_state.FileName);
   for (int i = 1; i <= Bodies(m_state); ++i) {
-    if (m_state.Present[i] == 0) continue;
-    m_state.DispX[i] = m_state.XNew[i] = m_state.X[i];
-    m_state.DispY[i] = m_state.YNew[i] = m_state.Y[i];
-    m_state.DispZ[i] = m_state.ZNew[i] = m_state.Z[i];
-    m_state.UXNew[i] = m_state.UX[i];
-    m_state.UYNew[i] = m_state.UY[i];
-    m_state.UZNew[i] = m_state.UZ[i];
+    if (m_state.Present[i] != 0) SyncSlot(m_state, i);
   }
 }
 

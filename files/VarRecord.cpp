@@ -33,11 +33,6 @@ void Get(const State& s, std::size_t offset, Extended& value)
   std::memcpy(&value, s.VarRec.data() + offset, varrec::ValueSize);
 }
 
-void CopyBytes(Extended& to, const Extended& from)
-{
-  std::memcpy(&to, &from, varrec::ValueSize);
-}
-
 }  // namespace
 
 void StoreExtended(std::uint8_t* dst, const Extended& value)
@@ -101,15 +96,7 @@ void VarRecToState(State& s)
     Get(s, SlotValue(UX, i), s.UX[i]);
     Get(s, SlotValue(UY, i), s.UY[i]);
     Get(s, SlotValue(UZ, i), s.UZ[i]);
-    CopyBytes(s.XNew[i], s.X[i]);
-    CopyBytes(s.DispX[i], s.X[i]);
-    CopyBytes(s.YNew[i], s.Y[i]);
-    CopyBytes(s.DispY[i], s.Y[i]);
-    CopyBytes(s.ZNew[i], s.Z[i]);
-    CopyBytes(s.DispZ[i], s.Z[i]);
-    CopyBytes(s.UXNew[i], s.UX[i]);
-    CopyBytes(s.UYNew[i], s.UY[i]);
-    CopyBytes(s.UZNew[i], s.UZ[i]);
+    SyncSlot(s, i);
   }
 }
 
