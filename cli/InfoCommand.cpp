@@ -7,6 +7,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Options.h"
+#include "core/ConfigurationNumbers.h"
 #include "core/NumberText.h"
 #include "core/State.h"
 
@@ -18,14 +19,9 @@ std::string Text(Extended v)
   return FormatGeneral(v, '.');
 }
 
-void PrintConfiguration(const State& s, std::ostream& out)
+void PrintConfiguration(const Configuration& s, std::ostream& out)
 {
-  const struct {
-    const char* name;
-    const Extended& value;
-  } params[] = {{"dt", s.dt}, {"A1", s.A1}, {"B1", s.B1}, {"A2", s.A2}, {"B2", s.B2}, {"C2", s.C2},
-                {"D2", s.D2}, {"A3", s.A3}, {"B3", s.B3}, {"C3", s.C3}, {"D3", s.D3}};
-  for (const auto& p : params) out << p.name << ' ' << Text(p.value) << '\n';
+  for (const ConfigurationNumber& n : ConfigurationNumbers) out << n.name << ' ' << Text(s.*n.member) << '\n';
   for (int i = 1; i <= MaxSlots; ++i) {
     if (!s.isPresent(i)) continue;
     out << i << ' ' << Text(s.X[i]) << ' ' << Text(s.Y[i]) << ' ' << Text(s.Z[i]) << ' ' << Text(s.UX[i])

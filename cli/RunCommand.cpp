@@ -140,50 +140,34 @@ class Progress {
 // run goes, so a run that fails leaves what it recorded so far.
 class Recorder {
  public:
-  // Creates the files. Throws InOutError naming the file in `failedFile`.
-  Recorder(const RunOptions& o, std::string& failedFile) : m_every(o.every), m_taoscope(o.switches.Taoscope)
+  // Creates the files. Throws InOutError with the file's name before its
+  // message.
+  Recorder(const RunOptions& o) : m_every(o.every), m_taoscope(o.switches.Taoscope)
   {
-    if (!o.energyCsv.empty()) {
-      failedFile = o.energyCsv;
-      m_csv.emplace(o.energyCsv);
-      m_csv->write(EnergyCsvHeader() + "\n");
-    }
-    if (!o.trajectory.empty()) {
-      failedFile = o.trajectory;
-      m_trajectory.emplace(o.trajectory);
-    }
-    failedFile.clear();
     m_csvName = o.energyCsv;
     m_trajectoryName = o.trajectory;
+    if (!m_csvName.empty()) {
+      InContext(m_csvName, [&] {
+        m_csv.emplace(m_csvName);
+        m_csv->write(EnergyCsvHeader() + "\n");
+      });
+    }
+    if (!m_trajectoryName.empty()) InContext(m_trajectoryName, [&] { m_trajectory.emplace(m_trajectoryName); });
   }
 
   // Records the state after pass `pass` when it is one to record. Throws
-  // InOutError naming the file in `failedFile`.
-  void record(const State& s, std::int32_t pass, std::string& failedFile)
+  // InOutError with the file's name before its message.
+  void record(const State& s, std::int32_t pass)
   {
     if (pass % m_every != 0) return;
-    if (m_csv) {
-      failedFile = m_csvName;
-      m_csv->write(EnergyCsvLine(pass, ComputeEnergies(s, m_taoscope)) + "\n");
-    }
-    if (m_trajectory) {
-      failedFile = m_trajectoryName;
-      m_trajectory->write(s, {pass, s.dt, m_taoscope});
-    }
-    failedFile.clear();
+    if (m_csv) InContext(m_csvName, [&] { m_csv->write(EnergyCsvLine(pass, ComputeEnergies(s, m_taoscope)) + "\n"); });
+    if (m_trajectory) InContext(m_trajectoryName, [&] { m_trajectory->write(s, {pass, s.dt, m_taoscope}); });
   }
 
-  void close(std::string& failedFile)
+  void close()
   {
-    if (m_csv) {
-      failedFile = m_csvName;
-      m_csv->close();
-    }
-    if (m_trajectory) {
-      failedFile = m_trajectoryName;
-      m_trajectory->close();
-    }
-    failedFile.clear();
+    if (m_csv) InContext(m_csvName, [&] { m_csv->close(); });
+    if (m_trajectory) InContext(m_trajectoryName, [&] { m_trajectory->close(); });
   }
 
  private:
@@ -204,13 +188,12 @@ int RunRun(const std::vector<std::string>& args)
   s.StepCount = 0;  // as after Open
   if (o.dt) s.dt = *o.dt;
 
-  std::string failedFile;
   std::optional<Recorder> recorder;
   try {
-    recorder.emplace(o, failedFile);
-    recorder->record(s, s.StepCount, failedFile);
+    recorder.emplace(o);
+    recorder->record(s, s.StepCount);
   } catch (const InOutError& e) {
-    PrintError(failedFile + ": " + e.what());
+    PrintError(e.what());
     return ExitError;
   }
 
@@ -225,22 +208,22 @@ int RunRun(const std::vector<std::string>& args)
     try {
       for (std::int32_t p = 0; p < o.passes; ++p) {
         counter = RunPass(s, o.switches, counter);
-        recorder->record(s, counter, failedFile);
+        recorder->record(s, counter);
         progress.Update(p + 1);
       }
     } catch (const FloatError& e) {
       floatError = e.what();
     } catch (const InOutError& e) {
-      recordError = failedFile + ": " + e.what();
+      recordError = e.what();
     }
   }
   std::cout << s.StepCount << "\n";
   if (floatError) PrintError(*floatError);
   if (!recordError) {
     try {
-      recorder->close(failedFile);
+      recorder->close();
     } catch (const InOutError& e) {
-      recordError = failedFile + ": " + e.what();
+      recordError = e.what();
     }
   }
   if (recordError) PrintError(*recordError);

@@ -70,10 +70,7 @@ int RunImport(const std::vector<std::string>& args)
     PrintError(o.input + ": " + e.what());
     return ExitError;
   }
-  if (header.hasDt) s.dt = header.dt;
-  Extended* const parameters[10] = {&s.A1, &s.B1, &s.A2, &s.B2, &s.C2, &s.D2, &s.A3, &s.B3, &s.C3, &s.D3};
-  for (int p = 0; p < 10; ++p)
-    if (header.hasParameter[p]) *parameters[p] = header.parameter[p];
+  TakeNumbers(header, s);
 
   try {
     WriteVarFile(s, o.output);

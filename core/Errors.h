@@ -2,15 +2,37 @@
 // The error types of Korvaline. Every error carries the exact text the user is
 // shown; the window shows it in one place (the application's error box).
 
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace korvaline {
 
-class Error : public std::runtime_error {
+class Error : public std::exception {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(std::string message) : m_message(std::move(message)) {}
+  const char* what() const noexcept override { return m_message.c_str(); }
+
+  // Puts what the error concerns before its message, "context: message";
+  // added where that is known (see InContext).
+  void prependContext(const std::string& context) { m_message = context + ": " + m_message; }
+
+ private:
+  std::string m_message;
 };
+
+// Runs `f`; an Error escaping it gets `context` (a file name, a line) put
+// before its message and goes on.
+template <class F>
+decltype(auto) InContext(const std::string& context, F&& f)
+{
+  try {
+    return std::forward<F>(f)();
+  } catch (Error& e) {
+    e.prependContext(context);
+    throw;
+  }
+}
 
 // A text that is not a number where a number is read.
 class ConvertError : public Error {

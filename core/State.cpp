@@ -10,23 +10,22 @@ void CopyValue(Extended& to, const Extended& from) { std::memcpy(&to, &from, 10)
 
 }  // namespace
 
-void SyncSlot(State& s, int i)
+void SyncSlot(Configuration& c, int i)
 {
-  CopyValue(s.XNew[i], s.X[i]);
-  CopyValue(s.DispX[i], s.X[i]);
-  CopyValue(s.YNew[i], s.Y[i]);
-  CopyValue(s.DispY[i], s.Y[i]);
-  CopyValue(s.ZNew[i], s.Z[i]);
-  CopyValue(s.DispZ[i], s.Z[i]);
-  CopyValue(s.UXNew[i], s.UX[i]);
-  CopyValue(s.UYNew[i], s.UY[i]);
-  CopyValue(s.UZNew[i], s.UZ[i]);
+  CopyValue(c.XNew[i], c.X[i]);
+  CopyValue(c.DispX[i], c.X[i]);
+  CopyValue(c.YNew[i], c.Y[i]);
+  CopyValue(c.DispY[i], c.Y[i]);
+  CopyValue(c.ZNew[i], c.Z[i]);
+  CopyValue(c.DispZ[i], c.Z[i]);
+  CopyValue(c.UXNew[i], c.UX[i]);
+  CopyValue(c.UYNew[i], c.UY[i]);
+  CopyValue(c.UZNew[i], c.UZ[i]);
 }
 
-void SyncWorkingAndDisplay(State& s)
+void SyncWorkingAndDisplay(Configuration& c)
 {
-  const int n = s.BodyCount < 0 ? 0 : (s.BodyCount > MaxSlots ? MaxSlots : s.BodyCount);
-  for (int i = 1; i <= n; ++i) SyncSlot(s, i);
+  for (int i : UsedSlots(c)) SyncSlot(c, i);
 }
 
 }  // namespace korvaline

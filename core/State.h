@@ -1,11 +1,19 @@
 #pragma once
-// The simulation and view state of Korvaline: one configuration (time step,
-// ten interaction parameters, 60 gravon slots), the run flags, the file names
-// and the view. One object holds what the program keeps for its whole life;
-// the names are the ones every part of the program uses.
+// The state Korvaline keeps for its whole life, split by role:
+//   Configuration  what a configuration file holds: the time step, the ten
+//                  interaction parameters and the 60 gravon slots;
+//   RunState       the pass count and whether a run is going;
+//   DisplayState   what the picture and the listing show (figure or
+//                  configuration, positions or velocities);
+//   FileState      the configuration file behind the picture and the bytes
+//                  of the last record read;
+//   ViewState      orientation, zoom, pan and the projected points.
+// `State` joins them. A function takes the narrowest part it uses, so that
+// what it can touch shows in its signature.
 //
 // Slot arrays are indexed by slot number 1..60; element 0 is unused.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,7 +47,76 @@ struct Configuration {
   Extended A2 = 0, B2 = 0, C2 = 0, D2 = 0;  // "for PES1" (not used by the dynamics)
   Extended A3 = 0, B3 = 0, C3 = 0, D3 = 0;  // strength and the three ranges
 
+  // The slots that loops over the configuration look at: 1..BodyCount. It is
+  // 60 once the program has started; a value outside 0..60 is taken as the
+  // nearer bound (see `UsedSlots`).
+  std::int32_t BodyCount = 0;
+
   bool isPresent(int slot) const { return Present[slot] != 0; }
+};
+
+// The slot numbers first..last as a range for `for (int i : ...)`.
+class SlotRange {
+ public:
+  class iterator {
+   public:
+    explicit constexpr iterator(int slot) : m_slot(slot) {}
+    constexpr int operator*() const { return m_slot; }
+    constexpr iterator& operator++()
+    {
+      ++m_slot;
+      return *this;
+    }
+    friend constexpr bool operator==(iterator, iterator) = default;
+
+   private:
+    int m_slot;
+  };
+
+  constexpr SlotRange(int first, int last) : m_first(first), m_last(last < first - 1 ? first - 1 : last) {}
+  constexpr iterator begin() const { return iterator(m_first); }
+  constexpr iterator end() const { return iterator(m_last + 1); }
+  constexpr int first() const { return m_first; }
+  constexpr int last() const { return m_last; }
+  constexpr int size() const { return m_last - m_first + 1; }
+
+ private:
+  int m_first;
+  int m_last;
+};
+
+// The number of slots the loops over `c` look at: BodyCount kept within 0..60.
+constexpr int UsedSlotCount(const Configuration& c)
+{
+  return std::clamp<std::int32_t>(c.BodyCount, 0, MaxSlots);
+}
+
+// Slots 1..UsedSlotCount(c), present or not.
+constexpr SlotRange UsedSlots(const Configuration& c)
+{
+  return SlotRange(1, UsedSlotCount(c));
+}
+
+// Whether a run is going and how many passes the shown configuration has made.
+struct RunState {
+  bool Stopped = false;
+  std::int32_t StepCount = 0;
+};
+
+// What the picture and the listing show.
+struct DisplayState {
+  bool FigureView = false;      // the figure instead of the configuration
+  std::int32_t FigureNo = 0;    // which figure (1: the tetrahedral spiral)
+  bool ListVelocities = false;  // the listing shows velocities, not positions
+};
+
+// The configuration file behind the picture.
+struct FileState {
+  std::string FileName;      // the file Save writes
+  std::string LastFileName;  // the name the start file holds
+  // Buffer of one configuration record. It keeps the padding bytes of the
+  // last record read, which the next write repeats.
+  std::array<std::uint8_t, VarRecSize> VarRec{};
 };
 
 // The view: orientation, zoom, pan and the projected points.
@@ -61,34 +138,15 @@ struct ViewState {
   bool SpinOn = false;
 };
 
-struct State : Configuration {
-  // Run and display flags.
-  bool Stopped = false;
-  std::int32_t StepCount = 0;
-  bool FigureView = false;
-  std::int32_t FigureNo = 0;
-  std::int32_t BodyCount = 0;
-
-  // Files.
-  std::string FileName;
-  std::string LastFileName;
-  // Buffer of one configuration record. It keeps the padding bytes of the
-  // last record read, which the next write repeats.
-  std::array<std::uint8_t, VarRecSize> VarRec{};
-
+struct State : Configuration, RunState, DisplayState, FileState {
   ViewState View;
-
-  // Window-side switches.
-  bool ShowTime = false;
-  bool ListVelocities = false;
-  bool CommentChanged = false;
 };
 
 // Sets the working arrays of slot i to its committed values and its display
 // coordinates to its committed position. Values are copied as their 10 bytes,
 // so that patterns that are not numbers (read from a file) stay unchanged.
-void SyncSlot(State& s, int i);
-// SyncSlot for every slot 1..BodyCount.
-void SyncWorkingAndDisplay(State& s);
+void SyncSlot(Configuration& c, int i);
+// SyncSlot for every used slot.
+void SyncWorkingAndDisplay(Configuration& c);
 
 }  // namespace korvaline

@@ -17,17 +17,7 @@
 
 namespace korvaline {
 
-const char* const XyzParameterNames[10] = {"A1", "B1", "A2", "B2", "C2", "D2", "A3", "B3", "C3", "D3"};
-
 namespace {
-
-int SlotsOf(const State& s)
-{
-  return std::clamp<std::int32_t>(s.BodyCount, 0, MaxSlots);
-}
-
-Extended State::*const ParameterMembers[10] = {&State::A1, &State::B1, &State::A2, &State::B2, &State::C2,
-                                               &State::D2, &State::A3, &State::B3, &State::C3, &State::D3};
 
 // ---- writing ------------------------------------------------------------------
 
@@ -354,21 +344,18 @@ Layout ParseComment(const std::string& text, long line, XyzFrameHeader& header)
     } else if (key == "pass") {
       if (!ParseInt(value, header.pass)) Fail(line, "pass " + Shown(value) + " is not a valid integer value");
       header.hasPass = true;
-    } else if (key == "dt") {
-      if (!ParseReal(value, header.dt))
-        Fail(line, "dt " + Shown(value) + " is not a valid floating point value");
-      header.hasDt = true;
     } else if (key == "mode") {
       if (value != "Gravoscope" && value != "Taoscope")
         Fail(line, "mode " + Shown(value) + " is neither Gravoscope nor Taoscope");
       header.taoscope = value == "Taoscope";
       header.hasMode = true;
     } else {
-      for (int p = 0; p < 10; ++p) {
-        if (key != XyzParameterNames[p]) continue;
-        if (!ParseReal(value, header.parameter[p]))
+      for (std::size_t k = 0; k < ConfigurationNumbers.size(); ++k) {
+        if (key != ConfigurationNumbers[k].name) continue;
+        Extended number = 0;
+        if (!ParseReal(value, number))
           Fail(line, key + " " + Shown(value) + " is not a valid floating point value");
-        header.hasParameter[p] = true;
+        header.numbers[k] = number;
       }
     }
   }
@@ -501,10 +488,9 @@ ParsedFrame ReadFrame(LineSource& src, int frameIndex, int slots)
 }
 
 // Takes a parsed frame over; nothing here can fail.
-void Apply(State& s, const ParsedFrame& frame)
+void Apply(Configuration& s, const ParsedFrame& frame)
 {
-  const int slots = SlotsOf(s);
-  for (int i = 1; i <= slots; ++i) s.Present[i] = 0;
+  for (int i : UsedSlots(s)) s.Present[i] = 0;
   for (const ParsedAtom& a : frame.atoms) {
     s.Present[a.slot] = 1;
     s.X[a.slot] = a.pos[0];
@@ -527,16 +513,29 @@ LineSource OpenSource(const std::string& path)
 
 }  // namespace
 
+const std::optional<Extended>& XyzFrameHeader::number(std::string_view name) const
+{
+  for (std::size_t k = 0; k < ConfigurationNumbers.size(); ++k)
+    if (ConfigurationNumbers[k].name == name) return numbers[k];
+  static const std::optional<Extended> none;
+  return none;
+}
+
+void TakeNumbers(const XyzFrameHeader& header, Configuration& c)
+{
+  for (std::size_t k = 0; k < ConfigurationNumbers.size(); ++k)
+    if (header.numbers[k]) c.*ConfigurationNumbers[k].member = *header.numbers[k];
+}
+
 const char* XyzSpecies(int slot)
 {
   return slot % 2 != 0 ? "Ar" : "Ne";
 }
 
-std::string XyzFrame(const State& s, const XyzFrameInfo& info)
+std::string XyzFrame(const Configuration& s, const XyzFrameInfo& info)
 {
-  const int slots = SlotsOf(s);
   int present = 0;
-  for (int i = 1; i <= slots; ++i) present += s.isPresent(i) ? 1 : 0;
+  for (int i : UsedSlots(s)) present += s.isPresent(i) ? 1 : 0;
 
   std::string out = std::to_string(present);
   out += "\nProperties=species:S:1:pos:R:3:velo:R:3:slot:I:1 pass=";
@@ -544,14 +543,14 @@ std::string XyzFrame(const State& s, const XyzFrameInfo& info)
   out += " dt=";
   AppendReal(out, info.dt);
   out += info.taoscope ? " mode=Taoscope" : " mode=Gravoscope";
-  for (int p = 0; p < 10; ++p) {
+  for (const ConfigurationNumber& p : ParameterNumbers) {
     out += ' ';
-    out += XyzParameterNames[p];
+    out += p.name;
     out += '=';
-    AppendReal(out, s.*ParameterMembers[p]);
+    AppendReal(out, s.*p.member);
   }
   out += '\n';
-  for (int i = 1; i <= slots; ++i) {
+  for (int i : UsedSlots(s)) {
     if (!s.isPresent(i)) continue;
     out += XyzSpecies(i);
     for (const Extended v : {s.X[i], s.Y[i], s.Z[i], s.UX[i], s.UY[i], s.UZ[i]}) {
@@ -567,7 +566,7 @@ std::string XyzFrame(const State& s, const XyzFrameInfo& info)
 
 XyzTrajectoryWriter::XyzTrajectoryWriter(const std::string& path) : m_file(path) {}
 
-void XyzTrajectoryWriter::write(const State& s, const XyzFrameInfo& info)
+void XyzTrajectoryWriter::write(const Configuration& s, const XyzFrameInfo& info)
 {
   m_file.write(XyzFrame(s, info));
   ++m_frames;
@@ -578,24 +577,24 @@ void XyzTrajectoryWriter::close()
   m_file.close();
 }
 
-void ImportXyzFrame(State& s, const std::string& path, int frameIndex)
+void ImportXyzFrame(Configuration& s, const std::string& path, int frameIndex)
 {
   XyzFrameHeader header;
   ImportXyzFrameAndHeader(s, path, frameIndex, header);
 }
 
-void ImportXyzFrameAndHeader(State& s, const std::string& path, int frameIndex, XyzFrameHeader& header)
+void ImportXyzFrameAndHeader(Configuration& s, const std::string& path, int frameIndex, XyzFrameHeader& header)
 {
   LineSource src = OpenSource(path);
-  const ParsedFrame frame = ReadFrame(src, frameIndex, SlotsOf(s));
+  const ParsedFrame frame = ReadFrame(src, frameIndex, UsedSlotCount(s));
   Apply(s, frame);
   header = frame.header;
 }
 
-void ImportXyzFrameFromText(State& s, const std::string& text, int frameIndex, XyzFrameHeader& header)
+void ImportXyzFrameFromText(Configuration& s, const std::string& text, int frameIndex, XyzFrameHeader& header)
 {
   LineSource src(text);
-  const ParsedFrame frame = ReadFrame(src, frameIndex, SlotsOf(s));
+  const ParsedFrame frame = ReadFrame(src, frameIndex, UsedSlotCount(s));
   Apply(s, frame);
   header = frame.header;
 }

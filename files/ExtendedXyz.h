@@ -21,11 +21,15 @@
 // other keys in the comment line, plain XYZ with no Properties at all
 // ("species x y z ..."), CR LF line ends and blank lines between frames.
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <string>
 
 #include "core/Errors.h"
 #include "core/Extended.h"
+#include "core/ConfigurationNumbers.h"
 #include "core/State.h"
 #include "files/TextOutputFile.h"
 
@@ -42,7 +46,7 @@ const char* XyzSpecies(int slot);
 
 // One frame of the present gravons of slots 1..BodyCount, each line ended by
 // '\n'. The parameters come from `s`; pass, dt and mode from `info`.
-std::string XyzFrame(const State& s, const XyzFrameInfo& info);
+std::string XyzFrame(const Configuration& s, const XyzFrameInfo& info);
 
 // Writes frames one after the other into a file. The constructor creates (or
 // truncates) the file; every frame is handed to the system as soon as it is
@@ -52,7 +56,7 @@ std::string XyzFrame(const State& s, const XyzFrameInfo& info);
 class XyzTrajectoryWriter {
  public:
   explicit XyzTrajectoryWriter(const std::string& path);
-  void write(const State& s, const XyzFrameInfo& info);
+  void write(const Configuration& s, const XyzFrameInfo& info);
   void close();
   int framesWritten() const { return m_frames; }
 
@@ -72,17 +76,18 @@ struct XyzError : Error {
 struct XyzFrameHeader {
   bool hasPass = false;
   std::int32_t pass = 0;
-  bool hasDt = false;
-  Extended dt = 0;
   bool hasMode = false;
   bool taoscope = false;
-  // The ten parameters, each only when the comment line names it.
-  bool hasParameter[10] = {};
-  Extended parameter[10] = {};  // A1, B1, A2, B2, C2, D2, A3, B3, C3, D3
+  // dt and the ten parameters, in the order of ConfigurationNumbers, each
+  // only when the comment line names it.
+  std::array<std::optional<Extended>, ConfigurationNumbers.size()> numbers{};
+
+  // The value of the number called `name` ("dt", "A1", ...), if named.
+  const std::optional<Extended>& number(std::string_view name) const;
 };
 
-// The names of the ten parameters, in the order of XyzFrameHeader::parameter.
-extern const char* const XyzParameterNames[10];
+// Sets dt and the parameters that `header` names; keeps the others.
+void TakeNumbers(const XyzFrameHeader& header, Configuration& c);
 
 // Reads frame `frameIndex` of the extended-XYZ file `path` into the slots of
 // `s`: frames count from 0, a negative index counts from the end (−1 the last
@@ -96,13 +101,13 @@ extern const char* const XyzParameterNames[10];
 // Throws XyzError for malformed input, a slot outside 1..BodyCount or given
 // twice, more atoms than slots, or a missing frame; InOutError when the file
 // cannot be read. On any error `s` is left exactly as it was.
-void ImportXyzFrame(State& s, const std::string& path, int frameIndex);
+void ImportXyzFrame(Configuration& s, const std::string& path, int frameIndex);
 
 // The same, also returning what the frame's comment line said.
-void ImportXyzFrameAndHeader(State& s, const std::string& path, int frameIndex, XyzFrameHeader& header);
+void ImportXyzFrameAndHeader(Configuration& s, const std::string& path, int frameIndex, XyzFrameHeader& header);
 
 // The same, reading from text in memory.
-void ImportXyzFrameFromText(State& s, const std::string& text, int frameIndex, XyzFrameHeader& header);
+void ImportXyzFrameFromText(Configuration& s, const std::string& text, int frameIndex, XyzFrameHeader& header);
 
 // The number of frames in the extended-XYZ file `path`, checking only the
 // atom counts and that no frame is cut short. Throws XyzError or InOutError.

@@ -9,6 +9,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/FileIo.h"
+#include "files/Folders.h"
 #include "files/StartFile.h"
 
 namespace korvaline {
@@ -28,21 +29,6 @@ std::string::size_type LastSeparator(const std::string& path)
   return path.rfind('/');
 #endif
 }
-
-#ifndef _WIN32
-// The state folder normally exists once the start file has been written; a
-// list saved before that (or after the folder was removed) creates it, private
-// as the start file's.
-void MakeFolders(const std::string& folder)
-{
-  for (std::size_t pos = 1;; ++pos) {
-    pos = folder.find('/', pos);
-    const std::string part = folder.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) ThrowIoFromErrno(errno);
-    if (pos == std::string::npos) return;
-  }
-}
-#endif
 
 }  // namespace
 
@@ -115,11 +101,10 @@ RecentFilesList ReadRecentFiles()
 
 void WriteRecentFiles(const RecentFilesList& list)
 {
+  // The state folder normally exists once the start file has been written; a
+  // list saved before that (or after the folder was removed) creates it.
   const std::string path = RecentFilesPath();
-#ifndef _WIN32
-  const auto slash = LastSeparator(path);
-  if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
-#endif
+  EnsureParentFolder(path);
   WriteFileAtomically(path, list.toText());
 }
 

@@ -1,18 +1,14 @@
 #include "files/StartFile.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "core/Errors.h"
-#include "figures/Figures.h"
 #include "files/AtomicFile.h"
-#include "files/CommentFile.h"
 #include "files/FileIo.h"
-#include "files/VarRecord.h"
+#include "files/Folders.h"
 
 namespace korvaline {
 
@@ -31,32 +27,7 @@ std::string HomeFolder()
   if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
   return ".";
 }
-
-// Creates the folders of `folder` that are missing. The state folder holds
-// private data, hence 0700 as the XDG rules ask.
-void MakeFolders(const std::string& folder)
-{
-  if (folder.empty()) return;
-  for (std::size_t pos = 1;; ++pos) {
-    pos = folder.find('/', pos);
-    const std::string part = folder.substr(0, pos);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) ThrowIoFromErrno(errno);
-    if (pos == std::string::npos) return;
-  }
-}
 #endif
-
-void EnsureStartFileFolder(const std::string& path)
-{
-#ifndef _WIN32
-  const auto slash = path.rfind('/');
-  if (slash != std::string::npos && slash > 0) MakeFolders(path.substr(0, slash));
-#else
-  (void)path;
-#endif
-}
-
-const char* const kSpiralName = "ThetraSpiral";
 
 }  // namespace
 
@@ -87,49 +58,19 @@ std::optional<std::string> ReadStartFileName()
   return line;
 }
 
-void WriteStartFile(State& s, const std::string& name)
+void WriteStartFile(FileState& s, const std::string& name)
 {
   s.LastFileName = name;
   const std::string path = StartFilePath();
-  EnsureStartFileFolder(path);
+  EnsureParentFolder(path);
   WriteFileAtomically(path, s.LastFileName);
 }
 
-void LoadLastConfiguration(State& s, StartupLoad& out)
+void CreateEmptyStartFile()
 {
-  const std::optional<std::string> line = ReadStartFileName();
-  if (!line) {
-    const std::string path = StartFilePath();
-    EnsureStartFileFolder(path);
-    WriteFileAtomically(path, "");
-    BuildFigure(s);
-    s.FileName = kSpiralName;
-    return;
-  }
-  s.LastFileName = *line;
-  if (s.LastFileName.empty()) {
-    BuildFigure(s);
-    s.FileName = kSpiralName;
-    return;
-  }
-  s.FigureView = false;
-  out.goEnabled = true;
-  s.FileName = s.LastFileName;
-  out.fnameText = s.FileName;
-  if (ReadVarFile(s, s.FileName) != 0) {
-    BuildFigure(s);
-    out.fnameText = "The easy square";
-    return;
-  }
-  VarRecToState(s);
-  out.commentText = LoadCommentText(s.FileName);
-}
-
-StartupLoad LoadLastConfiguration(State& s)
-{
-  StartupLoad out;
-  LoadLastConfiguration(s, out);
-  return out;
+  const std::string path = StartFilePath();
+  EnsureParentFolder(path);
+  WriteFileAtomically(path, "");
 }
 
 }  // namespace korvaline

@@ -1,9 +1,9 @@
 #include "files/VarRecord.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "core/ConfigurationNumbers.h"
 #include "core/Errors.h"
 #include "files/AtomicFile.h"
 #include "files/FileIo.h"
@@ -14,23 +14,16 @@ static_assert(sizeof(Extended) >= varrec::ValueSize, "an Extended holds at least
 
 namespace {
 
-// The slot loops run over 1..BodyCount, which is 60 once the program has
-// started; never past the arrays.
-int SlotCount(const State& s)
+// Byte copies into and out of the configuration's own storage, so that no
+// value ever passes through an arithmetic register on the way.
+void Put(VarRecBytes& rec, std::size_t offset, const Extended& value)
 {
-  return std::clamp(s.BodyCount, 0, MaxSlots);
+  std::memcpy(rec.data() + offset, &value, varrec::ValueSize);
 }
 
-// Byte copies into and out of the state's own storage, so that no value ever
-// passes through an arithmetic register on the way.
-void Put(State& s, std::size_t offset, const Extended& value)
+void Get(const VarRecBytes& rec, std::size_t offset, Extended& value)
 {
-  std::memcpy(s.VarRec.data() + offset, &value, varrec::ValueSize);
-}
-
-void Get(const State& s, std::size_t offset, Extended& value)
-{
-  std::memcpy(&value, s.VarRec.data() + offset, varrec::ValueSize);
+  std::memcpy(&value, rec.data() + offset, varrec::ValueSize);
 }
 
 }  // namespace
@@ -47,58 +40,40 @@ Extended LoadExtended(const std::uint8_t* src)
   return value;
 }
 
-void StateToVarRec(State& s)
+void ConfigurationToRecord(const Configuration& c, VarRecBytes& rec)
 {
   using namespace varrec;
-  Put(s, Dt, s.dt);
-  Put(s, A1, s.A1);
-  Put(s, B1, s.B1);
-  Put(s, A2, s.A2);
-  Put(s, B2, s.B2);
-  Put(s, C2, s.C2);
-  Put(s, D2, s.D2);
-  Put(s, A3, s.A3);
-  Put(s, B3, s.B3);
-  Put(s, C3, s.C3);
-  Put(s, D3, s.D3);
-  const int n = SlotCount(s);
-  for (int i = 1; i <= n; ++i) s.VarRec[SlotFlag(i)] = s.Present[i];
-  for (int i = 1; i <= n; ++i) {
-    Put(s, SlotValue(X, i), s.X[i]);
-    Put(s, SlotValue(Y, i), s.Y[i]);
-    Put(s, SlotValue(Z, i), s.Z[i]);
-    Put(s, SlotValue(UX, i), s.UX[i]);
-    Put(s, SlotValue(UY, i), s.UY[i]);
-    Put(s, SlotValue(UZ, i), s.UZ[i]);
+  for (const ConfigurationNumber& number : ConfigurationNumbers) Put(rec, number.recordOffset, c.*number.member);
+  for (int i : UsedSlots(c)) rec[SlotFlag(i)] = c.Present[i];
+  for (int i : UsedSlots(c)) {
+    Put(rec, SlotValue(X, i), c.X[i]);
+    Put(rec, SlotValue(Y, i), c.Y[i]);
+    Put(rec, SlotValue(Z, i), c.Z[i]);
+    Put(rec, SlotValue(UX, i), c.UX[i]);
+    Put(rec, SlotValue(UY, i), c.UY[i]);
+    Put(rec, SlotValue(UZ, i), c.UZ[i]);
   }
 }
 
-void VarRecToState(State& s)
+void RecordToConfiguration(const VarRecBytes& rec, Configuration& c)
 {
   using namespace varrec;
-  Get(s, Dt, s.dt);
-  Get(s, A1, s.A1);
-  Get(s, B1, s.B1);
-  Get(s, A2, s.A2);
-  Get(s, B2, s.B2);
-  Get(s, C2, s.C2);
-  Get(s, D2, s.D2);
-  Get(s, A3, s.A3);
-  Get(s, B3, s.B3);
-  Get(s, C3, s.C3);
-  Get(s, D3, s.D3);
-  const int n = SlotCount(s);
-  for (int i = 1; i <= n; ++i) s.Present[i] = s.VarRec[SlotFlag(i)];
-  for (int i = 1; i <= n; ++i) {
-    Get(s, SlotValue(X, i), s.X[i]);
-    Get(s, SlotValue(Y, i), s.Y[i]);
-    Get(s, SlotValue(Z, i), s.Z[i]);
-    Get(s, SlotValue(UX, i), s.UX[i]);
-    Get(s, SlotValue(UY, i), s.UY[i]);
-    Get(s, SlotValue(UZ, i), s.UZ[i]);
-    SyncSlot(s, i);
+  for (const ConfigurationNumber& number : ConfigurationNumbers) Get(rec, number.recordOffset, c.*number.member);
+  for (int i : UsedSlots(c)) c.Present[i] = rec[SlotFlag(i)];
+  for (int i : UsedSlots(c)) {
+    Get(rec, SlotValue(X, i), c.X[i]);
+    Get(rec, SlotValue(Y, i), c.Y[i]);
+    Get(rec, SlotValue(Z, i), c.Z[i]);
+    Get(rec, SlotValue(UX, i), c.UX[i]);
+    Get(rec, SlotValue(UY, i), c.UY[i]);
+    Get(rec, SlotValue(UZ, i), c.UZ[i]);
+    SyncSlot(c, i);
   }
 }
+
+void StateToVarRec(State& s) { ConfigurationToRecord(s, s.VarRec); }
+
+void VarRecToState(State& s) { RecordToConfiguration(s.VarRec, s); }
 
 int ReadVarRecord(VarRecBytes& rec, const std::string& name, VarFileAccess access)
 {

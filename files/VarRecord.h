@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ConfigurationNumbers.h"
 #include "core/Extended.h"
 #include "core/State.h"
 
@@ -34,11 +35,9 @@ namespace korvaline {
 
 using VarRecBytes = std::array<std::uint8_t, VarRecSize>;
 
+// dt and the parameters are at the offsets of ConfigurationNumbers.
 namespace varrec {
 constexpr std::size_t ValueSize = 10;
-constexpr std::size_t Dt = 0;
-constexpr std::size_t A1 = 16, B1 = 26, A2 = 36, B2 = 46, C2 = 56, D2 = 66;
-constexpr std::size_t A3 = 76, B3 = 86, C3 = 96, D3 = 106;
 constexpr std::size_t X = 120, Y = 720, Z = 1320, UX = 1920, UY = 2520, UZ = 3120;
 constexpr std::size_t Present = 3720;
 
@@ -54,20 +53,31 @@ constexpr std::size_t SlotFlag(int slot)
 
 static_assert(SlotValue(UZ, MaxSlots) + ValueSize == Present);
 static_assert(SlotFlag(MaxSlots) + 1 + 4 == VarRecSize);
+// dt, 6 bytes of padding, the ten parameters back to back, 4 bytes of padding.
+static_assert(ConfigurationNumbers[0].recordOffset == 0 && ConfigurationNumbers[1].recordOffset == ValueSize + 6);
+static_assert([] {
+  for (std::size_t k = 2; k < ConfigurationNumbers.size(); ++k)
+    if (ConfigurationNumbers[k].recordOffset != ConfigurationNumbers[k - 1].recordOffset + ValueSize) return false;
+  return ConfigurationNumbers.back().recordOffset + ValueSize + 4 == X;
+}());
 }  // namespace varrec
 
 // The 10 bytes of an Extended, copied without touching the value.
 void StoreExtended(std::uint8_t* dst, const Extended& value);
 Extended LoadExtended(const std::uint8_t* src);
 
-// Copies dt, the ten parameters and, for slots 1..BodyCount, Present and the
-// committed positions and velocities into s.VarRec. Empty slots are copied too;
-// the padding bytes of s.VarRec are left as they are.
-void StateToVarRec(State& s);
+// Copies dt, the ten parameters and, for the used slots, Present and the
+// committed positions and velocities into `rec`. Empty slots are copied too;
+// the padding bytes of `rec` are left as they are.
+void ConfigurationToRecord(const Configuration& c, VarRecBytes& rec);
 
-// Copies s.VarRec into dt, the ten parameters and, for slots 1..BodyCount,
-// Present, X, Y, Z, UX, UY, UZ; then sets the working arrays and the display
+// Copies `rec` into dt, the ten parameters and, for the used slots, Present,
+// X, Y, Z, UX, UY, UZ; then sets the working arrays and the display
 // coordinates of those slots from the committed values. Nothing else changes.
+void RecordToConfiguration(const VarRecBytes& rec, Configuration& c);
+
+// The same with the state's own record buffer `VarRec`.
+void StateToVarRec(State& s);
 void VarRecToState(State& s);
 
 enum class VarFileAccess { ReadWrite, ReadOnly };

@@ -195,7 +195,7 @@ TEST(ExtendedXyz, NonFiniteValuesComeBackWithoutTheirPayload)
   EXPECT_TRUE(std::isnan(back.Z[3]));
   EXPECT_TRUE(SameBits(back.Z[3], std::numeric_limits<Extended>::quiet_NaN()));  // payload and sign gone
   EXPECT_TRUE(SameBits(back.UX[3], -0.0L));
-  EXPECT_TRUE(header.hasDt && SameBits(header.dt, inf));
+  EXPECT_TRUE(header.number("dt") && SameBits(*header.number("dt"), inf));
 }
 
 TEST(ExtendedXyz, HeaderAndUntouchedState)
@@ -224,11 +224,11 @@ TEST(ExtendedXyz, HeaderAndUntouchedState)
   EXPECT_EQ(target.StepCount, 4);
 
   EXPECT_TRUE(header.hasPass && header.pass == 77);
-  EXPECT_TRUE(header.hasDt && header.dt == 0.002L);
+  EXPECT_EQ(header.number("dt"), 0.002L);
   EXPECT_TRUE(header.hasMode && header.taoscope);
-  for (int p = 0; p < 10; ++p) EXPECT_TRUE(header.hasParameter[p]) << XyzParameterNames[p];
-  EXPECT_EQ(header.parameter[0], 3);
-  EXPECT_EQ(header.parameter[7], 0.3L);
+  for (const ConfigurationNumber& p : ParameterNumbers) EXPECT_TRUE(header.number(p.name)) << p.name;
+  EXPECT_EQ(header.number("A1"), 3);
+  EXPECT_EQ(header.number("B3"), 0.3L);
 }
 
 // Texts that other tools write, and what each must give.

@@ -2,7 +2,7 @@
 
 #include "core/Errors.h"
 #include "files/FilesFixture.h"
-#include "files/TaonsCommand.h"
+#include "session/ShowTaons.h"
 #include "files/VarRecord.h"
 
 namespace korvaline {
@@ -50,11 +50,13 @@ class TaonsTest : public test::StartFileFixture {
 TEST_F(TaonsTest, WithoutAStartFileOnlyTheMessageIsShown)
 {
   State s = AfterARun();
-  const TaonsResult r = TaonsCommand(s);
+  const TaonsResult r = ShowTaons(s);
   EXPECT_EQ(r.outcome, Outcome::StartFileMissing);
-  EXPECT_EQ(r.message, "The start File not found.");
-  EXPECT_FALSE(r.redraw);
-  EXPECT_EQ(r.fnameText, std::nullopt);
+  EXPECT_EQ(r.information, "The start File not found.");
+  EXPECT_EQ(r.goEnabled, true);  // Go and "0" are enabled whatever happens
+  EXPECT_EQ(r.zeroEnabled, true);
+  EXPECT_FALSE(r.picture || r.listing);
+  EXPECT_EQ(r.fileNameText, std::nullopt);
   EXPECT_FALSE(s.FigureView);  // switched before anything could fail
   EXPECT_EQ(s.FileName, "before");
   EXPECT_EQ(s.X[5], 5);
@@ -65,11 +67,11 @@ TEST_F(TaonsTest, AnEmptyStartFileSetsUpTheEasySquare)
 {
   writeStartFile("");
   State s = AfterARun();
-  const TaonsResult r = TaonsCommand(s);
+  const TaonsResult r = ShowTaons(s);
   EXPECT_EQ(r.outcome, Outcome::EasySquare);
-  EXPECT_TRUE(r.redraw);
+  EXPECT_TRUE(r.picture && r.listing);
   EXPECT_EQ(s.FileName, "This is a stabil structur of taons");
-  EXPECT_EQ(r.fnameText, "This is a stabil structur of taons");
+  EXPECT_EQ(r.fileNameText, "This is a stabil structur of taons");
   EXPECT_EQ(s.X[1], 0.212L);
   EXPECT_EQ(s.A3, 1);
   EXPECT_TRUE(s.isPresent(5));  // slots 5 to 60 keep their gravons
@@ -84,10 +86,10 @@ TEST_F(TaonsTest, AConfigurationThatDoesNotOpenGivesTheSquareWithoutRedraw)
   for (const std::string& name : {dir.file("missing.var"), dir.file("folder.var")}) {
     writeStartFile(name);
     State s = AfterARun();
-    const TaonsResult r = TaonsCommand(s);
+    const TaonsResult r = ShowTaons(s);
     EXPECT_EQ(r.outcome, Outcome::OpenFailed) << name;
-    EXPECT_FALSE(r.redraw);
-    EXPECT_EQ(r.fnameText, name);  // FName keeps showing the name that failed
+    EXPECT_FALSE(r.picture || r.listing);
+    EXPECT_EQ(r.fileNameText, name);  // FName keeps showing the name that failed
     EXPECT_EQ(s.FileName, name);
     EXPECT_EQ(s.LastFileName, name);
     EXPECT_EQ(s.X[1], 0.212L);
@@ -102,7 +104,7 @@ TEST_F(TaonsTest, AReadOnlyConfigurationCountsAsNotOpening)
   ::chmod(name.c_str(), 0444);
   writeStartFile(name);
   State s = AfterARun();
-  EXPECT_EQ(TaonsCommand(s).outcome, Outcome::OpenFailed);
+  EXPECT_EQ(ShowTaons(s).outcome, Outcome::OpenFailed);
   EXPECT_EQ(s.X[2], 0.212L);
 }
 
@@ -111,10 +113,10 @@ TEST_F(TaonsTest, TheNamedConfigurationIsReadAnew)
   const std::string name = configuration();
   writeStartFile(name + "\r\n");
   State s = AfterARun();
-  const TaonsResult r = TaonsCommand(s);
+  const TaonsResult r = ShowTaons(s);
   EXPECT_EQ(r.outcome, Outcome::Loaded);
-  EXPECT_TRUE(r.redraw);
-  EXPECT_EQ(r.fnameText, name);
+  EXPECT_TRUE(r.picture && r.listing);
+  EXPECT_EQ(r.fileNameText, name);
   EXPECT_EQ(s.FileName, name);
   EXPECT_EQ(s.dt, 0.01L);
   EXPECT_EQ(s.A3, 5);
@@ -134,8 +136,8 @@ TEST_F(TaonsTest, AShortConfigurationRaisesAfterFNameShowsTheName)
   writeStartFile(name);
   State s = AfterARun();
   TaonsResult r;
-  EXPECT_THROW_MSG(TaonsCommand(s, r), InOutError, "Read beyond end of file");
-  EXPECT_EQ(r.fnameText, name);
+  EXPECT_THROW_MSG(ShowTaons(s, r), InOutError, "Read beyond end of file");
+  EXPECT_EQ(r.fileNameText, name);
   EXPECT_EQ(s.FileName, name);
   EXPECT_EQ(s.dt, 0.5L);  // nothing of the file reached the state
   EXPECT_EQ(s.X[1], 1);
@@ -146,7 +148,7 @@ TEST_F(TaonsTest, AFolderInPlaceOfTheStartFileCountsAsMissing)
 {
   std::filesystem::create_directories(startPath());
   State s = AfterARun();
-  EXPECT_EQ(TaonsCommand(s).outcome, Outcome::StartFileMissing);
+  EXPECT_EQ(ShowTaons(s).outcome, Outcome::StartFileMissing);
 }
 
 }  // namespace

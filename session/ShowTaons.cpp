@@ -1,4 +1,4 @@
-#include "files/TaonsCommand.h"
+#include "session/ShowTaons.h"
 
 #include "figures/Figures.h"
 #include "files/StartFile.h"
@@ -6,13 +6,14 @@
 
 namespace korvaline {
 
-void TaonsCommand(State& s, TaonsResult& out)
+void ShowTaons(State& s, TaonsResult& out)
 {
   s.FigureView = false;
+  out.configurationControls(true);
   const std::optional<std::string> line = ReadStartFileName();
   if (!line) {
     out.outcome = TaonsResult::Outcome::StartFileMissing;
-    out.message = "The start File not found.";
+    out.information = "The start File not found.";
     return;
   }
   s.LastFileName = *line;
@@ -20,12 +21,12 @@ void TaonsCommand(State& s, TaonsResult& out)
     BuildFigure(s);
     s.FileName = "This is a stabil structur of taons";
     out.outcome = TaonsResult::Outcome::EasySquare;
-    out.fnameText = s.FileName;
-    out.redraw = true;
+    out.fileNameText = s.FileName;
+    out.picture = out.listing = true;
     return;
   }
   s.FileName = s.LastFileName;
-  out.fnameText = s.FileName;
+  out.fileNameText = s.FileName;
   if (ReadVarFile(s, s.FileName) != 0) {
     BuildFigure(s);
     out.outcome = TaonsResult::Outcome::OpenFailed;
@@ -33,14 +34,22 @@ void TaonsCommand(State& s, TaonsResult& out)
   }
   VarRecToState(s);
   out.outcome = TaonsResult::Outcome::Loaded;
-  out.redraw = true;
+  out.picture = out.listing = true;
 }
 
-TaonsResult TaonsCommand(State& s)
+TaonsResult ShowTaons(State& s)
 {
   TaonsResult out;
-  TaonsCommand(s, out);
+  ShowTaons(s, out);
   return out;
+}
+
+void ShowSpiral(State& s, Shown& out)
+{
+  s.FigureView = true;
+  BuildFigure(s);
+  out.configurationControls(false);
+  out.picture = true;
 }
 
 }  // namespace korvaline

@@ -1,0 +1,95 @@
+#include "session/ConfigurationCommands.h"
+
+#include "core/Errors.h"
+#include "core/dynamics/Stepping.h"
+#include "files/CommentFile.h"
+#include "files/ExtendedXyz.h"
+#include "files/StartFile.h"
+#include "files/VarRecord.h"
+
+namespace korvaline {
+
+namespace {
+
+// A configuration that replaced the shown one, from pass 0.
+void ShowNewConfiguration(State& s, Shown& out)
+{
+  s.StepCount = 0;
+  out.passCountReset = true;
+  out.picture = out.listing = out.parameterFields = true;
+}
+
+}  // namespace
+
+void OpenConfiguration(State& s, const std::string& name, Shown& out)
+{
+  s.FigureView = false;
+  out.configurationControls(true);
+  s.FileName = name;
+  out.fileNameText = name;
+  if (const int code = ReadVarFile(s, s.FileName)) throw InOutError(code);
+  WriteStartFile(s, s.FileName);
+  VarRecToState(s);
+  ShowNewConfiguration(s, out);
+  out.commentText = LoadCommentText(s.FileName);
+  out.configurationReplaced = true;
+  out.recentFile = s.FileName;
+}
+
+void SaveConfiguration(State& s)
+{
+  if (s.FigureView) return;
+  WriteVarFile(s, s.FileName);
+}
+
+void SaveConfigurationAs(State& s, const std::string& name, Shown& out)
+{
+  s.FileName = name;
+  out.fileNameText = name;
+  WriteVarFile(s, s.FileName);
+  WriteStartFile(s, s.FileName);
+  out.recentFile = s.FileName;
+}
+
+void ImportXyzConfiguration(State& s, const std::string& name, Shown& out)
+{
+  XyzFrameHeader header;
+  ImportXyzFrameAndHeader(s, name, 0, header);
+  TakeNumbers(header, s);
+  s.FigureView = false;
+  out.configurationControls(true);
+  out.fileNameText = name;
+  ShowNewConfiguration(s, out);
+  out.configurationReplaced = true;
+}
+
+void SaveEditedConfiguration(State& s, const std::string& name)
+{
+  WriteVarFile(s, name);
+  s.FileName = name;
+  WriteStartFile(s, s.FileName);
+  for (int i : UsedSlots(s))
+    if (s.isPresent(i)) SyncSlot(s, i);
+}
+
+void ShowEditedConfiguration(State& s, Shown& out)
+{
+  s.FigureView = false;
+  out.configurationControls(true);
+  out.fileNameText = s.FileName;
+  ShowNewConfiguration(s, out);
+  out.configurationReplaced = true;
+  // OK saved under the start file's name (or, its file dialog cancelled,
+  // that is still the last file).
+  out.recentFile = s.LastFileName;
+}
+
+bool ZeroVelocitiesCommand(State& s, Shown& out)
+{
+  if (s.FigureView || !s.Stopped) return false;
+  ZeroVelocities(s);
+  out.listing = true;
+  return true;
+}
+
+}  // namespace korvaline

@@ -1,0 +1,61 @@
+#pragma once
+// The window's commands that load, save or replace the configuration: Open,
+// Save, Save As, Import XYZ, the editor's OK and New after it, and "0". Each
+// changes the state and says in `out` what the window has to show; dialogs
+// (which file, which answer) stay with the window, which passes their
+// outcome in.
+//
+// On an error a command throws and leaves made what it did before the
+// failing step; `out` then describes exactly that.
+
+#include <string>
+
+#include "core/State.h"
+#include "session/Shown.h"
+
+namespace korvaline {
+
+// Open: configuration view, Go and "0" enabled, FileName := name shown in the
+// file-name field; the record is read (InOutError with the open's code when
+// the file does not open, "Read beyond end of file" when it is short), the
+// start file names the file, the record is taken over, the pass count starts
+// at 0; the picture, the listing and the parameter fields are shown anew;
+// the commentary beside the file is loaded when it opens; the file goes on
+// the recent list.
+void OpenConfiguration(State& s, const std::string& name, Shown& out);
+
+// Save: writes the configuration to FileName; in figure view nothing.
+// Throws InOutError (the old file is then intact).
+void SaveConfiguration(State& s);
+
+// Save As with a chosen name: FileName := name, shown in the file-name field;
+// the configuration is written there, the start file names it and it goes on
+// the recent list. Throws InOutError.
+void SaveConfigurationAs(State& s, const std::string& name, Shown& out);
+
+// Import XYZ: frame 0 of the extended-XYZ file `name` becomes the
+// configuration (dt and the parameters too, where its comment line names
+// them), shown as Open shows one, with the file's name in the file-name field.
+// FileName, the start file and the recent list are left alone: the .xyz file
+// is no configuration file. Throws XyzError or InOutError before anything has
+// changed.
+void ImportXyzConfiguration(State& s, const std::string& name, Shown& out);
+
+// The editor's OK with a chosen name: the edited configuration is written
+// there, becomes FileName and is named in the start file; the working and
+// display values of the present slots follow the committed ones. Throws
+// InOutError.
+void SaveEditedConfiguration(State& s, const std::string& name);
+
+// New, after the editor closed with OK: configuration view, Go and "0"
+// enabled, the file name shown, the pass count at 0, picture, listing and
+// parameter fields shown anew, the file (the start file's) on the recent
+// list.
+void ShowEditedConfiguration(State& s, Shown& out);
+
+// "0": every velocity of the used slots set to zero when idle in
+// configuration view; returns false (and changes nothing) otherwise. The
+// listing is shown anew; the window then offers Save As.
+bool ZeroVelocitiesCommand(State& s, Shown& out);
+
+}  // namespace korvaline
