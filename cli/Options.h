@@ -74,3 +74,20 @@ Problem SetInteger(const std::string& value, std::int32_t& target);
 Problem SetInputFile(const std::vector<std::string>& operands, std::string& input);
 
 }  // namespace korvaline::cli
+
+namespace korvaline::cli {
+
+// A file a command reads or writes, with its role as a message names it
+// ("the input", "the output (-o)", ...).
+struct NamedFile {
+  std::string role;
+  std::string path;
+};
+
+// Refuses two files of one command that are the same file: an output that is
+// the input or another output, reached by the same name, another spelling
+// ("./a.var", "dir/../a.var") or a link. Problem: "'PATH' is both ROLE1 and
+// ROLE2". Empty paths are left out.
+Problem DistinctFiles(const std::vector<NamedFile>& files);
+
+}  // namespace korvaline::cli

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Interrupt.h"
+#include "cli/Progress.h"
 #include "cli/Options.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -90,50 +92,11 @@ Problem ParseRunArgs(const std::vector<std::string>& args, RunOptions& o)
   if (o.output.empty()) return std::string("-o OUT.var is required");
   if (o.everyGiven && o.energyCsv.empty() && o.trajectory.empty())
     return std::string("--every needs --energy-csv or --trajectory");
-  return std::nullopt;
+  return DistinctFiles({{"the input", o.input},
+                        {"the output (-o)", o.output},
+                        {"the energy file (--energy-csv)", o.energyCsv},
+                        {"the trajectory (--trajectory)", o.trajectory}});
 }
-
-// A progress bar on standard error, shown only when that is a terminal and
-// only once the run has taken a couple of seconds.
-class Progress {
- public:
-  explicit Progress(std::int32_t total)
-      : m_total(total), m_enabled(total > 0 && isatty(STDERR_FILENO)), m_start(Clock::now())
-  {
-  }
-  ~Progress() { Finish(); }
-
-  void Update(std::int32_t done)
-  {
-    if (!m_enabled) return;
-    const auto now = Clock::now();
-    if (!m_shown && now - m_start < std::chrono::seconds(2)) return;
-    if (m_shown && now - m_last < std::chrono::milliseconds(100)) return;
-    m_shown = true;
-    m_last = now;
-    constexpr int Width = 40;
-    const int filled = static_cast<int>(static_cast<long long>(done) * Width / m_total);
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.resize(Width, ' ');
-    std::fprintf(stderr, "\r[%s] %d/%d passes", bar.c_str(), done, m_total);
-    std::fflush(stderr);
-  }
-
-  void Finish()
-  {
-    if (!m_shown) return;
-    std::fprintf(stderr, "\r%*s\r", 70, "");
-    std::fflush(stderr);
-    m_shown = false;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  std::int32_t m_total;
-  bool m_enabled;
-  bool m_shown = false;
-  Clock::time_point m_start, m_last;
-};
 
 // The energy series and the trajectory of a run: the state after every K-th
 // pass, pass 0 (the loaded state) included. Both files are written as the
@@ -188,42 +151,49 @@ int RunRun(const std::vector<std::string>& args)
   s.StepCount = 0;  // as after Open
   if (o.dt) s.dt = *o.dt;
 
+  // A recording that cannot start ends the command before the first pass,
+  // with the loaded state written all the same.
   std::optional<Recorder> recorder;
+  std::optional<std::string> recordError;
   try {
     recorder.emplace(o);
     recorder->record(s, s.StepCount);
   } catch (const InOutError& e) {
-    PrintError(e.what());
-    return ExitError;
+    recordError = e.what();
   }
 
   // The window's run loop: the counter starts at StepCount and every pass
   // writes it back; an error ends the run with the committed state of the
   // last completed step. So does a failure to record, after which the run
-  // would go on unseen.
-  std::optional<std::string> floatError, recordError;
-  {
-    Progress progress(o.passes);
+  // would go on unseen, and Ctrl-C or SIGTERM, after the pass in progress.
+  std::optional<std::string> floatError;
+  int interrupted = 0;
+  if (!recordError) {
+    InterruptGuard interruptible;
+    Progress progress(o.passes, "passes");
     std::int32_t counter = s.StepCount;
     try {
       for (std::int32_t p = 0; p < o.passes; ++p) {
+        if ((interrupted = InterruptSignal())) break;
         counter = RunPass(s, o.switches, counter);
         recorder->record(s, counter);
-        progress.Update(p + 1);
+        progress.update(p + 1);
       }
     } catch (const FloatError& e) {
       floatError = e.what();
     } catch (const InOutError& e) {
       recordError = e.what();
     }
-  }
-  std::cout << s.StepCount << "\n";
-  if (floatError) PrintError(*floatError);
-  if (!recordError) {
-    try {
-      recorder->close();
-    } catch (const InOutError& e) {
-      recordError = e.what();
+    progress.finish();
+    if (!interrupted) interrupted = InterruptSignal();
+    std::cout << s.StepCount << "\n";
+    if (floatError) PrintError(*floatError);
+    if (!recordError) {
+      try {
+        recorder->close();
+      } catch (const InOutError& e) {
+        recordError = e.what();
+      }
     }
   }
   if (recordError) PrintError(*recordError);
@@ -235,6 +205,7 @@ int RunRun(const std::vector<std::string>& args)
     return ExitError;
   }
   if (recordError) return ExitError;
+  if (interrupted) return ExitForSignal(interrupted);
   return floatError ? ExitFloatError : ExitOk;
 }
 
@@ -264,12 +235,16 @@ const CommandInfo RunCommand = {
     "the sum over present pairs of the pair energy whose gradient is the force law.\n"
     "Numbers are written with as many digits as reading back the exact value needs.\n\n"
     "A run longer than a couple of seconds shows a progress bar on standard error\n"
-    "when that is a terminal.\n\n"
+    "when that is a terminal. Ctrl-C (or SIGTERM) stops the run after the pass in\n"
+    "progress: OUT.var, the energy and the trajectory files then hold the passes\n"
+    "made, whose number is printed as after a whole run.\n\n"
+    "IN.var, OUT.var and the recording files must be different files.\n\n"
     "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written\n"
     "(a failure to record stops the run; OUT.var is still written), 3 a\n"
     "floating-point error stopped the run (its message on standard error; OUT.var\n"
     "then holds the state of the last completed step, and the energy and\n"
-    "trajectory files what was recorded before).\n",
+    "trajectory files what was recorded before), 130 stopped by Ctrl-C, 143 by\n"
+    "SIGTERM.\n",
     RunRun,
 };
 

@@ -46,7 +46,8 @@ Problem ParseFileArgs(const std::vector<std::string>& args, const std::vector<st
       o.taoscope = false;
     }
   }
-  return SetInputFile(r.operands(), o.input);
+  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
+  return DistinctFiles({{"the input", o.input}, {"the output (-o)", o.output}});
 }
 
 int RunImport(const std::vector<std::string>& args)

@@ -200,7 +200,7 @@ TEST_F(XyzCommandsTest, UsageAndFileErrors)
   test::WriteAll(dir.file("in.var"), std::vector<std::uint8_t>(VarRecSize, 0));
   test::WriteText(dir.file("bad.xyz"), "1\n\nAr 0 0 zero\n");
   test::WriteText(dir.file("one.xyz"), "1\n\nAr 0 0 0\n");
-  const std::string in = dir.file("in.var"), out = dir.file("out.var");
+  const std::string in = dir.file("in.var"), out = dir.file("out.var"), ran = dir.file("ran.var");
   const test::CliErrorCase cases[] = {
       {{"run", in, "--passes", "1", "--every", "2", "-o", out},
        1,
@@ -211,10 +211,10 @@ TEST_F(XyzCommandsTest, UsageAndFileErrors)
       {{"run", in, "--passes", "1", "--energy-csv=", "-o", out},
        1,
        "korvaline-cli: the energy file name is empty"},
-      {{"run", in, "--passes", "1", "--trajectory", dir.path().string(), "-o", out},
+      {{"run", in, "--passes", "1", "--trajectory", dir.path().string(), "-o", ran},
        2,
        "korvaline-cli: " + dir.path().string() + ": File access denied"},
-      {{"run", in, "--passes", "1", "--energy-csv", dir.file("no/e.csv"), "-o", out},
+      {{"run", in, "--passes", "1", "--energy-csv", dir.file("no/e.csv"), "-o", ran},
        2,
        "korvaline-cli: " + dir.file("no/e.csv") + ": File not found"},
       {{"import", dir.file("bad.xyz"), "-o", out},
@@ -246,8 +246,10 @@ TEST_F(XyzCommandsTest, UsageAndFileErrors)
        "korvaline-cli: " + dir.path().string() + ": File access denied"},
   };
   ExpectErrors(cases);
-  // A failed import writes nothing.
+  // A failed import writes nothing; a run whose recording cannot start still
+  // writes the loaded state.
   EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(test::ReadAll(ran), test::ReadAll(in));
 }
 
 TEST_F(XyzCommandsTest, HelpNamesTheNewCommandsAndOptions)

@@ -1,0 +1,153 @@
+// korvaline-cli never writes over its input or one output with another, and
+// a run stopped by Ctrl-C or SIGTERM keeps the passes it made.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "cli/CliTestSupport.h"
+#include "core/dynamics/Stepping.h"
+#include "files/VarRecord.h"
+
+extern char** environ;
+
+namespace korvaline {
+namespace {
+
+class OutputSafetyTest : public test::CliFixture {
+ protected:
+  // Three gravons at rest in a bound cluster: a run of them goes on for as
+  // many passes as it is given.
+  static State Cluster()
+  {
+    State s;
+    s.BodyCount = MaxSlots;
+    s.dt = 0.001L;
+    s.A3 = 1;
+    s.B3 = 0.3L;
+    s.C3 = 0.671L;
+    s.D3 = 1.2L;
+    const Extended at[3][3] = {{0, 0, 0}, {0.5L, 0, 0}, {0.2L, 0.4L, 0.1L}};
+    for (int k = 0; k < 3; ++k) {
+      const int slot = 2 * k + 1;
+      s.Present[slot] = 1;
+      s.X[slot] = at[k][0];
+      s.Y[slot] = at[k][1];
+      s.Z[slot] = at[k][2];
+    }
+    return s;
+  }
+};
+
+TEST_F(OutputSafetyTest, OneFileInTwoRolesIsRefusedBeforeAnythingIsWritten)
+{
+  WriteVar("in.var", Cluster());
+  const std::string in = dir.file("in.var"), out = dir.file("out.var");
+  std::filesystem::create_symlink(in, dir.file("link.var"));
+  test::WriteText(dir.file("one.xyz"), "1\n\nAr 0 0 0\n");
+  const auto before = test::ReadAll(in);
+  const std::string respelled = (dir.path() / "." / "in.var").string();
+  const test::CliErrorCase cases[] = {
+      {{"run", in, "--passes", "1", "--trajectory", in, "-o", out},
+       1,
+       "korvaline-cli: '" + in + "' is both the input and the trajectory (--trajectory)"},
+      {{"run", in, "--passes", "1", "-o", in}, 1, "korvaline-cli: '" + in + "' is both the input and the output (-o)"},
+      {{"run", in, "--passes", "1", "--energy-csv", respelled, "-o", out},
+       1,
+       "korvaline-cli: '" + respelled + "' is both the input and the energy file (--energy-csv)"},
+      {{"run", in, "--passes", "1", "--trajectory", dir.file("link.var"), "-o", out},
+       1,
+       "korvaline-cli: '" + dir.file("link.var") + "' is both the input and the trajectory (--trajectory)"},
+      {{"run", in, "--passes", "1", "--trajectory", out, "-o", out},
+       1,
+       "korvaline-cli: '" + out + "' is both the output (-o) and the trajectory (--trajectory)"},
+      {{"run", in, "--passes", "1", "--energy-csv", dir.file("e.csv"), "--trajectory", dir.file("./e.csv"), "-o",
+        out},
+       1,
+       "korvaline-cli: '" + dir.file("./e.csv") +
+           "' is both the energy file (--energy-csv) and the trajectory (--trajectory)"},
+      {{"import", dir.file("one.xyz"), "-o", dir.file("one.xyz")},
+       1,
+       "korvaline-cli: '" + dir.file("one.xyz") + "' is both the input and the output (-o)"},
+      {{"export", dir.file("link.var"), "-o", in}, 1, "korvaline-cli: '" + in + "' is both the input and the output (-o)"},
+  };
+  ExpectErrors(cases);
+  EXPECT_EQ(test::ReadAll(in), before);
+  EXPECT_EQ(test::ReadText(dir.file("one.xyz")), "1\n\nAr 0 0 0\n");
+  for (const char* written : {"out.var", "e.csv"}) EXPECT_FALSE(std::filesystem::exists(dir.file(written)));
+}
+
+// Starts korvaline-cli with standard output and error into files.
+pid_t Start(const std::vector<std::string>& args, const std::string& out, const std::string& err)
+{
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all = {KORVALINE_CLI_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, KORVALINE_CLI_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+TEST_F(OutputSafetyTest, AStoppedRunKeepsThePassesItMade)
+{
+  const State start = Cluster();
+  WriteVar("in.var", start);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const std::string out = dir.file("out.var"), csv = dir.file("e.csv");
+    const pid_t pid = Start({"run", dir.file("in.var"), "--passes", "2000000000", "--energy-csv", csv, "--every",
+                             "100", "-o", out},
+                            dir.file("stdout"), dir.file("stderr"));
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the process must end by itself, not by the signal";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+    EXPECT_EQ(test::ReadText(dir.file("stderr")), "");
+
+    // The printed count is the passes made, and the output their state.
+    const std::string printed = test::ReadText(dir.file("stdout"));
+    ASSERT_FALSE(printed.empty());
+    const std::int32_t passes = std::stoi(printed);
+    EXPECT_GT(passes, 0);
+    State expected = start;
+    SyncWorkingAndDisplay(expected);  // as loading does
+    std::int32_t counter = 0;
+    for (std::int32_t p = 0; p < passes; ++p) counter = RunPass(expected, PassSwitches{}, counter);
+    EXPECT_EQ(test::ReadAll(out), RecordOf(expected));
+
+    // The energy file is whole: every hundredth pass up to the last one made.
+    std::istringstream lines(test::ReadText(csv));
+    std::string line, last;
+    int count = 0;
+    while (std::getline(lines, line)) {
+      last = line;
+      ++count;
+    }
+    EXPECT_EQ(count, 1 + passes / 100 + 1);  // header, pass 0, then every hundredth
+    EXPECT_EQ(last.substr(0, last.find(',')), std::to_string(passes / 100 * 100));
+    EXPECT_EQ(test::ReadText(csv).back(), '\n');
+  }
+}
+
+}  // namespace
+}  // namespace korvaline
