@@ -43,24 +43,32 @@ class LineSource {
   explicit LineSource(const std::string& text) : m_text(&text) {}
   explicit LineSource(FileHandle file) : m_file(std::move(file)) {}
 
-  // The next line without its end; false when the text is used up.
+  // The next line without its end; false when the text is used up. A UTF-8
+  // byte-order mark before the first line is dropped. Throws XyzError for a
+  // line longer than MaxXyzLineLength, which no real file has (a file of
+  // zeros would otherwise be read into memory whole).
   bool next(std::string& line)
   {
-    for (;;) {
-      const std::size_t nl = m_buffer.find('\n', m_pos);
+    for (std::size_t searched = m_pos;;) {
+      const std::size_t nl = m_buffer.find('\n', searched);
       if (nl != std::string::npos) {
+        checkLength(nl - m_pos);
         line.assign(m_buffer, m_pos, nl - m_pos);
         m_pos = nl + 1;
         break;
       }
+      checkLength(m_buffer.size() - m_pos);
+      searched = m_buffer.size() - m_pos;
       if (!fill()) {
         if (m_pos >= m_buffer.size()) return false;
         line.assign(m_buffer, m_pos, std::string::npos);
         m_pos = m_buffer.size();
         break;
       }
+      searched += m_pos;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (m_line == 0 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
     ++m_line;
     return true;
   }
@@ -79,6 +87,13 @@ class LineSource {
   }
 
  private:
+  void checkLength(std::size_t length) const
+  {
+    if (length > MaxXyzLineLength)
+      throw XyzError("Line " + std::to_string(m_line + 1) + ": longer than " + std::to_string(MaxXyzLineLength) +
+                     " characters; this is no extended XYZ file");
+  }
+
   // Appends more text to the buffer; false when there is none.
   bool fill()
   {
@@ -374,14 +389,25 @@ struct ParsedFrame {
 
 // Reads the atom count of the next frame, skipping blank lines; false at the
 // end of the text.
-bool NextFrameCount(LineSource& src, std::int32_t& count)
+// The frame just read, for the messages about the line after it.
+struct PreviousFrame {
+  long countLine = 0;  // 0: none
+  std::int32_t count = 0;
+};
+
+bool NextFrameCount(LineSource& src, std::int32_t& count, const PreviousFrame& previous = {})
 {
   std::string text;
   do {
     if (!src.next(text)) return false;
   } while (Trimmed(text).empty());
   const std::string_view t = Trimmed(text);
-  if (!ParseInt(t, count) || count < 0) Fail(src.lineNumber(), Shown(t) + " is not a number of atoms");
+  if (!ParseInt(t, count) || count < 0) {
+    if (previous.countLine == 0) Fail(src.lineNumber(), Shown(t) + " is not a number of atoms");
+    Fail(src.lineNumber(), Shown(t) + " is not a number of atoms: the frame of line " +
+                               std::to_string(previous.countLine) + " has more atom lines than its count of " +
+                               std::to_string(previous.count));
+  }
   return true;
 }
 
@@ -393,11 +419,28 @@ void FrameLine(LineSource& src, std::string& text, std::int32_t count, long coun
                         " atoms is cut short: the file ends after line " + std::to_string(src.lineNumber()));
 }
 
-void SkipFrame(LineSource& src, std::int32_t count)
+// An atom line that is a lone whole number: the next frame's count, reached
+// because the frame has fewer atom lines than its count says.
+void CheckNotACount(const std::string& text, long line, std::int32_t count, long countLine)
+{
+  const std::string_view t = Trimmed(text);
+  std::int32_t lone = 0;
+  if (t.empty() || t.find_first_of(" \t") != std::string_view::npos || !ParseInt(t, lone)) return;
+  Fail(line, "an atom line is expected, not " + Shown(t) + ": the frame of line " + std::to_string(countLine) +
+                 " has fewer atom lines than its count of " + std::to_string(count));
+}
+
+// Skips the frame whose count was just read; returns it for the next count.
+PreviousFrame SkipFrame(LineSource& src, std::int32_t count)
 {
   const long countLine = src.lineNumber();
   std::string text;
-  for (std::int64_t k = 0; k <= count; ++k) FrameLine(src, text, count, countLine);
+  FrameLine(src, text, count, countLine);  // the comment line may hold anything
+  for (std::int64_t k = 1; k <= count; ++k) {
+    FrameLine(src, text, count, countLine);
+    CheckNotACount(text, src.lineNumber(), count, countLine);
+  }
+  return PreviousFrame{countLine, count};
 }
 
 ParsedFrame ParseFrame(LineSource& src, std::int32_t count, int slots)
@@ -418,6 +461,7 @@ ParsedFrame ParseFrame(LineSource& src, std::int32_t count, int slots)
     FrameLine(src, text, count, countLine);
     const long line = src.lineNumber();
     const std::string atom = " (atom " + std::to_string(a) + ")";
+    CheckNotACount(text, line, count, countLine);
     if (!SplitColumns(text, cols)) Fail(line, "a quote is not closed in " + Shown(text));
     if (cols.size() < layout.columns || (layout.exact && cols.size() > layout.columns))
       Fail(line, std::to_string(cols.size()) + " columns where " + std::to_string(layout.columns) +
@@ -457,8 +501,9 @@ int CountFrames(LineSource& src)
 {
   int frames = 0;
   std::int32_t count = 0;
-  while (NextFrameCount(src, count)) {
-    SkipFrame(src, count);
+  PreviousFrame previous;
+  while (NextFrameCount(src, count, previous)) {
+    previous = SkipFrame(src, count);
     ++frames;
   }
   return frames;
@@ -476,9 +521,18 @@ ParsedFrame ReadFrame(LineSource& src, int frameIndex, int slots)
   std::int32_t count = 0;
   if (wanted >= 0) {
     int seen = 0;
-    while (NextFrameCount(src, count)) {
-      if (seen == wanted) return ParseFrame(src, count, slots);
-      SkipFrame(src, count);
+    PreviousFrame previous;
+    while (NextFrameCount(src, count, previous)) {
+      if (seen == wanted) {
+        const long countLine = src.lineNumber();
+        ParsedFrame frame = ParseFrame(src, count, slots);
+        // The frame asked is checked as the ones before it: what follows must
+        // be the next frame's count or the end.
+        std::int32_t next = 0;
+        NextFrameCount(src, next, PreviousFrame{countLine, count});
+        return frame;
+      }
+      previous = SkipFrame(src, count);
       ++seen;
     }
     frames = seen;

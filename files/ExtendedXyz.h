@@ -72,6 +72,10 @@ struct XyzError : Error {
   using Error::Error;
 };
 
+// The longest line the reader takes: far beyond any real file's, short enough
+// that a file without line ends is refused before it fills the memory.
+constexpr std::size_t MaxXyzLineLength = 1 << 20;
+
 // What the comment line of the imported frame said about the run.
 struct XyzFrameHeader {
   bool hasPass = false;

@@ -345,6 +345,20 @@ TEST(ExtendedXyz, BadInputIsNamedByLineAndChangesNothing)
       {"1\n\nAr 0 0 0\n", 1, "There is no frame 1: the file holds 1 frame, counted from 0"},
       {"1\n\nAr 0 0 0\n", -2, "There is no frame -2: the file holds 1 frame, counted from 0"},
       {"", 0, "There is no frame 0: the file holds 0 frames, counted from 0"},
+      // A count that disagrees with the atom lines, in the frame asked or before it.
+      {"1\n\nAr 0 0 0\nNe 1 1 1\n", 0,
+       "Line 4: 'Ne 1 1 1' is not a number of atoms: the frame of line 1 has more atom lines than its count of 1"},
+      {"1\n\nAr 0 0 0\nNe 1 1 1\n1\n\nAr 0 0 0\n", 1,
+       "Line 4: 'Ne 1 1 1' is not a number of atoms: the frame of line 1 has more atom lines than its count of 1"},
+      {"2\n\nAr 0 0 0\n1\n\nAr 1 1 1\n", 0,
+       "Line 4: an atom line is expected, not '1': the frame of line 1 has fewer atom lines than its count of 2"},
+      {"2\n\nAr 0 0 0\n1\n\nAr 1 1 1\n", -1,
+       "Line 4: an atom line is expected, not '1': the frame of line 1 has fewer atom lines than its count of 2"},
+      {"1\nc\nAr 0 0 0\n2\n\nAr 0 0 0\n 1 \n\nAr 1 1 1\n", 1,
+       "Line 7: an atom line is expected, not '1': the frame of line 4 has fewer atom lines than its count of 2"},
+      // A file without line ends is refused at the line cap.
+      {"1\n\nAr 0 0 0\n" + std::string(MaxXyzLineLength + 1, '0'), 0,
+       "Line 4: longer than 1048576 characters; this is no extended XYZ file"},
       {"1\n\nAr 0 0 0 \x01\x02" + std::string(80, 'x') + "\n", 1,
        "There is no frame 1: the file holds 1 frame, counted from 0"},
       {"1\n\nAr 0 0 \x01" + std::string(80, 'x') + "\n", 0,
@@ -367,6 +381,34 @@ TEST(ExtendedXyz, BadInputIsNamedByLineAndChangesNothing)
     }
     EXPECT_TRUE(SameSlots(s, before)) << c.message;
   }
+}
+
+// A byte-order mark, as some editors write it, is no part of the count.
+TEST(ExtendedXyz, AByteOrderMarkIsSkipped)
+{
+  State s = Slots60();
+  XyzFrameHeader header;
+  ImportXyzFrameFromText(s, "\xEF\xBB\xBF" "1\npass=3\nAr 1 2 3\n", 0, header);
+  EXPECT_TRUE(s.isPresent(1));
+  EXPECT_EQ(s.Z[1], 3);
+  EXPECT_EQ(header.pass, 3);
+  // Only at the very start: later it is text like any other.
+  EXPECT_THROW(ImportXyzFrameFromText(s, "1\n\nAr 1 2 3\n\xEF\xBB\xBF" "1\n\nAr 0 0 0\n", 1, header), XyzError);
+}
+
+// Lines longer than the reader's buffer, read from a file in chunks, are
+// taken whole up to the cap and refused beyond it.
+TEST(ExtendedXyz, LongLinesFromAFile)
+{
+  test::TempDir dir;
+  const std::string comment(300000, 'c');  // several read chunks long
+  test::WriteText(dir.file("long.xyz"), "1\n" + comment + "\nAr 1 2 3\n");
+  State s = Slots60();
+  ImportXyzFrame(s, dir.file("long.xyz"), 0);
+  EXPECT_EQ(s.Y[1], 2);
+  test::WriteText(dir.file("zeros.xyz"), std::string(3 * MaxXyzLineLength, '\0'));
+  EXPECT_THROW_MSG(ImportXyzFrame(s, dir.file("zeros.xyz"), 0), XyzError,
+                   "Line 1: longer than 1048576 characters; this is no extended XYZ file");
 }
 
 // Random damage to valid files: the reader either takes the text or names
