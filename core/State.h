@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CodePage.h"
 #include "core/Extended.h"
 
 namespace korvaline {
@@ -114,6 +115,9 @@ struct DisplayState {
 struct FileState {
   std::string FileName;      // the file Save writes
   std::string LastFileName;  // the name the start file holds
+  // The code page a commentary that is not UTF-8 is read in (the window
+  // lets the user choose it).
+  LegacyCodePage CommentCodePage = LegacyCodePage::Windows1252;
   // Buffer of one configuration record. It keeps the padding bytes of the
   // last record read, which the next write repeats.
   std::array<std::uint8_t, VarRecSize> VarRec{};

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/Errors.h"
 #include "files/AtomicFile.h"
 #include "files/FileIo.h"
 
@@ -76,19 +77,31 @@ std::string CommentFileContent(const std::string& memoText)
   return content;
 }
 
-std::optional<std::string> LoadCommentText(const std::string& name)
+std::optional<Commentary> LoadCommentary(const std::string& name, LegacyCodePage legacyPage)
 {
   int code = 0;
   FileHandle file = OpenExistingFile(CommentFileName(name), OpenAccess::ReadOnly, code);
   if (!file) return std::nullopt;
-  std::string content = ReadToEnd(file.fd());
+  std::string content(MaxCommentarySize + 1, '\0');
+  content.resize(ReadUpTo(file.fd(), content.data(), content.size()));
+  if (content.size() > MaxCommentarySize)
+    throw Error("The commentary file " + CommentFileName(name) + " is larger than " +
+                std::to_string(MaxCommentarySize >> 20) + " MB and is not read");
   file.close();
-  return CommentTextFromFile(content);
+  Commentary commentary;
+  if (IsValidUtf8(content)) {
+    commentary.text = CommentTextFromFile(content);
+  } else {
+    commentary.text = CommentTextFromFile(DecodeLegacy(content, legacyPage));
+    commentary.legacy = legacyPage;
+  }
+  return commentary;
 }
 
-void SaveCommentText(const std::string& fileName, const std::string& memoText)
+void SaveCommentary(const std::string& fileName, const std::string& memoText, std::optional<LegacyCodePage> legacy)
 {
-  WriteFileAtomically(CommentFileName(fileName), CommentFileContent(memoText));
+  const std::string content = CommentFileContent(memoText);
+  WriteFileAtomically(CommentFileName(fileName), legacy ? EncodeLegacy(content, *legacy) : content);
 }
 
 }  // namespace korvaline

@@ -31,7 +31,7 @@ void OpenConfiguration(State& s, const std::string& name, Shown& out)
   WriteStartFile(s, s.FileName);
   VarRecToState(s);
   ShowNewConfiguration(s, out);
-  out.commentText = LoadCommentText(s.FileName);
+  out.commentary = LoadCommentary(s.FileName, s.CommentCodePage);
   out.configurationReplaced = true;
   out.recentFile = s.FileName;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "files/CommentFile.h"
+
 namespace korvaline {
 
 struct Shown {
@@ -21,7 +23,7 @@ struct Shown {
   std::optional<bool> goEnabled;    // enable or disable the Go button
   std::optional<bool> zeroEnabled;  // enable or disable the "0" button
   std::optional<std::string> fileNameText;  // new text of the file-name field
-  std::optional<std::string> commentText;   // new text of the commentary; none: it keeps its text
+  std::optional<Commentary> commentary;     // the commentary to show; none: the memo keeps its text
   std::optional<std::string> information;   // an information box to show
   std::optional<std::string> recentFile;    // a configuration file to put on the recent list
 

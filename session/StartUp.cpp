@@ -38,7 +38,7 @@ void LoadLastConfiguration(State& s, Shown& out)
     return;
   }
   VarRecToState(s);
-  out.commentText = LoadCommentText(s.FileName);
+  out.commentary = LoadCommentary(s.FileName, s.CommentCodePage);
 }
 
 Shown LoadLastConfiguration(State& s)

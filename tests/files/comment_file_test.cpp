@@ -57,32 +57,77 @@ class CommentFileTest : public ::testing::Test {
 TEST_F(CommentFileTest, LoadsTheTextBesideTheConfiguration)
 {
   WriteText(dir.file("a.txt"), "first line\r\nsecond line\r\n");
-  EXPECT_EQ(LoadCommentText(dir.file("a.var")), "first line\nsecond line\n");
+  EXPECT_EQ(LoadCommentary(dir.file("a.var"), LegacyCodePage::Windows1252),
+            (Commentary{"first line\nsecond line\n", std::nullopt}));
 }
 
 TEST_F(CommentFileTest, ACommentaryThatCannotBeOpenedIsNoError)
 {
-  EXPECT_EQ(LoadCommentText(dir.file("none.var")), std::nullopt);
+  EXPECT_EQ(LoadCommentary(dir.file("none.var"), LegacyCodePage::Windows1252), std::nullopt);
   std::filesystem::create_directory(dir.path() / "folder.txt");
-  EXPECT_EQ(LoadCommentText(dir.file("folder.var")), std::nullopt);
+  EXPECT_EQ(LoadCommentary(dir.file("folder.var"), LegacyCodePage::Windows1252), std::nullopt);
 }
 
 TEST_F(CommentFileTest, SavesTheMemoTextAndLoadsItBack)
 {
   const std::string memo = "Four gravons\nat rest\n\nend";
-  SaveCommentText(dir.file("c.var"), memo);
+  SaveCommentary(dir.file("c.var"), memo);
   EXPECT_EQ(ReadText(dir.file("c.txt")), "Four gravons\r\nat rest\r\n\r\nend");
-  EXPECT_EQ(LoadCommentText(dir.file("c.var")), memo);
+  EXPECT_EQ(LoadCommentary(dir.file("c.var"), LegacyCodePage::Windows1251)->text, memo);
 }
 
 TEST_F(CommentFileTest, AFailedSaveKeepsTheOldCommentary)
 {
   WriteText(dir.file("c.txt"), "old words");
   SetAtomicFaultHookForTesting([](AtomicStep step) { return step == AtomicStep::Write ? ENOSPC : 0; });
-  EXPECT_THROW_MSG(SaveCommentText(dir.file("c.var"), "new words"), InOutError, "Disk full");
+  EXPECT_THROW_MSG(SaveCommentary(dir.file("c.var"), "new words"), InOutError, "Disk full");
   EXPECT_EQ(ReadText(dir.file("c.txt")), "old words");
   SetAtomicFaultHookForTesting(nullptr);
-  EXPECT_THROW_MSG(SaveCommentText(dir.file("missing/c.var"), "x"), InOutError, "File not found");
+  EXPECT_THROW_MSG(SaveCommentary(dir.file("missing/c.var"), "x"), InOutError, "File not found");
+}
+
+// Commentaries written in a Windows code page: read in the page chosen for
+// them, written back in it, byte for byte when unchanged.
+TEST_F(CommentFileTest, ALegacyCommentaryKeepsItsBytes)
+{
+  const struct {
+    LegacyCodePage page;
+    std::string bytes;  // the file as an older system wrote it
+    std::string text;   // what the memo shows
+  } cases[] = {
+      {LegacyCodePage::Windows1251, "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xB8\xE6", "Привет\nёж"},
+      {LegacyCodePage::Windows1250, "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9\r\n\xA3\xF3" "d\x9F", "Zażółć gęślą\nŁódź"},
+      {LegacyCodePage::Windows1252, "Caf\xE9 \x80 5\r\nna\xEFve \x81", "Café € 5\nnaïve \xC2\x81"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(CodePageName(c.page));
+    WriteText(dir.file("old.txt"), c.bytes);
+    const std::optional<Commentary> read = LoadCommentary(dir.file("old.var"), c.page);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text, c.text);
+    EXPECT_EQ(read->legacy, c.page);
+    SaveCommentary(dir.file("old.var"), read->text, read->legacy);
+    EXPECT_EQ(ReadText(dir.file("old.txt")), c.bytes);
+  }
+}
+
+TEST_F(CommentFileTest, ACharacterTheCodePageLacksWritesNothing)
+{
+  WriteText(dir.file("c.txt"), "Caf\xE9");
+  EXPECT_THROW_MSG(SaveCommentary(dir.file("c.var"), "Café Жук", LegacyCodePage::Windows1252), UnrepresentableText,
+                   "'Ж' cannot be written in Windows-1252");
+  EXPECT_EQ(ReadText(dir.file("c.txt")), "Caf\xE9");
+  SaveCommentary(dir.file("c.var"), "Café Жук");  // as UTF-8 instead
+  EXPECT_EQ(ReadText(dir.file("c.txt")), "Café Жук");
+}
+
+TEST_F(CommentFileTest, ACommentaryBeyondTheCapIsRefused)
+{
+  WriteText(dir.file("big.txt"), std::string(MaxCommentarySize, 'a'));
+  EXPECT_EQ(LoadCommentary(dir.file("big.var"), LegacyCodePage::Windows1252)->text.size(), MaxCommentarySize);
+  WriteText(dir.file("big.txt"), std::string(MaxCommentarySize + 1, 'a'));
+  EXPECT_THROW_MSG(LoadCommentary(dir.file("big.var"), LegacyCodePage::Windows1252), Error,
+                   "The commentary file " + dir.file("big.txt") + " is larger than 16 MB and is not read");
 }
 
 }  // namespace

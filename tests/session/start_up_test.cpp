@@ -46,7 +46,7 @@ TEST_F(StartUpTest, WithoutAStartFileItIsCreatedEmptyAndTheSpiralBuilt)
   EXPECT_EQ(s.FileName, "ThetraSpiral");
   EXPECT_EQ(out.goEnabled, false);
   EXPECT_EQ(out.fileNameText, std::nullopt);
-  EXPECT_EQ(out.commentText, std::nullopt);
+  EXPECT_EQ(out.commentary, std::nullopt);
 }
 
 TEST_F(StartUpTest, AnEmptyFirstLineBuildsTheSpiral)
@@ -72,7 +72,7 @@ TEST_F(StartUpTest, AConfigurationThatDoesNotOpenGivesTheEasySquare)
   EXPECT_EQ(s.LastFileName, name);
   EXPECT_EQ(out.goEnabled, true);
   EXPECT_EQ(out.fileNameText, "The easy square");
-  EXPECT_EQ(out.commentText, std::nullopt);
+  EXPECT_EQ(out.commentary, std::nullopt);
 }
 
 TEST_F(StartUpTest, TheNamedConfigurationAndItsCommentaryAreLoaded)
@@ -99,13 +99,13 @@ TEST_F(StartUpTest, TheNamedConfigurationAndItsCommentaryAreLoaded)
   EXPECT_EQ(s.UYNew[7], 3);
   EXPECT_EQ(out.goEnabled, true);
   EXPECT_EQ(out.fileNameText, name);
-  EXPECT_EQ(out.commentText, "line one\nline two");
+  EXPECT_EQ(out.commentary, (Commentary{"line one\nline two", std::nullopt}));
 
   std::filesystem::remove(dir.file("my config.txt"));
   s = StartUpState();
   out = LoadLastConfiguration(s);
   EXPECT_EQ(out.fileNameText, name);
-  EXPECT_EQ(out.commentText, std::nullopt);  // the memo keeps "No Comment"
+  EXPECT_EQ(out.commentary, std::nullopt);  // the memo keeps "No Comment"
 }
 
 TEST_F(StartUpTest, AShortConfigurationRaisesAndKeepsWhatWasDone)
