@@ -113,6 +113,11 @@ struct DisplayState {
 
 // The configuration file behind the picture.
 struct FileState {
+  // A configuration file is behind the picture: Save writes FileName. False
+  // for what no file holds (an import, the easy square, a figure): Save then
+  // asks for a name as Save As does, and FileName (which may hold a caption
+  // or the last file) is never written.
+  bool HasFile = false;
   std::string FileName;      // the file Save writes
   std::string LastFileName;  // the name the start file holds
   // The code page a commentary that is not UTF-8 is read in (the window

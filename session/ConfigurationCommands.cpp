@@ -21,13 +21,21 @@ void ShowNewConfiguration(State& s, Shown& out)
 
 }  // namespace
 
+std::string UntitledText(const std::string& importedFrom)
+{
+  return "Untitled, imported from " + importedFrom;
+}
+
 void OpenConfiguration(State& s, const std::string& name, Shown& out)
 {
   s.FigureView = false;
   out.configurationControls(true);
   s.FileName = name;
   out.fileNameText = name;
+  // Until the record is in, the picture is not that file's.
+  s.HasFile = false;
   if (const int code = ReadVarFile(s, s.FileName)) throw InOutError(code);
+  s.HasFile = true;
   WriteStartFile(s, s.FileName);
   VarRecToState(s);
   ShowNewConfiguration(s, out);
@@ -36,15 +44,18 @@ void OpenConfiguration(State& s, const std::string& name, Shown& out)
   out.recentFile = s.FileName;
 }
 
-void SaveConfiguration(State& s)
+SaveOutcome SaveConfiguration(State& s)
 {
-  if (s.FigureView) return;
+  if (s.FigureView) return SaveOutcome::NothingToSave;
+  if (!s.HasFile) return SaveOutcome::NeedsName;
   WriteVarFile(s, s.FileName);
+  return SaveOutcome::Saved;
 }
 
 void SaveConfigurationAs(State& s, const std::string& name, Shown& out)
 {
   s.FileName = name;
+  s.HasFile = true;
   out.fileNameText = name;
   WriteVarFile(s, s.FileName);
   WriteStartFile(s, s.FileName);
@@ -57,8 +68,9 @@ void ImportXyzConfiguration(State& s, const std::string& name, Shown& out)
   ImportXyzFrameAndHeader(s, name, 0, header);
   TakeNumbers(header, s);
   s.FigureView = false;
+  s.HasFile = false;
   out.configurationControls(true);
-  out.fileNameText = name;
+  out.fileNameText = UntitledText(name);
   ShowNewConfiguration(s, out);
   out.configurationReplaced = true;
 }
@@ -67,6 +79,7 @@ void SaveEditedConfiguration(State& s, const std::string& name)
 {
   WriteVarFile(s, name);
   s.FileName = name;
+  s.HasFile = true;
   WriteStartFile(s, s.FileName);
   for (int i : UsedSlots(s))
     if (s.isPresent(i)) SyncSlot(s, i);

@@ -24,9 +24,12 @@ namespace korvaline {
 // the recent list.
 void OpenConfiguration(State& s, const std::string& name, Shown& out);
 
-// Save: writes the configuration to FileName; in figure view nothing.
-// Throws InOutError (the old file is then intact).
-void SaveConfiguration(State& s);
+// Save: writes the configuration to FileName when a configuration file is
+// behind the picture (HasFile); in figure view nothing. Without a file it
+// writes nothing and says that a name is needed: the window then asks as
+// Save As does. Throws InOutError (the old file is then intact).
+enum class SaveOutcome { Saved, NeedsName, NothingToSave };
+SaveOutcome SaveConfiguration(State& s);
 
 // Save As with a chosen name: FileName := name, shown in the file-name field;
 // the configuration is written there, the start file names it and it goes on
@@ -35,11 +38,15 @@ void SaveConfigurationAs(State& s, const std::string& name, Shown& out);
 
 // Import XYZ: frame 0 of the extended-XYZ file `name` becomes the
 // configuration (dt and the parameters too, where its comment line names
-// them), shown as Open shows one, with the file's name in the file-name field.
-// FileName, the start file and the recent list are left alone: the .xyz file
-// is no configuration file. Throws XyzError or InOutError before anything has
+// them), shown as Open shows one; it is untitled (no file behind it, so Save
+// asks for a name) and the file-name field says so (UntitledText). FileName,
+// the start file and the recent list are left alone: the .xyz file is no
+// configuration file. Throws XyzError or InOutError before anything has
 // changed.
 void ImportXyzConfiguration(State& s, const std::string& name, Shown& out);
+
+// The file-name field's text for a configuration imported from `importedFrom`.
+std::string UntitledText(const std::string& importedFrom);
 
 // The editor's OK with a chosen name: the edited configuration is written
 // there, becomes FileName and is named in the start file; the working and

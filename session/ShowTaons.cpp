@@ -19,6 +19,7 @@ void ShowTaons(State& s, TaonsResult& out)
   s.LastFileName = *line;
   if (s.LastFileName.empty()) {
     BuildFigure(s);
+    s.HasFile = false;
     s.FileName = "This is a stabil structur of taons";
     out.outcome = TaonsResult::Outcome::EasySquare;
     out.fileNameText = s.FileName;
@@ -29,10 +30,12 @@ void ShowTaons(State& s, TaonsResult& out)
   out.fileNameText = s.FileName;
   if (ReadVarFile(s, s.FileName) != 0) {
     BuildFigure(s);
+    s.HasFile = false;
     out.outcome = TaonsResult::Outcome::OpenFailed;
     return;
   }
   VarRecToState(s);
+  s.HasFile = true;
   out.outcome = TaonsResult::Outcome::Loaded;
   out.picture = out.listing = true;
 }
@@ -48,6 +51,7 @@ void ShowSpiral(State& s, Shown& out)
 {
   s.FigureView = true;
   BuildFigure(s);
+  s.HasFile = false;
   out.configurationControls(false);
   out.picture = true;
 }

@@ -15,6 +15,7 @@ const char* const kSpiralName = "ThetraSpiral";
 void LoadLastConfiguration(State& s, Shown& out)
 {
   out.goEnabled = false;
+  s.HasFile = false;
   const std::optional<std::string> line = ReadStartFileName();
   if (!line) {
     CreateEmptyStartFile();
@@ -38,6 +39,7 @@ void LoadLastConfiguration(State& s, Shown& out)
     return;
   }
   VarRecToState(s);
+  s.HasFile = true;
   out.commentary = LoadCommentary(s.FileName, s.CommentCodePage);
 }
 
