@@ -103,9 +103,9 @@ void TMainForm::connectHandlers()
   LTime->onDoubleClick = [this] { LTimeDblClick(); };
 
   const std::pair<QToolButton*, RotationButton> rotations[] = {
-      {DaoTeta, RotationButton::DaoTeta}, {DaoTeta1, RotationButton::DaoTeta1},
-      {DaoPsi, RotationButton::DaoPsi},   {DaoPsi1, RotationButton::DaoPsi1},
-      {DaoPhi, RotationButton::DaoPhi},   {DaoPhi1, RotationButton::DaoPhi1}};
+      {DaoTeta, RotationButton::TetaMinus}, {DaoTeta1, RotationButton::TetaPlus},
+      {DaoPsi, RotationButton::PsiMinus},   {DaoPsi1, RotationButton::PsiPlus},
+      {DaoPhi, RotationButton::PhiPlus},   {DaoPhi1, RotationButton::PhiMinus}};
   for (const auto& [button, which] : rotations)
     connect(button, &QToolButton::clicked, this, [this, which = which] { RotationClick(which); });
   connect(DaoStop, &QToolButton::clicked, this, &TMainForm::DaoStopClick);
@@ -117,7 +117,7 @@ void TMainForm::connectHandlers()
   Picture->onMouseDown = [this](Qt::MouseButton b, QPoint at) { FormMouseDown(b, at); };
   Picture->onMouseUp = [this](Qt::MouseButton b, QPoint at) { FormMouseUp(b, at); };
   connect(DaonsTable, &QTableView::doubleClicked, this, [this] {
-    Listing->cellsChanged(DaonsTableDblClick(m_state, Listing->texts(), DecimalSeparator()));
+    Listing->cellsChanged(toggleListingMode(m_state, Listing->texts(), DecimalSeparator()));
   });
   connect(Comment, &QPlainTextEdit::textChanged, this, [this] { m_state.CommentChanged = true; });
   // The scene shows the mode and the diagonal marks: show a change at once
@@ -271,19 +271,19 @@ void TMainForm::EditDTExit() { readParameterField(EditDT); }
 
 void TMainForm::FormPaint()
 {
-  const Drawn drawn = korvaline::FormPaint(m_state, width(), panelTop(), drawContext());
+  const Drawn drawn = korvaline::paint(m_state, width(), panelTop(), drawContext());
   if (drawn == Drawn::Scene) FillListing();
 }
 
 void TMainForm::FormResize()
 {
-  const PanelGeometry g = FormResizeGeometry(Panel1->geometry().left(), PageControl->height());
-  FName->resize(g.fNameWidth, FName->height());
-  Comment->resize(g.commentWidth, g.commentHeight);
-  PageControl->resize(g.pageControlWidth, PageControl->height());
-  DaonsTable->resize(g.daonsTableWidth, DaonsTable->height());
-  DaonsTable->horizontalHeader()->setDefaultSectionSize(std::max(20, g.daonsTableDefaultColumnWidth));
-  presentDrawn(korvaline::FormResize(m_state, width(), panelTop(), drawContext()));
+  const PanelGeometry g = panelGeometry(Panel1->geometry().left(), PageControl->height());
+  FName->resize(g.fileNameWidth, FName->height());
+  Comment->resize(g.commentaryWidth, g.commentaryHeight);
+  PageControl->resize(g.tabsWidth, PageControl->height());
+  DaonsTable->resize(g.listingWidth, DaonsTable->height());
+  DaonsTable->horizontalHeader()->setDefaultSectionSize(std::max(20, g.listingColumnWidth));
+  presentDrawn(korvaline::resize(m_state, width(), panelTop(), drawContext()));
 }
 
 void TMainForm::Exit1Click() { close(); }

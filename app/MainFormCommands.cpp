@@ -27,7 +27,7 @@ namespace korvaline {
 
 // ---- View controls ----
 
-void TMainForm::TimerTimer() { presentDrawn(korvaline::TimerTimer(m_state, drawContext())); }
+void TMainForm::TimerTimer() { presentDrawn(korvaline::spinTick(m_state, drawContext())); }
 
 namespace {
 MouseButton ToMouseButton(Qt::MouseButton b)
@@ -41,37 +41,37 @@ bool IsDragButton(Qt::MouseButton b) { return b == Qt::LeftButton || b == Qt::Ri
 
 void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint at)
 {
-  if (IsDragButton(button)) korvaline::FormMouseDown(m_state.View, ToMouseButton(button), at.x(), at.y());
+  if (IsDragButton(button)) korvaline::mouseDown(m_state.View, ToMouseButton(button), at.x(), at.y());
 }
 
 void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint at)
 {
   if (IsDragButton(button))
-    presentDrawn(korvaline::FormMouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
+    presentDrawn(korvaline::mouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
 }
 
-void TMainForm::TrackBarChange(int position) { korvaline::TrackBarChange(m_state.View, position); }
+void TMainForm::TrackBarChange(int position) { korvaline::setStepSizes(m_state.View, position); }
 
-void TMainForm::ShowSpinClick() { ShowSpin->setChecked(korvaline::ShowSpinClick(m_state.View)); }
+void TMainForm::ShowSpinClick() { ShowSpin->setChecked(korvaline::toggleSpin(m_state.View)); }
 
 void TMainForm::ShowNumbersOfPointsClick()
 {
-  const Drawn drawn = korvaline::ShowNumbersOfPointsClick(m_state, drawContext());
+  const Drawn drawn = korvaline::toggleNumbers(m_state, drawContext());
   ShowNumbersOfPoints->setChecked(m_state.View.ShowNumbers);
   presentDrawn(drawn);
 }
 
-void TMainForm::MoveToCenterClick() { presentDrawn(korvaline::MoveToCenterClick(m_state, drawContext())); }
+void TMainForm::MoveToCenterClick() { presentDrawn(korvaline::moveToCenter(m_state, drawContext())); }
 
 void TMainForm::RotationClick(RotationButton button)
 {
-  presentDrawn(RotationButtonClick(m_state, button, drawContext()));
+  presentDrawn(korvaline::rotate(m_state, button, drawContext()));
 }
 
-void TMainForm::DaoStopClick() { presentDrawn(korvaline::DaoStopClick(m_state, drawContext())); }
-void TMainForm::DaoBackClick() { presentDrawn(korvaline::DaoBackClick(m_state, drawContext())); }
-void TMainForm::DaoForvardClick() { presentDrawn(korvaline::DaoForvardClick(m_state, drawContext())); }
-void TMainForm::PanCommand(PanDirection direction) { presentDrawn(PanClick(m_state, direction, drawContext())); }
+void TMainForm::DaoStopClick() { presentDrawn(korvaline::stopSpin(m_state, drawContext())); }
+void TMainForm::DaoBackClick() { presentDrawn(korvaline::zoomOut(m_state, drawContext())); }
+void TMainForm::DaoForvardClick() { presentDrawn(korvaline::zoomIn(m_state, drawContext())); }
+void TMainForm::PanCommand(PanDirection direction) { presentDrawn(korvaline::pan(m_state, direction, drawContext())); }
 
 // ---- Figure commands ----
 
