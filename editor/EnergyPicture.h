@@ -47,6 +47,8 @@ class EnergyPicture : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void paint();
+
   PotentialParameters m_potential;
 };
 

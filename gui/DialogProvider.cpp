@@ -1,4 +1,4 @@
-#include "app/DialogProvider.h"
+#include "gui/DialogProvider.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -40,8 +40,8 @@ QString DialogProvider::saveFileName(QWidget* parent, const FileDialogSpec& spec
 
 void DialogProvider::showError(QWidget* parent, const QString& message)
 {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvaline"), ErrorReportText(message), QMessageBox::Ok,
-                  parent);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvaline"), ErrorReportText(message),
+                  QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -59,9 +59,15 @@ bool DialogProvider::confirm(QWidget* parent, const QString& caption, const QStr
   return box.exec() == QMessageBox::Yes;
 }
 
-int DialogProvider::exec(QDialog& dialog) { return dialog.exec(); }
+int DialogProvider::exec(QDialog& dialog)
+{
+  return dialog.exec();
+}
 
-DialogProvider& Dialogs() { return *Current(); }
+DialogProvider& Dialogs()
+{
+  return *Current();
+}
 
 std::unique_ptr<DialogProvider> SetDialogs(std::unique_ptr<DialogProvider> provider)
 {
