@@ -410,10 +410,10 @@ void EnergyPlotWindow::clear()
 
 void EnergyPlotWindow::exportCsv()
 {
-  FileDialogSpec spec;
-  spec.filter = QStringLiteral("CSV files (*.csv)");
-  spec.defaultSuffix = QStringLiteral("csv");
-  const QString name = Dialogs().saveFileName(this, spec);
+  FileDialogOptions options;
+  options.filter = QStringLiteral("CSV files (*.csv)");
+  options.defaultSuffix = QStringLiteral("csv");
+  const QString name = Dialogs().saveFileName(this, options);
   if (name.isEmpty()) return;
   WriteFileAtomically(name.toStdString(), m_series.csv());
 }

@@ -164,7 +164,7 @@ void TMainForm::newConfiguration()
 
 void TMainForm::openConfiguration()
 {
-  const QString name = Dialogs().openFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().openFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
   openConfigurationFile(name);
 }
@@ -201,7 +201,7 @@ void TMainForm::saveConfigurationAs()
 
 bool TMainForm::saveUnderChosenName()
 {
-  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return false;
   m_state.FileName = name.toStdString();
   m_fileNameField->setText(name);

@@ -20,12 +20,12 @@ namespace korvaline {
 
 namespace {
 
-FileDialogSpec XyzDialog()
+FileDialogOptions XyzDialog()
 {
-  FileDialogSpec spec;
-  spec.filter = QStringLiteral("Extended XYZ (*.xyz)");
-  spec.defaultSuffix = QStringLiteral("xyz");
-  return spec;
+  FileDialogOptions options;
+  options.filter = QStringLiteral("Extended XYZ (*.xyz)");
+  options.defaultSuffix = QStringLiteral("xyz");
+  return options;
 }
 
 XyzFrameInfo FrameInfo(const State& s, bool taoscope)

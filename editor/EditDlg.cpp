@@ -217,7 +217,7 @@ void TEditDlg::takeParameters()
 
 void TEditDlg::saveAs()
 {
-  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
   m_fileNameField->setText(name);
   takeParameters();
@@ -226,7 +226,7 @@ void TEditDlg::saveAs()
 
 void TEditDlg::saveAndTakeOver()
 {
-  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
   takeParameters();
   WriteVarFile(m_state, name.toStdString());

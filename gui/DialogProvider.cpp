@@ -14,11 +14,11 @@ std::unique_ptr<DialogProvider>& Current()
   return provider;
 }
 
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+QString RunFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
-  QFileDialog dialog(parent, QString(), spec.directory, spec.filter);
+  QFileDialog dialog(parent, QString(), options.directory, options.filter);
   dialog.setAcceptMode(mode);
-  dialog.setDefaultSuffix(spec.defaultSuffix);
+  dialog.setDefaultSuffix(options.defaultSuffix);
   // The open dialog accepts names of files that do not exist, as the Open
   // command reports a missing file itself.
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -28,14 +28,14 @@ QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::
 
 }  // namespace
 
-QString DialogProvider::openFileName(QWidget* parent, const FileDialogSpec& spec)
+QString DialogProvider::openFileName(QWidget* parent, const FileDialogOptions& options)
 {
-  return RunFileDialog(parent, spec, QFileDialog::AcceptOpen);
+  return RunFileDialog(parent, options, QFileDialog::AcceptOpen);
 }
 
-QString DialogProvider::saveFileName(QWidget* parent, const FileDialogSpec& spec)
+QString DialogProvider::saveFileName(QWidget* parent, const FileDialogOptions& options)
 {
-  return RunFileDialog(parent, spec, QFileDialog::AcceptSave);
+  return RunFileDialog(parent, options, QFileDialog::AcceptSave);
 }
 
 void DialogProvider::showError(QWidget* parent, const QString& message)

@@ -28,8 +28,14 @@ class ScriptedDialogs : public DialogProvider {
   // "open|save filter suffix" of file dialogs.
   QStringList errors, informations, confirmations, fileDialogs;
 
-  QString openFileName(QWidget*, const FileDialogSpec& spec) override { return nextFile("open", spec); }
-  QString saveFileName(QWidget*, const FileDialogSpec& spec) override { return nextFile("save", spec); }
+  QString openFileName(QWidget*, const FileDialogOptions& options) override
+  {
+    return nextFile("open", options);
+  }
+  QString saveFileName(QWidget*, const FileDialogOptions& options) override
+  {
+    return nextFile("save", options);
+  }
   void showError(QWidget*, const QString& message) override
   {
     errors << ErrorReportText(message);
@@ -63,9 +69,9 @@ class ScriptedDialogs : public DialogProvider {
   }
 
  private:
-  QString nextFile(const char* kind, const FileDialogSpec& spec)
+  QString nextFile(const char* kind, const FileDialogOptions& options)
   {
-    fileDialogs << QString::fromLatin1(kind) + " " + spec.filter + " " + spec.defaultSuffix;
+    fileDialogs << QString::fromLatin1(kind) + " " + options.filter + " " + options.defaultSuffix;
     if (fileAnswers.empty()) {
       ADD_FAILURE() << "unanswered file dialog: " << fileDialogs.back().toStdString();
       return {};
