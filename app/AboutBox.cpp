@@ -8,9 +8,11 @@
 namespace korvaline {
 namespace {
 
-QLabel* CreditLine(QWidget* parent, const QString& text, QPoint at, int pixels, bool bold, const QColor& color)
+QLabel* CreditLine(QWidget* parent, const char* name, const QString& text, QPoint at, int pixels, bool bold,
+                   const QColor& color)
 {
   auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
   QFont f = label->font();
   f.setPixelSize(pixels);
   f.setBold(bold);
@@ -34,33 +36,40 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
   setFont(f);
 
   auto* panel = new QFrame(this);
+  panel->setObjectName(QStringLiteral("Panel1"));
   panel->setGeometry(8, 8, 345, 169);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(2);
 
   const QIcon icon = style()->standardIcon(QStyle::SP_ComputerIcon);
   auto* image1 = new QLabel(panel);
+  image1->setObjectName(QStringLiteral("Image1"));
   image1->setPixmap(icon.pixmap(33, 33));
   image1->setGeometry(16, 16, 33, 33);
   auto* programIcon = new QLabel(panel);
+  programIcon->setObjectName(QStringLiteral("ProgramIcon"));
   programIcon->setPixmap(icon.pixmap(33, 33));
   programIcon->setGeometry(296, 16, 33, 33);
 
-  auto* productName = CreditLine(panel, QStringLiteral("Korvaline"), {115, 10}, 24, false, QColor(255, 0, 0));
+  auto* productName =
+      CreditLine(panel, "ProductName", QStringLiteral("Korvaline"), {115, 10}, 24, false, QColor(255, 0, 0));
   QFont serif(QStringLiteral("Serif"));
   serif.setPixelSize(24);
   productName->setFont(serif);
   productName->adjustSize();
 
   const QColor maroon(128, 0, 0), blue(0, 0, 255);
-  CreditLine(panel, QStringLiteral("Gravons and taons in three dimensions"), {64, 48}, 13, true, maroon);
-  CreditLine(panel, QStringLiteral("Version " KORVALINE_VERSION), {96, 66}, 11, true, blue);
-  CreditLine(panel, QStringLiteral("80-bit extended precision throughout"), {8, 88}, 13, true, maroon);
-  CreditLine(panel, QStringLiteral("Built with Qt " QT_VERSION_STR), {79, 106}, 11, true, blue);
-  CreditLine(panel, QStringLiteral("The Korvaline developers"), {72, 122}, 11, true, blue);
-  CreditLine(panel, QStringLiteral("Copyright \u00A9 2026"), {128, 144}, 11, false, Qt::black);
+  CreditLine(panel, "Comments", QStringLiteral("Gravons and taons in three dimensions"), {64, 48}, 13, true,
+             maroon);
+  CreditLine(panel, "Version", QStringLiteral("Version " KORVALINE_VERSION), {96, 66}, 11, true, blue);
+  CreditLine(panel, "Precision", QStringLiteral("80-bit extended precision throughout"), {8, 88}, 13, true,
+             maroon);
+  CreditLine(panel, "BuiltWith", QStringLiteral("Built with Qt " QT_VERSION_STR), {79, 106}, 11, true, blue);
+  CreditLine(panel, "Developers", QStringLiteral("The Korvaline developers"), {72, 122}, 11, true, blue);
+  CreditLine(panel, "Copyright", QStringLiteral("Copyright \u00A9 2026"), {128, 144}, 11, false, Qt::black);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("OKButton"));
   ok->setGeometry(135, 188, 75, 25);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

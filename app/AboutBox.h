@@ -1,5 +1,5 @@
 #pragma once
-// The About box: the program's name, icon and credit lines.
+// The About box: the program's name, icon and credit lines, and OK.
 
 #include <QDialog>
 

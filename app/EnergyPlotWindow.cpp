@@ -12,10 +12,11 @@
 #include <limits>
 #include <optional>
 
-#include "app/DialogProvider.h"
-#include "app/NumberFields.h"
 #include "core/NumberText.h"
 #include "files/AtomicFile.h"
+#include "gui/DialogProvider.h"
+#include "gui/Guarded.h"
+#include "gui/NumberFields.h"
 
 namespace korvaline {
 
@@ -129,12 +130,18 @@ class EnergyPlotCanvas : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  void paint();
   void drawCurve(QPainter& p, const Curve& curve, const QRectF& area, const Range& x, const Range& y) const;
 
   const EnergySeries& m_series;
 };
 
 void EnergyPlotCanvas::paintEvent(QPaintEvent*)
+{
+  guardedPaint([this] { paint(); });
+}
+
+void EnergyPlotCanvas::paint()
 {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
@@ -261,15 +268,19 @@ void EnergyPlotCanvas::drawCurve(QPainter& p, const Curve& curve, const QRectF& 
   auto flush = [&] {
     if (!column) return;
     line << column->first;
-    if (column->lowAt <= column->highAt) line << column->low << column->high;
-    else line << column->high << column->low;
+    if (column->lowAt <= column->highAt)
+      line << column->low << column->high;
+    else
+      line << column->high << column->low;
     line << column->last;
     column.reset();
   };
   auto finishLine = [&] {
     flush();
-    if (line.size() == 1) p.drawPoint(line.front());
-    else if (line.size() > 1) p.drawPolyline(line);
+    if (line.size() == 1)
+      p.drawPoint(line.front());
+    else if (line.size() > 1)
+      p.drawPolyline(line);
     line.clear();
   };
   for (const auto& point : m_series.points()) {
@@ -310,15 +321,19 @@ EnergyPlotWindow::EnergyPlotWindow(QWidget* parent, std::size_t maxPoints)
   setAttribute(Qt::WA_QuitOnClose, false);
 
   m_canvas = new EnergyPlotCanvas(m_series, this);
-  Values = new QLabel(this);
-  Values->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  Clear = new QPushButton(QStringLiteral("Clear"), this);
-  ExportCsv = new QPushButton(QString::fromUtf8("Export CSV\u2026"), this);
+  m_canvas->setObjectName(QStringLiteral("Plot"));
+  m_valuesLabel = new QLabel(this);
+  m_valuesLabel->setObjectName(QStringLiteral("Values"));
+  m_valuesLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_clearButton = new QPushButton(QStringLiteral("Clear"), this);
+  m_clearButton->setObjectName(QStringLiteral("Clear"));
+  m_exportCsvButton = new QPushButton(QString::fromUtf8("Export CSV\u2026"), this);
+  m_exportCsvButton->setObjectName(QStringLiteral("ExportCsv"));
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Values, 1);
-  buttons->addWidget(Clear);
-  buttons->addWidget(ExportCsv);
+  buttons->addWidget(m_valuesLabel, 1);
+  buttons->addWidget(m_clearButton);
+  buttons->addWidget(m_exportCsvButton);
   auto* column = new QVBoxLayout(this);
   column->addWidget(m_canvas, 1);
   column->addLayout(buttons);
@@ -326,13 +341,16 @@ EnergyPlotWindow::EnergyPlotWindow(QWidget* parent, std::size_t maxPoints)
 
   m_repaintTimer.setSingleShot(true);
   m_repaintTimer.setInterval(40);
-  connect(&m_repaintTimer, &QTimer::timeout, this, &EnergyPlotWindow::repaintNow);
-  connect(Clear, &QPushButton::clicked, this, &EnergyPlotWindow::ClearClick);
-  connect(ExportCsv, &QPushButton::clicked, this, &EnergyPlotWindow::ExportCsvClick);
+  connectGuarded(&m_repaintTimer, &QTimer::timeout, this, &EnergyPlotWindow::repaintNow);
+  connectGuarded(m_clearButton, &QPushButton::clicked, this, &EnergyPlotWindow::clear);
+  connectGuarded(m_exportCsvButton, &QPushButton::clicked, this, &EnergyPlotWindow::exportCsv);
   repaintNow();
 }
 
-QWidget* EnergyPlotWindow::canvas() const { return m_canvas; }
+QWidget* EnergyPlotWindow::canvas() const
+{
+  return m_canvas;
+}
 
 void EnergyPlotWindow::add(const State& s, bool taoscope)
 {
@@ -371,31 +389,31 @@ void EnergyPlotWindow::repaintNow()
   m_repaintTimer.stop();
   const auto& points = m_series.points();
   if (points.empty()) {
-    Values->setText(QStringLiteral("No points"));
+    m_valuesLabel->setText(QStringLiteral("No points"));
   } else {
     const char sep = DecimalSeparator();
     const Energies& e = points.back().energies;
-    Values->setText(QStringLiteral("Pass %1:  kinetic %2,  potential %3,  total %4")
-                        .arg(points.back().pass)
-                        .arg(QString::fromStdString(FormatGeneral(e.kinetic, sep)),
-                             QString::fromStdString(FormatGeneral(e.potential, sep)),
-                             QString::fromStdString(FormatGeneral(e.total, sep))));
+    m_valuesLabel->setText(QStringLiteral("Pass %1:  kinetic %2,  potential %3,  total %4")
+                               .arg(points.back().pass)
+                               .arg(QString::fromStdString(FormatGeneral(e.kinetic, sep)),
+                                    QString::fromStdString(FormatGeneral(e.potential, sep)),
+                                    QString::fromStdString(FormatGeneral(e.total, sep))));
   }
   m_canvas->update();
 }
 
-void EnergyPlotWindow::ClearClick()
+void EnergyPlotWindow::clear()
 {
   m_series.clear();
   repaintNow();
 }
 
-void EnergyPlotWindow::ExportCsvClick()
+void EnergyPlotWindow::exportCsv()
 {
-  FileDialogSpec spec;
-  spec.filter = QStringLiteral("CSV files (*.csv)");
-  spec.defaultSuffix = QStringLiteral("csv");
-  const QString name = Dialogs().saveFileName(this, spec);
+  FileDialogOptions options;
+  options.filter = QStringLiteral("CSV files (*.csv)");
+  options.defaultSuffix = QStringLiteral("csv");
+  const QString name = Dialogs().saveFileName(this, options);
   if (name.isEmpty()) return;
   WriteFileAtomically(name.toStdString(), m_series.csv());
 }

@@ -3,7 +3,8 @@
 // count, following a run while the window is open. The main window hands it
 // the state after each pass only while it is shown, so a closed plot costs the
 // run nothing; an open one computes the energies once per kept pass and
-// repaints at most a few dozen times a second.
+// repaints at most a few dozen times a second. Its controls are named
+// "Plot", "Values", "Clear" and "ExportCsv".
 
 #include <QTimer>
 #include <QWidget>
@@ -75,22 +76,21 @@ class EnergyPlotWindow : public QWidget {
   const EnergySeries& series() const { return m_series; }
   QWidget* canvas() const;
 
+ private:
   // "Export CSV…": the points to a file chosen in a save dialog. Throws
   // InOutError when the file cannot be written.
-  void ExportCsvClick();
-  void ClearClick();
-
-  QLabel* Values = nullptr;
-  QPushButton* Clear = nullptr;
-  QPushButton* ExportCsv = nullptr;
-
- private:
+  void exportCsv();
+  // "Clear": the plot starts afresh with the next pass.
+  void clear();
   void add(const State& s, bool taoscope);
   void scheduleRepaint();
   void repaintNow();
 
   EnergySeries m_series;
   EnergyPlotCanvas* m_canvas = nullptr;
+  QLabel* m_valuesLabel = nullptr;  // the energies of the last point
+  QPushButton* m_clearButton = nullptr;
+  QPushButton* m_exportCsvButton = nullptr;
   QTimer m_repaintTimer;  // gathers the passes of a run into a few repaints a second
 };
 

@@ -14,7 +14,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/DialogProvider.h"
+#include "gui/DialogProvider.h"
 
 namespace korvaline {
 namespace {

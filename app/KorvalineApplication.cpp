@@ -1,8 +1,6 @@
 #include "app/KorvalineApplication.h"
 
-#include <exception>
-
-#include "app/DialogProvider.h"
+#include "gui/Guarded.h"
 
 namespace korvaline {
 
@@ -15,42 +13,14 @@ KorvalineApplication::KorvalineApplication(int& argc, char** argv) : QApplicatio
 
 bool KorvalineApplication::notify(QObject* receiver, QEvent* event)
 {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (...) {
-    if (event->type() == QEvent::Paint) {
-      // Never open a modal box inside a paint: report once the paint is
-      // over, and only once for a paint that keeps failing.
-      if (!m_paintErrorPending) {
-        m_paintErrorPending = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, error = std::current_exception()] {
-              ReportException(error);
-              m_paintErrorPending = false;
-            },
-            Qt::QueuedConnection);
-      }
-      return true;
-    }
-    ReportException(std::current_exception());
-    return true;
+  bool handled = true;  // an event whose handler failed counts as handled
+  auto deliver = [&] { handled = QApplication::notify(receiver, event); };
+  if (event->type() == QEvent::Paint) {
+    guardedPaint(deliver);
+  } else {
+    guarded(deliver);
   }
-}
-
-void ReportException(std::exception_ptr error)
-{
-  QString message;
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
-  } catch (...) {
-    message = QStringLiteral("Unknown error");
-  }
-  QWidget* parent = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                      : QApplication::activeWindow();
-  Dialogs().showError(parent, message);
+  return handled;
 }
 
 }  // namespace korvaline

@@ -1,7 +1,8 @@
 #pragma once
-// The application object. Its notify() is the one place that reports an
-// error escaping an event handler: the handler ends, the error box titled
-// "Korvaline" shows the message, and the program goes on.
+// The application object. Errors are reported where the handler that raised
+// them starts (gui/Guarded.h); notify() is only the last resort for an error
+// that escaped every guard: it reports it as a guard would, after the paint
+// when it came from one, and the program goes on.
 
 #include <QApplication>
 
@@ -11,12 +12,6 @@ class KorvalineApplication : public QApplication {
  public:
   KorvalineApplication(int& argc, char** argv);
   bool notify(QObject* receiver, QEvent* event) override;
-
- private:
-  bool m_paintErrorPending = false;
 };
-
-// Shows the error report for an exception caught outside notify().
-void ReportException(std::exception_ptr error);
 
 }  // namespace korvaline

@@ -4,27 +4,27 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QLabel>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QToolButton>
 
 #include "app/AboutBox.h"
-#include "app/DialogProvider.h"
-#include "app/NumberFields.h"
 #include "app/Widgets.h"
+#include "editor/EditDlg.h"
 #include "files/StartFile.h"
+#include "gui/DialogProvider.h"
+#include "gui/Guarded.h"
+#include "gui/NumberFields.h"
+#include "gui/ScopeGuard.h"
+#include "gui/WindowFont.h"
 #include "view/Rotation.h"
 #include "view/SceneDrawing.h"
 #include "view/gui/ListingModel.h"
@@ -38,11 +38,7 @@ QSize DesignClientSize(const TMainForm& form);
 TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
   setWindowTitle(QStringLiteral("Korvaline"));
-  QFont f(QStringLiteral("Times New Roman"));
-  f.setStyleHint(QFont::Serif);
-  f.setPixelSize(13);
-  f.setBold(true);
-  setFont(f);
+  setFont(WindowFont());
 
   buildMenus();
   buildPanel();
@@ -51,89 +47,95 @@ TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_sta
   if (layout()) layout()->activate();
   if (centralWidget()->layout()) centralWidget()->layout()->activate();
 
-  m_canvas = std::make_unique<QImageCanvas>(Picture->image());
+  m_canvas = std::make_unique<QImageCanvas>(m_picture->image());
   m_runTimer.setInterval(0);
   m_spinTimer.setInterval(300);
   connectHandlers();
   m_spinTimer.start();
+
+  m_editor = new TEditDlg(m_state, this, [this] { return isTaoscope(); });
+  m_aboutBox = new TAboutBox(this);
 }
 
 TMainForm::~TMainForm() = default;
 
-void TMainForm::setDialogs(TEditDlg* editDlg, TAboutBox* aboutBox)
+bool TMainForm::isTaoscope() const
 {
-  m_editDlg = editDlg;
-  m_aboutBox = aboutBox;
+  return m_taoscopeButton->isChecked();
 }
 
 void TMainForm::connectHandlers()
 {
-  connect(New1, &QAction::triggered, this, &TMainForm::New1Click);
-  connect(Open1, &QAction::triggered, this, &TMainForm::Open1Click);
-  connect(Save1, &QAction::triggered, this, &TMainForm::Save1Click);
-  connect(Saveas1, &QAction::triggered, this, &TMainForm::Saveas1Click);
-  connect(Exit1, &QAction::triggered, this, &TMainForm::Exit1Click);
-  connect(Daons1, &QAction::triggered, this, &TMainForm::Daons1Click);
-  connect(Spiral1, &QAction::triggered, this, &TMainForm::Spiral1Click);
-  connect(ShowSpin, &QAction::triggered, this, &TMainForm::ShowSpinClick);
-  connect(ShowNumbersOfPoints, &QAction::triggered, this, &TMainForm::ShowNumbersOfPointsClick);
-  connect(MoveToCenter, &QAction::triggered, this, &TMainForm::MoveToCenterClick);
-  connect(Left1, &QAction::triggered, this, [this] { PanCommand(PanDirection::Left); });
-  connect(Right1, &QAction::triggered, this, [this] { PanCommand(PanDirection::Right); });
-  connect(Up1, &QAction::triggered, this, [this] { PanCommand(PanDirection::Up); });
-  connect(Down1, &QAction::triggered, this, [this] { PanCommand(PanDirection::Down); });
-  connect(Help1, &QAction::triggered, this, &TMainForm::Help1Click);
-  connect(RusHelp, &QAction::triggered, this, &TMainForm::RusHelpClick);
-  connect(PolHelp, &QAction::triggered, this, &TMainForm::PolHelpClick);
-  connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
-  connect(ImportXyz1, &QAction::triggered, this, &TMainForm::ImportXyz1Click);
-  connect(RecordTrajectory1, &QAction::triggered, this, &TMainForm::RecordTrajectory1Click);
-  connect(EnergyPlot1, &QAction::triggered, this, &TMainForm::EnergyPlot1Click);
+  connectGuarded(m_newAction, &QAction::triggered, this, &TMainForm::newConfiguration);
+  connectGuarded(m_openAction, &QAction::triggered, this, &TMainForm::openConfiguration);
+  connectGuarded(m_saveAction, &QAction::triggered, this, &TMainForm::saveConfiguration);
+  connectGuarded(m_saveAsAction, &QAction::triggered, this, &TMainForm::saveConfigurationAs);
+  connectGuarded(m_exitAction, &QAction::triggered, this, [this] { close(); });
+  connectGuarded(m_taonsAction, &QAction::triggered, this, &TMainForm::showTaons);
+  connectGuarded(m_spiralAction, &QAction::triggered, this, &TMainForm::showSpiral);
+  connectGuarded(m_spinAction, &QAction::triggered, this, &TMainForm::toggleSpin);
+  connectGuarded(m_numbersAction, &QAction::triggered, this, &TMainForm::toggleNumbers);
+  connectGuarded(m_moveToCenterAction, &QAction::triggered, this, &TMainForm::moveToCenter);
+  const std::pair<QAction*, PanDirection> pans[] = {{m_panLeftAction, PanDirection::Left},
+                                                    {m_panRightAction, PanDirection::Right},
+                                                    {m_panUpAction, PanDirection::Up},
+                                                    {m_panDownAction, PanDirection::Down}};
+  for (const auto& [action, direction] : pans)
+    connectGuarded(action, &QAction::triggered, this, [this, direction = direction] { pan(direction); });
+  connectGuarded(m_englishHelpAction, &QAction::triggered, this, &TMainForm::showEnglishHelp);
+  connectGuarded(m_russianHelpAction, &QAction::triggered, this, &TMainForm::showRussianHelp);
+  connectGuarded(m_polishHelpAction, &QAction::triggered, this, &TMainForm::showPolishHelp);
+  connectGuarded(m_aboutAction, &QAction::triggered, this, &TMainForm::showAbout);
+  connectGuarded(m_importXyzAction, &QAction::triggered, this, &TMainForm::importXyz);
+  connectGuarded(m_recordTrajectoryAction, &QAction::triggered, this, &TMainForm::toggleTrajectoryRecording);
+  connectGuarded(m_energyPlotAction, &QAction::triggered, this, &TMainForm::showEnergyPlot);
 
-  connect(Go, &QPushButton::clicked, this, &TMainForm::GoClick);
-  connect(GoDefault, &QAction::triggered, this, [this] {
-    if (Go->isEnabled() && m_state.Stopped) GoClick();
+  connectGuarded(m_goButton, &QPushButton::clicked, this, &TMainForm::toggleRun);
+  connectGuarded(m_goKeyAction, &QAction::triggered, this, [this] {
+    if (m_goButton->isEnabled() && m_state.Stopped) toggleRun();
   });
-  connect(GoCancel, &QAction::triggered, this, [this] {
-    if (Go->isEnabled() && !m_state.Stopped) GoClick();
+  connectGuarded(m_stopKeyAction, &QAction::triggered, this, [this] {
+    if (m_goButton->isEnabled() && !m_state.Stopped) toggleRun();
   });
-  connect(&m_runTimer, &QTimer::timeout, this, &TMainForm::runOnePass);
-  connect(&m_spinTimer, &QTimer::timeout, this, &TMainForm::TimerTimer);
-  connect(Null00, &QToolButton::clicked, this, &TMainForm::Null00Click);
-  LTime->onDoubleClick = [this] { LTimeDblClick(); };
+  connectGuarded(&m_runTimer, &QTimer::timeout, this, &TMainForm::runOnePass);
+  connectGuarded(&m_spinTimer, &QTimer::timeout, this, &TMainForm::spinTick);
+  connectGuarded(m_zeroVelocitiesButton, &QToolButton::clicked, this, &TMainForm::zeroVelocities);
+  m_passCountLabel->onDoubleClick = guardedHandler([this] { togglePassCountDisplay(); });
 
   const std::pair<QToolButton*, RotationButton> rotations[] = {
-      {DaoTeta, RotationButton::DaoTeta}, {DaoTeta1, RotationButton::DaoTeta1},
-      {DaoPsi, RotationButton::DaoPsi},   {DaoPsi1, RotationButton::DaoPsi1},
-      {DaoPhi, RotationButton::DaoPhi},   {DaoPhi1, RotationButton::DaoPhi1}};
+      {m_turnXBackButton, RotationButton::TetaMinus}, {m_turnXForwardButton, RotationButton::TetaPlus},
+      {m_turnYBackButton, RotationButton::PsiMinus},  {m_turnYForwardButton, RotationButton::PsiPlus},
+      {m_turnZLeftButton, RotationButton::PhiPlus},   {m_turnZRightButton, RotationButton::PhiMinus}};
   for (const auto& [button, which] : rotations)
-    connect(button, &QToolButton::clicked, this, [this, which = which] { RotationClick(which); });
-  connect(DaoStop, &QToolButton::clicked, this, &TMainForm::DaoStopClick);
-  connect(DaoBack, &QToolButton::clicked, this, &TMainForm::DaoBackClick);
-  connect(DaoForvard, &QToolButton::clicked, this, &TMainForm::DaoForvardClick);
-  connect(TrackBar, &QSlider::valueChanged, this, &TMainForm::TrackBarChange);
+    connectGuarded(button, &QToolButton::clicked, this, [this, which = which] { rotate(which); });
+  connectGuarded(m_stopSpinButton, &QToolButton::clicked, this, &TMainForm::stopSpin);
+  connectGuarded(m_zoomOutButton, &QToolButton::clicked, this, &TMainForm::zoomOut);
+  connectGuarded(m_zoomInButton, &QToolButton::clicked, this, &TMainForm::zoomIn);
+  connectGuarded(m_stepSizeSlider, &QSlider::valueChanged, this, &TMainForm::setStepSizes);
 
-  Picture->onPaintNeeded = [this] { FormPaint(); };
-  Picture->onMouseDown = [this](Qt::MouseButton b, QPoint at) { FormMouseDown(b, at); };
-  Picture->onMouseUp = [this](Qt::MouseButton b, QPoint at) { FormMouseUp(b, at); };
-  connect(DaonsTable, &QTableView::doubleClicked, this, [this] {
-    Listing->cellsChanged(DaonsTableDblClick(m_state, Listing->texts(), DecimalSeparator()));
-  });
-  connect(Comment, &QPlainTextEdit::textChanged, this, [this] { m_state.CommentChanged = true; });
+  // The picture asks for a redraw from inside its paint: an error there is
+  // reported after the paint.
+  m_picture->onPaintNeeded = guardedPaintHandler([this] { paintPicture(); });
+  m_picture->onMouseDown = guardedHandler([this](Qt::MouseButton b, QPoint at) { pictureMouseDown(b, at); });
+  m_picture->onMouseUp = guardedHandler([this](Qt::MouseButton b, QPoint at) { pictureMouseUp(b, at); });
+  connectGuarded(m_listingTable, &QTableView::doubleClicked, this, [this] { toggleListingMode(); });
+  connectGuarded(m_commentEdit, &QPlainTextEdit::textChanged, this,
+                 [this] { m_state.CommentChanged = true; });
   // The scene shows the mode and the diagonal marks: show a change at once
   // rather than at the next redraw.
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{Taoscope, Diagonal}) {
-    connect(b, &QAbstractButton::toggled, this, [this] {
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_taoscopeButton, m_diagonalCheck}) {
+    connectGuarded(b, &QAbstractButton::toggled, this, [this] {
       if (!m_state.FigureView && m_state.Stopped) DrawSceneNow();
     });
   }
 
   // Number fields: the key filter, and the value read back on leaving.
-  for (QLineEdit* field : {EditDT, EditA1, EditB1, EditA2, EditB2, EditC2, EditD2, EditA3, EditB3, EditC3, EditD3}) {
+  for (QLineEdit* field : {m_dtField, m_a1Field, m_b1Field, m_a2Field, m_b2Field, m_c2Field, m_d2Field,
+                           m_a3Field, m_b3Field, m_c3Field, m_d3Field}) {
     InstallNumberKeyFilter(field);
     field->installEventFilter(this);
   }
-  Comment->installEventFilter(this);
+  m_commentEdit->installEventFilter(this);
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -143,7 +145,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     // shortcuts do; text fields would otherwise take them for word moves.
     const auto* key = static_cast<QKeyEvent*>(event);
     const QKeySequence pressed(key->keyCombination());
-    for (QAction* pan : {Left1, Right1, Up1, Down1}) {
+    for (QAction* pan : {m_panLeftAction, m_panRightAction, m_panUpAction, m_panDownAction}) {
       if (pan->shortcut() == pressed) {
         event->ignore();
         return true;
@@ -156,19 +158,28 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     // menu, a popup or another window taking it does not count.
     const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
                       reason != Qt::MenuBarFocusReason;
-    if (left && watched == Comment) {
-      QMetaObject::invokeMethod(this, &TMainForm::CommentExit, Qt::QueuedConnection);
+    // Handled once the focus change is complete, so that a question or an
+    // error box does not interrupt it.
+    if (left && watched == m_commentEdit) {
+      QMetaObject::invokeMethod(this, guardedHandler([this] { offerToSaveCommentary(); }),
+                                Qt::QueuedConnection);
     } else if (left) {
       auto* field = qobject_cast<QLineEdit*>(watched);
-      // Read once the focus change is complete, so that an error box does
-      // not interrupt it.
-      if (field) QMetaObject::invokeMethod(this, [this, field] { readParameterField(field); }, Qt::QueuedConnection);
+      if (field) {
+        QMetaObject::invokeMethod(this, guardedHandler([this, field] { readParameterField(field); }),
+                                  Qt::QueuedConnection);
+      }
     }
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::FormCreate()
+void TMainForm::startUp()
+{
+  guarded([this] { runStartUp(); });
+}
+
+void TMainForm::runStartUp()
 {
   SetCenter(m_state.View, width(), panelTop());
   m_state.View.Scale = 120;
@@ -178,119 +189,126 @@ void TMainForm::FormCreate()
   m_state.FigureNo = 1;
   RotFromIncrements(m_state.View);
 
-  StartupLoad outcome;
-  auto apply = [this, &outcome] {
-    Go->setEnabled(outcome.goEnabled);
-    if (outcome.fnameText) FName->setText(QString::fromStdString(*outcome.fnameText));
-    if (outcome.commentText) {
-      const QString text = QString::fromStdString(*outcome.commentText);
-      if (text != Comment->toPlainText()) Comment->setPlainText(text);
-    }
-  };
-  try {
+  {
+    // What the last configuration's loading got to is shown even when it
+    // fails part-way.
+    StartupLoad outcome;
+    const auto showOutcome = onExit([this, &outcome] {
+      m_goButton->setEnabled(outcome.goEnabled);
+      if (outcome.fnameText) m_fileNameField->setText(QString::fromStdString(*outcome.fnameText));
+      if (outcome.commentText) {
+        const QString text = QString::fromStdString(*outcome.commentText);
+        if (text != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(text);
+      }
+    });
     LoadLastConfiguration(m_state, outcome);
-  } catch (...) {
-    apply();
-    throw;
   }
-  apply();
 
   m_state.View.PanStep = 5;
   m_state.View.ZoomStep = 3;
   m_state.View.RotStep = 0.01L;
   FillListing();
-  WriteParameterFields();
+  showParameters();
   m_state.Stopped = true;
-  TrackBar->setFocus();  // the first control of the tab order
+  m_stepSizeSlider->setFocus();  // the first control of the tab order
 }
 
-int TMainForm::panelTop() const { return Pan->geometry().top(); }
+int TMainForm::panelTop() const
+{
+  return m_bottomPanel->geometry().top();
+}
 
-PictureArea TMainForm::pictureArea() const { return PictureArea{0, 0, width(), panelTop()}; }
+PictureArea TMainForm::pictureArea() const
+{
+  return PictureArea{0, 0, width(), panelTop()};
+}
 
 SceneSwitches TMainForm::sceneSwitches() const
 {
-  return SceneSwitches{Taoscope->isChecked(), Gravoscope->isChecked(), Diagonal->isChecked()};
+  return SceneSwitches{m_taoscopeButton->isChecked(), m_gravoscopeButton->isChecked(),
+                       m_diagonalCheck->isChecked()};
 }
 
 DrawContext TMainForm::drawContext()
 {
-  Picture->image();  // brings the image to the picture's size
+  m_picture->image();  // brings the image to the picture's size
   m_canvas->setFont(font());
   return DrawContext{*m_canvas, sceneSwitches(), pictureArea()};
 }
 
 void TMainForm::presentDrawn(Drawn drawn)
 {
-  if (drawn != Drawn::Nothing) Picture->present();
+  if (drawn != Drawn::Nothing) m_picture->present();
 }
 
-void TMainForm::Redraw() { presentDrawn(korvaline::Redraw(m_state, drawContext())); }
+void TMainForm::Redraw()
+{
+  presentDrawn(korvaline::Redraw(m_state, drawContext()));
+}
 
 void TMainForm::DrawSceneNow()
 {
   const DrawContext ctx = drawContext();
   DrawScene(m_state, ctx.canvas, ctx.switches, ctx.area);
-  Picture->present();
+  m_picture->present();
 }
 
-void TMainForm::FillListing() { Listing->cellsChanged(Listing->texts().fill(m_state, DecimalSeparator())); }
+void TMainForm::FillListing()
+{
+  m_listing->cellsChanged(m_listing->texts().fill(m_state, DecimalSeparator()));
+}
 
 QString TMainForm::listingText(int column, int row) const
 {
-  return QString::fromStdString(Listing->texts().text(column, row));
+  return QString::fromStdString(m_listing->texts().text(column, row));
 }
 
-void TMainForm::WriteParameterFields()
+void TMainForm::showParameters()
 {
   const std::pair<QLineEdit*, Extended> fields[] = {
-      {EditDT, m_state.dt}, {EditA1, m_state.A1}, {EditB1, m_state.B1}, {EditA2, m_state.A2},
-      {EditB2, m_state.B2}, {EditC2, m_state.C2}, {EditD2, m_state.D2}, {EditA3, m_state.A3},
-      {EditB3, m_state.B3}, {EditC3, m_state.C3}, {EditD3, m_state.D3}};
+      {m_dtField, m_state.dt}, {m_a1Field, m_state.A1}, {m_b1Field, m_state.B1}, {m_a2Field, m_state.A2},
+      {m_b2Field, m_state.B2}, {m_c2Field, m_state.C2}, {m_d2Field, m_state.D2}, {m_a3Field, m_state.A3},
+      {m_b3Field, m_state.B3}, {m_c3Field, m_state.C3}, {m_d3Field, m_state.D3}};
   for (const auto& [field, value] : fields) field->setText(FormatNumber(value));
 }
 
 void TMainForm::readParameterField(QLineEdit* field)
 {
-  Extended* target = field == EditDT   ? &m_state.dt
-                     : field == EditA1 ? &m_state.A1
-                     : field == EditB1 ? &m_state.B1
-                     : field == EditA2 ? &m_state.A2
-                     : field == EditB2 ? &m_state.B2
-                     : field == EditC2 ? &m_state.C2
-                     : field == EditD2 ? &m_state.D2
-                     : field == EditA3 ? &m_state.A3
-                     : field == EditB3 ? &m_state.B3
-                     : field == EditC3 ? &m_state.C3
-                     : field == EditD3 ? &m_state.D3
-                                       : nullptr;
+  Extended* target = field == m_dtField   ? &m_state.dt
+                     : field == m_a1Field ? &m_state.A1
+                     : field == m_b1Field ? &m_state.B1
+                     : field == m_a2Field ? &m_state.A2
+                     : field == m_b2Field ? &m_state.B2
+                     : field == m_c2Field ? &m_state.C2
+                     : field == m_d2Field ? &m_state.D2
+                     : field == m_a3Field ? &m_state.A3
+                     : field == m_b3Field ? &m_state.B3
+                     : field == m_c3Field ? &m_state.C3
+                     : field == m_d3Field ? &m_state.D3
+                                          : nullptr;
   if (target) *target = ReadNumber(field->text());
 }
 
-void TMainForm::EditDTExit() { readParameterField(EditDT); }
-
-void TMainForm::FormPaint()
+void TMainForm::paintPicture()
 {
-  const Drawn drawn = korvaline::FormPaint(m_state, width(), panelTop(), drawContext());
+  const Drawn drawn = korvaline::paint(m_state, width(), panelTop(), drawContext());
   if (drawn == Drawn::Scene) FillListing();
 }
 
-void TMainForm::FormResize()
+void TMainForm::applyWindowSize()
 {
-  const PanelGeometry g = FormResizeGeometry(Panel1->geometry().left(), PageControl->height());
-  FName->resize(g.fNameWidth, FName->height());
-  Comment->resize(g.commentWidth, g.commentHeight);
-  PageControl->resize(g.pageControlWidth, PageControl->height());
-  DaonsTable->resize(g.daonsTableWidth, DaonsTable->height());
-  DaonsTable->horizontalHeader()->setDefaultSectionSize(std::max(20, g.daonsTableDefaultColumnWidth));
-  presentDrawn(korvaline::FormResize(m_state, width(), panelTop(), drawContext()));
+  const PanelGeometry g = panelGeometry(m_controlPanel->geometry().left(), m_tabs->height());
+  m_fileNameField->resize(g.fileNameWidth, m_fileNameField->height());
+  m_commentEdit->resize(g.commentaryWidth, g.commentaryHeight);
+  m_tabs->resize(g.tabsWidth, m_tabs->height());
+  m_listingTable->resize(g.listingWidth, m_listingTable->height());
+  m_listingTable->horizontalHeader()->setDefaultSectionSize(std::max(20, g.listingColumnWidth));
+  presentDrawn(korvaline::resize(m_state, width(), panelTop(), drawContext()));
 }
 
-void TMainForm::Exit1Click() { close(); }
-
-void TMainForm::About1Click()
+void TMainForm::showAbout()
 {
-  if (m_aboutBox) Dialogs().exec(*m_aboutBox);
+  Dialogs().exec(*m_aboutBox);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

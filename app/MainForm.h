@@ -2,10 +2,15 @@
 // The main window: the picture, the bottom panel with the listing, the
 // commentary, the file name and the control panel, and the menus. Handlers
 // turn window events into calls of the core and show what they changed.
+//
+// Every handler runs inside a guard (gui/Guarded.h): an error it throws ends
+// it at the failing step and is shown in the error report. The window owns
+// the editor dialog and the About box; the editor asks the window for the
+// mode (isTaoscope). Controls keep their design names as object names, and
+// app/CONTROLS.md maps each one to its member and handler here.
 
 #include <QMainWindow>
 #include <QTimer>
-#include <array>
 #include <memory>
 #include <string>
 
@@ -15,7 +20,6 @@
 class QAction;
 class QCheckBox;
 class QFrame;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -29,14 +33,14 @@ class QToolButton;
 namespace korvaline {
 
 class CircleShape;
-class EnergyPlotWindow;
-class QImageCanvas;
 class DoubleClickLabel;
+class EnergyPlotWindow;
 class ListingModel;
 class PictureWidget;
+class QImageCanvas;
 class RecentFiles;
-class TEditDlg;
 class TAboutBox;
+class TEditDlg;
 class TrajectoryRecording;
 
 class TMainForm : public QMainWindow {
@@ -45,108 +49,26 @@ class TMainForm : public QMainWindow {
   explicit TMainForm(State& state, QWidget* parent = nullptr);
   ~TMainForm() override;
 
-  State& state() { return m_state; }
-  void setDialogs(TEditDlg* editDlg, TAboutBox* aboutBox);
+  // Start-up, run once before the window is first shown: the view's start
+  // values, then the last configuration (or the figure). An error is
+  // reported and skips the remaining steps.
+  void startUp();
 
-  // Start-up, run once before the window is first shown. An error escaping
-  // it skips its remaining steps; the caller reports it.
-  void FormCreate();
-
+  // Whether "Taoscope" is selected: the mode of the passes, of the scene's
+  // colours and of the editor's grid and potential plot.
+  bool isTaoscope() const;
   // Redraw: the figure in figure view, else the scene.
   void Redraw();
-  void FillListing();
-  void WriteParameterFields();
-  bool isRunning() const { return !m_state.Stopped && m_runTimer.isActive(); }
-
-  // Controls, named as the program's design names them.
-  PictureWidget* Picture = nullptr;
-  QWidget* Pan = nullptr;
-  QTabWidget* PageControl = nullptr;
-  QTableView* DaonsTable = nullptr;
-  ListingModel* Listing = nullptr;
-  QPlainTextEdit* Comment = nullptr;
-  QLineEdit* FName = nullptr;
-  QRadioButton* Gravoscope = nullptr;
-  QRadioButton* Taoscope = nullptr;
-  QFrame* Panel1 = nullptr;
-  QToolButton *DaoBack = nullptr, *DaoForvard = nullptr, *DaoTeta = nullptr, *DaoTeta1 = nullptr,
-              *DaoPsi = nullptr, *DaoPsi1 = nullptr, *DaoPhi = nullptr, *DaoPhi1 = nullptr, *DaoStop = nullptr;
-  CircleShape *ShapeLime = nullptr, *ShapeRed = nullptr;
-  QLabel* Label1 = nullptr;
-  DoubleClickLabel* LTime = nullptr;
-  QLabel* DtLabel = nullptr;
-  QToolButton* Null00 = nullptr;
-  QLabel *Label3 = nullptr, *Label10 = nullptr, *Label11 = nullptr, *Label13 = nullptr;
-  QSlider* TrackBar = nullptr;
-  QPushButton* Go = nullptr;
-  QCheckBox* ShowList = nullptr;
-  QLineEdit* EditDT = nullptr;
-  QCheckBox *CheckBox1 = nullptr, *CheckBox2 = nullptr, *CheckBox3 = nullptr;
-  QCheckBox *Cool = nullptr, *Warm = nullptr, *Diagonal = nullptr, *Construction = nullptr;
-  QLineEdit *EditA1 = nullptr, *EditB1 = nullptr, *EditA2 = nullptr, *EditB2 = nullptr, *EditC2 = nullptr,
-            *EditD2 = nullptr, *EditA3 = nullptr, *EditB3 = nullptr, *EditC3 = nullptr, *EditD3 = nullptr;
-  QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3 = nullptr, *Edit5 = nullptr;
-
-  QAction *New1 = nullptr, *Open1 = nullptr, *Save1 = nullptr, *Saveas1 = nullptr, *Exit1 = nullptr;
-  QMenu* Images = nullptr;
-  QAction *Daons1 = nullptr, *Spiral1 = nullptr, *ShowSpin = nullptr, *ShowNumbersOfPoints = nullptr,
-          *MoveToCenter = nullptr;
-  QMenu* Manager = nullptr;
-  QAction *Left1 = nullptr, *Right1 = nullptr, *Up1 = nullptr, *Down1 = nullptr;
-  QAction *Help1 = nullptr, *RusHelp = nullptr, *PolHelp = nullptr, *About1 = nullptr;
-  QAction *GoDefault = nullptr, *GoCancel = nullptr;  // Enter and Esc for the Go button
-  QAction *ImportXyz1 = nullptr, *RecordTrajectory1 = nullptr, *EnergyPlot1 = nullptr;
-
-  // Handlers: the run and its controls.
-  void GoClick();
-  void EditDTExit();
-  void Null00Click();
-  void LTimeDblClick();
-  // View controls.
-  void FormPaint();
-  void FormResize();
-  void TimerTimer();
-  void FormMouseDown(Qt::MouseButton button, QPoint at);
-  void FormMouseUp(Qt::MouseButton button, QPoint at);
-  void TrackBarChange(int position);
-  void ShowSpinClick();
-  void ShowNumbersOfPointsClick();
-  void MoveToCenterClick();
-  void RotationClick(RotationButton button);
-  void DaoStopClick();
-  void DaoBackClick();
-  void DaoForvardClick();
-  void PanCommand(PanDirection direction);
-  // Figure commands.
-  void Spiral1Click();
-  void Daons1Click();
-  // File commands, commentary, help.
-  void New1Click();
-  void Open1Click();
-  void Save1Click();
-  void Saveas1Click();
-  void LoadComment(const std::string& name);
-  void CommentExit();
-  void Help1Click();
-  void RusHelpClick();
-  void PolHelpClick();
-  void Exit1Click();
-  void About1Click();
-  // Open with the file name given (Open's dialog, a recent file).
-  void openConfiguration(const QString& name);
-  // Energy plot, trajectories, recent files (MainFormExtras.cpp).
-  void EnergyPlot1Click();
-  void RecordTrajectory1Click();
-  void ImportXyz1Click();
-  EnergyPlotWindow* energyPlot() const { return m_energyPlot; }
-  TrajectoryRecording* trajectoryRecording() const { return m_recording; }
-  RecentFiles* recentFiles() const { return m_recentFiles; }
-
   // The listing's text of a cell of the 4 x 61 grid (tests and tools).
   QString listingText(int column, int row) const;
   // The picture area: from the top-left corner to the window's width and the
   // top of the bottom panel.
   PictureArea pictureArea() const;
+
+  // The additions, each made when its menu item is first used.
+  EnergyPlotWindow* energyPlot() const { return m_energyPlot; }
+  TrajectoryRecording* trajectoryRecording() const { return m_recording; }
+  RecentFiles* recentFiles() const { return m_recentFiles; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -154,25 +76,78 @@ class TMainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Construction (MainFormUi.cpp).
   void buildMenus();
   void buildPanel();
   void buildControlPanel();
   void setTabOrder();
   void connectHandlers();
+
+  // Start-up (MainForm.cpp).
+  void runStartUp();
+
+  // Drawing and showing.
   int panelTop() const;
   SceneSwitches sceneSwitches() const;
   DrawContext drawContext();
   void presentDrawn(Drawn drawn);
   void DrawSceneNow();
-  void setConfigurationControls(bool enabled);
+  void FillListing();
+  void showParameters();
   void readParameterField(QLineEdit* field);
-  // Save dialog; on a chosen name: FileName and FName take it, the
-  // configuration is written and the start file names it. False on cancel.
-  bool saveUnderChosenName();
+  void setConfigurationControls(bool enabled);
 
+  // The run and its controls (MainFormRun.cpp).
+  void toggleRun();
+  void runOnePass();
   void enterIdleLook();
   void enterRunningLook();
-  void runOnePass();
+  void zeroVelocities();
+  void togglePassCountDisplay();
+
+  // The picture and the view controls (MainFormCommands.cpp).
+  void paintPicture();
+  void applyWindowSize();
+  void spinTick();
+  void pictureMouseDown(Qt::MouseButton button, QPoint at);
+  void pictureMouseUp(Qt::MouseButton button, QPoint at);
+  void setStepSizes(int position);
+  void toggleSpin();
+  void toggleNumbers();
+  void moveToCenter();
+  void rotate(RotationButton button);
+  void stopSpin();
+  void zoomOut();
+  void zoomIn();
+  void pan(PanDirection direction);
+  void toggleListingMode();
+
+  // Figure commands.
+  void showSpiral();
+  void showTaons();
+
+  // File commands, commentary, help.
+  void newConfiguration();
+  void openConfiguration();
+  // Open with the file name given (Open's dialog, a recent file).
+  void openConfigurationFile(const QString& name);
+  void saveConfiguration();
+  void saveConfigurationAs();
+  // Save dialog; on a chosen name: FileName and the file name field take
+  // it, the configuration is written and the start file names it. False on
+  // cancel.
+  bool saveUnderChosenName();
+  void loadCommentary(const std::string& name);
+  void offerToSaveCommentary();
+  void showEnglishHelp();
+  void showRussianHelp();
+  void showPolishHelp();
+  void showAbout();
+
+  // Energy plot, trajectories, import, recent files (MainFormExtras.cpp).
+  void showEnergyPlot();
+  void toggleTrajectoryRecording();
+  void importXyz();
   // Hooks of the extras: after every pass of a run; after a configuration was
   // loaded (`recentName`: the file it came from or was saved to, or empty);
   // after a configuration file was saved under a chosen name.
@@ -181,10 +156,66 @@ class TMainForm : public QMainWindow {
   void rememberRecentFile(const std::string& name);
 
   State& m_state;
-  TEditDlg* m_editDlg = nullptr;
+
+  // The picture and the bottom panel.
+  PictureWidget* m_picture = nullptr;
+  QWidget* m_bottomPanel = nullptr;
+  QTabWidget* m_tabs = nullptr;
+  QTableView* m_listingTable = nullptr;
+  ListingModel* m_listing = nullptr;
+  QPlainTextEdit* m_commentEdit = nullptr;
+  QLineEdit* m_fileNameField = nullptr;
+  QRadioButton* m_gravoscopeButton = nullptr;
+  QRadioButton* m_taoscopeButton = nullptr;
+
+  // The control panel.
+  QFrame* m_controlPanel = nullptr;
+  QCheckBox* m_constructionCheck = nullptr;
+  QCheckBox* m_diagonalCheck = nullptr;
+  QLineEdit* m_dtField = nullptr;
+  QLineEdit *m_a3Field = nullptr, *m_b3Field = nullptr, *m_c3Field = nullptr, *m_d3Field = nullptr;
+  QToolButton* m_zeroVelocitiesButton = nullptr;
+  QCheckBox* m_showListingCheck = nullptr;
+  DoubleClickLabel* m_passCountLabel = nullptr;
+  QSlider* m_stepSizeSlider = nullptr;
+  QToolButton *m_zoomOutButton = nullptr, *m_zoomInButton = nullptr;
+  QToolButton *m_turnXBackButton = nullptr, *m_turnXForwardButton = nullptr;
+  QToolButton *m_turnYBackButton = nullptr, *m_turnYForwardButton = nullptr;
+  QToolButton *m_turnZLeftButton = nullptr, *m_turnZRightButton = nullptr;
+  QToolButton* m_stopSpinButton = nullptr;
+  CircleShape* m_idleLamp = nullptr;  // lit while no run goes on
+  CircleShape* m_runLamp = nullptr;   // lit during a run
+  QPushButton* m_goButton = nullptr;
+  QCheckBox* m_warmCheck = nullptr;
+  QCheckBox* m_coolCheck = nullptr;
+  // Parameter sets that no computation reads, and controls that belong to
+  // them; hidden, but loaded, saved and shown like the others.
+  QLineEdit *m_a1Field = nullptr, *m_b1Field = nullptr;
+  QLineEdit *m_a2Field = nullptr, *m_b2Field = nullptr, *m_c2Field = nullptr, *m_d2Field = nullptr;
+  QLineEdit *m_slots1To20Field = nullptr, *m_slots21To40Field = nullptr, *m_slots41To60Field = nullptr;
+  QLineEdit* m_spareField = nullptr;
+  QCheckBox *m_peOutCheck = nullptr, *m_pes1OutCheck = nullptr, *m_pes2OutCheck = nullptr;
+
+  // Menus and their items.
+  QAction *m_newAction = nullptr, *m_openAction = nullptr, *m_saveAction = nullptr, *m_saveAsAction = nullptr;
+  QAction *m_importXyzAction = nullptr, *m_recordTrajectoryAction = nullptr, *m_exitAction = nullptr;
+  QMenu* m_showImagesMenu = nullptr;
+  QAction *m_taonsAction = nullptr, *m_spiralAction = nullptr;
+  QAction *m_spinAction = nullptr, *m_numbersAction = nullptr, *m_moveToCenterAction = nullptr;
+  QAction* m_energyPlotAction = nullptr;
+  QMenu* m_panMenu = nullptr;  // never shown; its items answer their shortcuts
+  QAction *m_panLeftAction = nullptr, *m_panRightAction = nullptr, *m_panUpAction = nullptr,
+          *m_panDownAction = nullptr;
+  QAction *m_englishHelpAction = nullptr, *m_russianHelpAction = nullptr, *m_polishHelpAction = nullptr;
+  QAction* m_aboutAction = nullptr;
+  // Enter and Esc for the Go button: it is the default button while idle and
+  // the cancel button during a run.
+  QAction *m_goKeyAction = nullptr, *m_stopKeyAction = nullptr;
+
+  TEditDlg* m_editor = nullptr;
   TAboutBox* m_aboutBox = nullptr;
-  QTimer m_runTimer;     // schedules the passes of a run on the event loop
-  QTimer m_spinTimer;    // the 300 ms view timer
+  QTimer m_runTimer;   // schedules the passes of a run on the event loop
+  QTimer m_spinTimer;  // the 300 ms view timer
   std::int32_t m_passCounter = 0;
   std::unique_ptr<QImageCanvas> m_canvas;
   EnergyPlotWindow* m_energyPlot = nullptr;  // made when first shown

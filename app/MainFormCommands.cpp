@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -11,7 +10,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/DialogProvider.h"
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
@@ -22,12 +20,19 @@
 #include "files/StartFile.h"
 #include "files/TaonsCommand.h"
 #include "files/VarRecord.h"
+#include "gui/DialogProvider.h"
+#include "gui/NumberFields.h"
+#include "gui/ScopeGuard.h"
+#include "view/gui/ListingModel.h"
 
 namespace korvaline {
 
 // ---- View controls ----
 
-void TMainForm::TimerTimer() { presentDrawn(korvaline::TimerTimer(m_state, drawContext())); }
+void TMainForm::spinTick()
+{
+  presentDrawn(korvaline::spinTick(m_state, drawContext()));
+}
 
 namespace {
 MouseButton ToMouseButton(Qt::MouseButton b)
@@ -36,52 +41,81 @@ MouseButton ToMouseButton(Qt::MouseButton b)
   if (b == Qt::MiddleButton) return MouseButton::Middle;
   return MouseButton::Left;
 }
-bool IsDragButton(Qt::MouseButton b) { return b == Qt::LeftButton || b == Qt::RightButton || b == Qt::MiddleButton; }
+bool IsDragButton(Qt::MouseButton b)
+{
+  return b == Qt::LeftButton || b == Qt::RightButton || b == Qt::MiddleButton;
+}
 }  // namespace
 
-void TMainForm::FormMouseDown(Qt::MouseButton button, QPoint at)
+void TMainForm::pictureMouseDown(Qt::MouseButton button, QPoint at)
 {
-  if (IsDragButton(button)) korvaline::FormMouseDown(m_state.View, ToMouseButton(button), at.x(), at.y());
+  if (IsDragButton(button)) korvaline::mouseDown(m_state.View, ToMouseButton(button), at.x(), at.y());
 }
 
-void TMainForm::FormMouseUp(Qt::MouseButton button, QPoint at)
+void TMainForm::pictureMouseUp(Qt::MouseButton button, QPoint at)
 {
   if (IsDragButton(button))
-    presentDrawn(korvaline::FormMouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
+    presentDrawn(korvaline::mouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
 }
 
-void TMainForm::TrackBarChange(int position) { korvaline::TrackBarChange(m_state.View, position); }
-
-void TMainForm::ShowSpinClick() { ShowSpin->setChecked(korvaline::ShowSpinClick(m_state.View)); }
-
-void TMainForm::ShowNumbersOfPointsClick()
+void TMainForm::setStepSizes(int position)
 {
-  const Drawn drawn = korvaline::ShowNumbersOfPointsClick(m_state, drawContext());
-  ShowNumbersOfPoints->setChecked(m_state.View.ShowNumbers);
+  korvaline::setStepSizes(m_state.View, position);
+}
+
+void TMainForm::toggleSpin()
+{
+  m_spinAction->setChecked(korvaline::toggleSpin(m_state.View));
+}
+
+void TMainForm::toggleNumbers()
+{
+  const Drawn drawn = korvaline::toggleNumbers(m_state, drawContext());
+  m_numbersAction->setChecked(m_state.View.ShowNumbers);
   presentDrawn(drawn);
 }
 
-void TMainForm::MoveToCenterClick() { presentDrawn(korvaline::MoveToCenterClick(m_state, drawContext())); }
-
-void TMainForm::RotationClick(RotationButton button)
+void TMainForm::moveToCenter()
 {
-  presentDrawn(RotationButtonClick(m_state, button, drawContext()));
+  presentDrawn(korvaline::moveToCenter(m_state, drawContext()));
 }
 
-void TMainForm::DaoStopClick() { presentDrawn(korvaline::DaoStopClick(m_state, drawContext())); }
-void TMainForm::DaoBackClick() { presentDrawn(korvaline::DaoBackClick(m_state, drawContext())); }
-void TMainForm::DaoForvardClick() { presentDrawn(korvaline::DaoForvardClick(m_state, drawContext())); }
-void TMainForm::PanCommand(PanDirection direction) { presentDrawn(PanClick(m_state, direction, drawContext())); }
+void TMainForm::rotate(RotationButton button)
+{
+  presentDrawn(korvaline::rotate(m_state, button, drawContext()));
+}
+
+void TMainForm::stopSpin()
+{
+  presentDrawn(korvaline::stopSpin(m_state, drawContext()));
+}
+void TMainForm::zoomOut()
+{
+  presentDrawn(korvaline::zoomOut(m_state, drawContext()));
+}
+void TMainForm::zoomIn()
+{
+  presentDrawn(korvaline::zoomIn(m_state, drawContext()));
+}
+void TMainForm::pan(PanDirection direction)
+{
+  presentDrawn(korvaline::pan(m_state, direction, drawContext()));
+}
+
+void TMainForm::toggleListingMode()
+{
+  m_listing->cellsChanged(korvaline::toggleListingMode(m_state, m_listing->texts(), DecimalSeparator()));
+}
 
 // ---- Figure commands ----
 
 void TMainForm::setConfigurationControls(bool enabled)
 {
-  Go->setEnabled(enabled);
-  Null00->setEnabled(enabled);
+  m_goButton->setEnabled(enabled);
+  m_zeroVelocitiesButton->setEnabled(enabled);
 }
 
-void TMainForm::Spiral1Click()
+void TMainForm::showSpiral()
 {
   if (!m_state.Stopped) return;  // the submenu is disabled during a run
   m_state.FigureView = true;
@@ -90,22 +124,20 @@ void TMainForm::Spiral1Click()
   Redraw();
 }
 
-void TMainForm::Daons1Click()
+void TMainForm::showTaons()
 {
   if (!m_state.Stopped) return;  // the submenu is disabled during a run
   TaonsResult result;
-  auto apply = [this, &result] {
-    setConfigurationControls(true);
-    if (result.fnameText) FName->setText(QString::fromStdString(*result.fnameText));
-  };
-  try {
+  {
+    // What the command got to is shown even when it fails part-way.
+    const auto showResult = onExit([this, &result] {
+      setConfigurationControls(true);
+      if (result.fnameText) m_fileNameField->setText(QString::fromStdString(*result.fnameText));
+    });
     TaonsCommand(m_state, result);
-  } catch (...) {
-    apply();
-    throw;
   }
-  apply();
-  if (result.message) Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*result.message));
+  if (result.message)
+    Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*result.message));
   if (result.redraw) {
     DrawSceneNow();
     FillListing();
@@ -114,54 +146,54 @@ void TMainForm::Daons1Click()
 
 // ---- File commands ----
 
-void TMainForm::New1Click()
+void TMainForm::newConfiguration()
 {
-  if (!m_editDlg || Dialogs().exec(*m_editDlg) != QDialog::Accepted) return;
+  if (Dialogs().exec(*m_editor) != QDialog::Accepted) return;
   m_state.FigureView = false;
   setConfigurationControls(true);
-  FName->setText(QString::fromStdString(m_state.FileName));
+  m_fileNameField->setText(QString::fromStdString(m_state.FileName));
   m_state.StepCount = 0;
-  LTime->setText(QStringLiteral("0"));
+  m_passCountLabel->setText(QStringLiteral("0"));
   DrawSceneNow();
   FillListing();
-  WriteParameterFields();
+  showParameters();
   // The editor's OK saved under the start file's name (or, its file dialog
   // cancelled, that is still the last file).
   configurationLoaded(m_state.LastFileName);
 }
 
-void TMainForm::Open1Click()
+void TMainForm::openConfiguration()
 {
-  const QString name = Dialogs().openFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().openFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
-  openConfiguration(name);
+  openConfigurationFile(name);
 }
 
-void TMainForm::openConfiguration(const QString& name)
+void TMainForm::openConfigurationFile(const QString& name)
 {
   m_state.FigureView = false;
   setConfigurationControls(true);
   m_state.FileName = name.toStdString();
-  FName->setText(name);
+  m_fileNameField->setText(name);
   if (const int code = ReadVarFile(m_state, m_state.FileName)) throw InOutError(code);
   WriteStartFile(m_state, m_state.FileName);
   VarRecToState(m_state);
   m_state.StepCount = 0;
-  LTime->setText(QStringLiteral("0"));
+  m_passCountLabel->setText(QStringLiteral("0"));
   DrawSceneNow();
   FillListing();
-  WriteParameterFields();
-  LoadComment(m_state.FileName);
+  showParameters();
+  loadCommentary(m_state.FileName);
   configurationLoaded(m_state.FileName);
 }
 
-void TMainForm::Save1Click()
+void TMainForm::saveConfiguration()
 {
   if (m_state.FigureView) return;
   WriteVarFile(m_state, m_state.FileName);
 }
 
-void TMainForm::Saveas1Click()
+void TMainForm::saveConfigurationAs()
 {
   if (m_state.FigureView) return;
   saveUnderChosenName();
@@ -169,10 +201,10 @@ void TMainForm::Saveas1Click()
 
 bool TMainForm::saveUnderChosenName()
 {
-  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return false;
   m_state.FileName = name.toStdString();
-  FName->setText(name);
+  m_fileNameField->setText(name);
   WriteVarFile(m_state, m_state.FileName);
   WriteStartFile(m_state, m_state.FileName);
   rememberRecentFile(m_state.FileName);
@@ -181,27 +213,36 @@ bool TMainForm::saveUnderChosenName()
 
 // ---- Commentary ----
 
-void TMainForm::LoadComment(const std::string& name)
+void TMainForm::loadCommentary(const std::string& name)
 {
   const std::optional<std::string> text = LoadCommentText(name);
   if (!text) return;
   const QString memo = QString::fromStdString(*text);
-  if (memo != Comment->toPlainText()) Comment->setPlainText(memo);
+  if (memo != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(memo);
 }
 
-void TMainForm::CommentExit()
+void TMainForm::offerToSaveCommentary()
 {
   if (!m_state.CommentChanged) return;
   m_state.CommentChanged = false;
   if (Dialogs().confirm(this, QStringLiteral("Confirm"), QStringLiteral("The text was changed. Save now?")))
-    SaveCommentText(m_state.FileName, Comment->toPlainText().toStdString());
+    SaveCommentText(m_state.FileName, m_commentEdit->toPlainText().toStdString());
 }
 
 // ---- Help ----
 
 // The help file named last stays the application's help file.
-void TMainForm::Help1Click() { ShowHelp(this, QStringLiteral("HlpArtEn.hlp")); }
-void TMainForm::RusHelpClick() { ShowHelp(this, QStringLiteral("HlpArtRu.hlp")); }
-void TMainForm::PolHelpClick() { ShowHelp(this, QStringLiteral("HlpArtPl.hlp")); }
+void TMainForm::showEnglishHelp()
+{
+  ShowHelp(this, QStringLiteral("HlpArtEn.hlp"));
+}
+void TMainForm::showRussianHelp()
+{
+  ShowHelp(this, QStringLiteral("HlpArtRu.hlp"));
+}
+void TMainForm::showPolishHelp()
+{
+  ShowHelp(this, QStringLiteral("HlpArtPl.hlp"));
+}
 
 }  // namespace korvaline

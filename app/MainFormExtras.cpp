@@ -7,27 +7,31 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "app/DialogProvider.h"
 #include "app/EnergyPlotWindow.h"
 #include "app/MainForm.h"
 #include "app/RecentFiles.h"
 #include "app/TrajectoryRecording.h"
 #include "app/Widgets.h"
 #include "files/ExtendedXyz.h"
+#include "gui/DialogProvider.h"
+#include "gui/ScopeGuard.h"
 
 namespace korvaline {
 
 namespace {
 
-FileDialogSpec XyzDialog()
+FileDialogOptions XyzDialog()
 {
-  FileDialogSpec spec;
-  spec.filter = QStringLiteral("Extended XYZ (*.xyz)");
-  spec.defaultSuffix = QStringLiteral("xyz");
-  return spec;
+  FileDialogOptions options;
+  options.filter = QStringLiteral("Extended XYZ (*.xyz)");
+  options.defaultSuffix = QStringLiteral("xyz");
+  return options;
 }
 
-XyzFrameInfo FrameInfo(const State& s, bool taoscope) { return XyzFrameInfo{s.StepCount, s.dt, taoscope}; }
+XyzFrameInfo FrameInfo(const State& s, bool taoscope)
+{
+  return XyzFrameInfo{s.StepCount, s.dt, taoscope};
+}
 
 }  // namespace
 
@@ -35,61 +39,60 @@ XyzFrameInfo FrameInfo(const State& s, bool taoscope) { return XyzFrameInfo{s.St
 
 void TMainForm::afterPass()
 {
-  const bool taoscope = Taoscope->isChecked();
+  const bool taoscope = isTaoscope();
   // A closed plot costs the run nothing: no energies are computed for it.
   if (m_energyPlot && m_energyPlot->isVisible()) m_energyPlot->passFinished(m_state, taoscope);
   if (m_recording && m_recording->isRecording()) {
-    try {
-      m_recording->frame(m_state, FrameInfo(m_state, taoscope));
-    } catch (...) {
-      RecordTrajectory1->setChecked(false);  // the recording has ended
-      throw;
-    }
+    const auto recordingEnded = onFailure([this] { m_recordTrajectoryAction->setChecked(false); });
+    m_recording->frame(m_state, FrameInfo(m_state, taoscope));
   }
 }
 
 void TMainForm::configurationLoaded(const std::string& recentName)
 {
-  if (m_energyPlot) m_energyPlot->restart(m_state, Taoscope->isChecked());
+  if (m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
   if (!recentName.empty()) rememberRecentFile(recentName);
 }
 
-void TMainForm::rememberRecentFile(const std::string& name) { m_recentFiles->remember(name); }
+void TMainForm::rememberRecentFile(const std::string& name)
+{
+  m_recentFiles->remember(name);
+}
 
 // ---- View > "Energy Plot" ----
 
-void TMainForm::EnergyPlot1Click()
+void TMainForm::showEnergyPlot()
 {
   if (!m_energyPlot) m_energyPlot = new EnergyPlotWindow(this);
   m_energyPlot->show();
   // The figure's points are no configuration: the plot starts with the next
   // configuration shown.
-  if (!m_state.FigureView) m_energyPlot->beginWith(m_state, Taoscope->isChecked());
+  if (!m_state.FigureView) m_energyPlot->beginWith(m_state, isTaoscope());
   m_energyPlot->raise();
   m_energyPlot->activateWindow();
 }
 
 // ---- File > "Record Trajectory…" ----
 
-void TMainForm::RecordTrajectory1Click()
+void TMainForm::toggleTrajectoryRecording()
 {
   if (!m_recording) m_recording = new TrajectoryRecording(this);
   // The item shows whether a file is being written, whatever the click did
   // to its check mark.
-  RecordTrajectory1->setChecked(false);
+  m_recordTrajectoryAction->setChecked(false);
   if (m_recording->isRecording()) {
     m_recording->stop();
     return;
   }
   const QString name = Dialogs().saveFileName(this, XyzDialog());
   if (name.isEmpty()) return;
-  m_recording->start(name.toStdString(), m_state, FrameInfo(m_state, Taoscope->isChecked()));
-  RecordTrajectory1->setChecked(true);
+  m_recording->start(name.toStdString(), m_state, FrameInfo(m_state, isTaoscope()));
+  m_recordTrajectoryAction->setChecked(true);
 }
 
 // ---- File > "Import XYZ…" ----
 
-void TMainForm::ImportXyz1Click()
+void TMainForm::importXyz()
 {
   const QString name = Dialogs().openFileName(this, XyzDialog());
   if (name.isEmpty()) return;
@@ -108,12 +111,12 @@ void TMainForm::ImportXyz1Click()
   // configuration record over it, nor the next start-up read one from it.
   m_state.FigureView = false;
   setConfigurationControls(true);
-  FName->setText(name);
+  m_fileNameField->setText(name);
   m_state.StepCount = 0;
-  LTime->setText(QStringLiteral("0"));
+  m_passCountLabel->setText(QStringLiteral("0"));
   DrawSceneNow();
   FillListing();
-  WriteParameterFields();
+  showParameters();
   configurationLoaded(std::string());
 }
 

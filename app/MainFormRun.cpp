@@ -1,9 +1,8 @@
 // The run: Go/Stop, the passes scheduled on the event loop, and the run
-// controls (the "0" button, the Time label).
+// controls (the "0" button, the pass count label).
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -11,16 +10,14 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/DialogProvider.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "core/dynamics/Stepping.h"
-#include "files/StartFile.h"
-#include "files/VarRecord.h"
+#include "gui/ScopeGuard.h"
 
 namespace korvaline {
 
-void TMainForm::GoClick()
+void TMainForm::toggleRun()
 {
   if (m_state.Stopped) {
     enterRunningLook();
@@ -41,67 +38,70 @@ void TMainForm::runOnePass()
     m_runTimer.stop();
     return;
   }
-  const PassSwitches switches{Construction->isChecked(), Cool->isChecked(), Warm->isChecked(),
-                              Taoscope->isChecked()};
-  try {
-    m_passCounter = RunPass(m_state, switches, m_passCounter);
-  } catch (...) {
+  const PassSwitches switches{m_constructionCheck->isChecked(), m_coolCheck->isChecked(),
+                              m_warmCheck->isChecked(), m_taoscopeButton->isChecked()};
+  {
     // A floating-point error ends the run: back to idle, then the error box.
-    m_runTimer.stop();
-    m_state.Stopped = true;
-    enterIdleLook();
-    throw;
+    const auto endRun = onFailure([this] {
+      m_runTimer.stop();
+      m_state.Stopped = true;
+      enterIdleLook();
+    });
+    m_passCounter = RunPass(m_state, switches, m_passCounter);
   }
-  if (m_state.ShowTime) LTime->setText(QString::number(m_state.StepCount));
+  if (m_state.ShowTime) m_passCountLabel->setText(QString::number(m_state.StepCount));
   DrawSceneNow();
-  if (ShowList->isChecked()) FillListing();
+  if (m_showListingCheck->isChecked()) FillListing();
   afterPass();
 }
 
 void TMainForm::enterRunningLook()
 {
-  Go->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-  Go->setText(QStringLiteral("Stop"));
-  GoDefault->setEnabled(false);
-  GoCancel->setEnabled(true);
-  ShapeRed->setBrushColor(QColor(255, 0, 0));
-  ShapeLime->setBrushColor(QColor(0, 128, 0));
-  Images->setEnabled(false);
-  Daons1->setEnabled(false);
-  Spiral1->setEnabled(false);
-  Null00->setEnabled(false);
-  Null00->setText(QStringLiteral("0"));
-  QPalette p = Null00->palette();
+  m_goButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  m_goButton->setText(QStringLiteral("Stop"));
+  m_goKeyAction->setEnabled(false);
+  m_stopKeyAction->setEnabled(true);
+  m_runLamp->setBrushColor(QColor(255, 0, 0));
+  m_idleLamp->setBrushColor(QColor(0, 128, 0));
+  m_showImagesMenu->setEnabled(false);
+  m_taonsAction->setEnabled(false);
+  m_spiralAction->setEnabled(false);
+  m_zeroVelocitiesButton->setEnabled(false);
+  m_zeroVelocitiesButton->setText(QStringLiteral("0"));
+  QPalette p = m_zeroVelocitiesButton->palette();
   p.setColor(QPalette::ButtonText, QColor(128, 0, 0));
-  Null00->setPalette(p);
+  m_zeroVelocitiesButton->setPalette(p);
 }
 
 void TMainForm::enterIdleLook()
 {
-  Go->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
-  Go->setText(QStringLiteral("Go"));
-  GoDefault->setEnabled(true);
-  GoCancel->setEnabled(false);
-  ShapeRed->setBrushColor(QColor(128, 0, 0));
-  ShapeLime->setBrushColor(QColor(0, 255, 0));
-  Images->setEnabled(true);
-  Daons1->setEnabled(true);
-  Spiral1->setEnabled(true);
-  Null00->setEnabled(true);
+  m_goButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  m_goButton->setText(QStringLiteral("Go"));
+  m_goKeyAction->setEnabled(true);
+  m_stopKeyAction->setEnabled(false);
+  m_runLamp->setBrushColor(QColor(128, 0, 0));
+  m_idleLamp->setBrushColor(QColor(0, 255, 0));
+  m_showImagesMenu->setEnabled(true);
+  m_taonsAction->setEnabled(true);
+  m_spiralAction->setEnabled(true);
+  m_zeroVelocitiesButton->setEnabled(true);
 }
 
-void TMainForm::Null00Click()
+void TMainForm::zeroVelocities()
 {
   if (m_state.FigureView || !m_state.Stopped) return;
   ZeroVelocities(m_state);
-  Null00->setText(QStringLiteral("Yes Null"));
-  QPalette p = Null00->palette();
+  m_zeroVelocitiesButton->setText(QStringLiteral("Yes Null"));
+  QPalette p = m_zeroVelocitiesButton->palette();
   p.setColor(QPalette::ButtonText, QColor(128, 0, 0));
-  Null00->setPalette(p);
+  m_zeroVelocitiesButton->setPalette(p);
   FillListing();
   saveUnderChosenName();
 }
 
-void TMainForm::LTimeDblClick() { m_state.ShowTime = !m_state.ShowTime; }
+void TMainForm::togglePassCountDisplay()
+{
+  m_state.ShowTime = !m_state.ShowTime;
+}
 
 }  // namespace korvaline

@@ -20,28 +20,21 @@
 #include <QVBoxLayout>
 
 #include "app/MainForm.h"
-#include "app/NumberFields.h"
 #include "app/RecentFiles.h"
 #include "app/Widgets.h"
+#include "gui/Guarded.h"
+#include "gui/WidgetColors.h"
+#include "gui/WindowFont.h"
 #include "view/gui/ListingModel.h"
 #include "view/gui/PictureWidget.h"
 
 namespace korvaline {
 namespace {
 
-constexpr int PanHeight = 192;
-constexpr int Panel1Width = 270;
+constexpr int PanHeight = 192;  // the bottom panel
+constexpr int ControlPanelWidth = 270;
 constexpr int PictureDesignHeight = 185;
 constexpr int DesignWidth = 703;
-
-QFont WindowFont()
-{
-  QFont f(QStringLiteral("Times New Roman"));
-  f.setStyleHint(QFont::Serif);
-  f.setPixelSize(13);
-  f.setBold(true);
-  return f;
-}
 
 QFont BoldFont(int pixels, const QString& family = QString())
 {
@@ -51,43 +44,55 @@ QFont BoldFont(int pixels, const QString& family = QString())
   return f;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const QString& text, QRect geometry, const QColor& base = QColor())
+// Every control carries its design name as its object name.
+template <class Control>
+Control* Named(Control* control, const char* name)
 {
-  auto* e = new QLineEdit(text, parent);
+  control->setObjectName(QLatin1String(name));
+  return control;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                    const QColor& base = QColor())
+{
+  auto* e = Named(new QLineEdit(text, parent), name);
   e->setGeometry(geometry);
   if (base.isValid()) SetBaseColor(e, base);
   return e;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, QPoint at, const QColor& color = QColor())
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at,
+                  const QColor& color = QColor())
 {
-  auto* l = new QLabel(text, parent);
+  auto* l = Named(new QLabel(text, parent), name);
   l->move(at);
   l->adjustSize();
   if (color.isValid()) SetTextColor(l, color);
   return l;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const QString& text, QRect geometry)
+QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, QRect geometry)
 {
-  auto* c = new QCheckBox(text, parent);
+  auto* c = Named(new QCheckBox(text, parent), name);
   c->setGeometry(geometry);
   return c;
 }
 
 // A check box with white bold text on a coloured ground ("Cool", "Warm").
-QCheckBox* MakeColouredCheck(QWidget* parent, const QString& text, QRect geometry, const QColor& ground)
+QCheckBox* MakeColouredCheck(QWidget* parent, const char* name, const QString& text, QRect geometry,
+                             const QColor& ground)
 {
-  auto* c = MakeCheck(parent, text, geometry);
+  auto* c = MakeCheck(parent, name, text, geometry);
   c->setFont(BoldFont(19));
   c->setStyleSheet(QStringLiteral("QCheckBox { background-color: %1; color: white; padding-left: 3px; }")
                        .arg(ground.name()));
   return c;
 }
 
-QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, QRect geometry, const QString& hint)
+QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                             const QString& hint)
 {
-  auto* b = new QToolButton(parent);
+  auto* b = Named(new QToolButton(parent), name);
   b->setText(caption);
   b->setGeometry(geometry);
   b->setToolTip(hint);
@@ -100,9 +105,10 @@ QToolButton* MakeSpeedButton(QWidget* parent, const QString& caption, QRect geom
   return b;
 }
 
-QAction* MakeAction(QWidget* owner, QMenu* menu, const QString& caption, const QKeySequence& shortcut)
+QAction* MakeAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
+                    const QKeySequence& shortcut)
 {
-  auto* a = new QAction(caption, owner);
+  auto* a = Named(new QAction(caption, owner), name);
   if (!shortcut.isEmpty()) a->setShortcut(shortcut);
   a->setShortcutContext(Qt::WindowShortcut);
   if (menu) menu->addAction(a);
@@ -114,51 +120,65 @@ QAction* MakeAction(QWidget* owner, QMenu* menu, const QString& caption, const Q
 
 void TMainForm::buildMenus()
 {
-  QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-  New1 = MakeAction(this, file, QStringLiteral("New"), QKeySequence(Qt::Key_F2));
-  Open1 = MakeAction(this, file, QStringLiteral("Open"), QKeySequence(Qt::Key_F3));
-  Save1 = MakeAction(this, file, QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-  Saveas1 = MakeAction(this, file, QStringLiteral("Save As ..."), QKeySequence());
+  QMenu* file = Named(menuBar()->addMenu(QStringLiteral("File")), "FileMenu");
+  m_newAction = MakeAction(this, file, "New1", QStringLiteral("New"), QKeySequence(Qt::Key_F2));
+  m_openAction = MakeAction(this, file, "Open1", QStringLiteral("Open"), QKeySequence(Qt::Key_F3));
+  m_saveAction = MakeAction(this, file, "Save1", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
+  m_saveAsAction = MakeAction(this, file, "Saveas1", QStringLiteral("Save As ..."), QKeySequence());
   file->addSeparator();
-  ImportXyz1 = MakeAction(this, file, QString::fromUtf8("Import XYZ\u2026"), QKeySequence());
-  RecordTrajectory1 = MakeAction(this, file, QString::fromUtf8("Record Trajectory\u2026"), QKeySequence());
-  RecordTrajectory1->setCheckable(true);
+  m_importXyzAction =
+      MakeAction(this, file, "ImportXyz1", QString::fromUtf8("Import XYZ\u2026"), QKeySequence());
+  m_recordTrajectoryAction = MakeAction(this, file, "RecordTrajectory1",
+                                        QString::fromUtf8("Record Trajectory\u2026"), QKeySequence());
+  m_recordTrajectoryAction->setCheckable(true);
   file->addSeparator();
-  m_recentFiles = new RecentFiles(file, [this](const QString& name) { openConfiguration(name); }, this);
+  m_recentFiles = new RecentFiles(
+      file, [this](const QString& name) { openConfigurationFile(name); }, this);
   file->addSeparator();
-  Exit1 = MakeAction(this, file, QStringLiteral("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
+  m_exitAction = MakeAction(this, file, "Exit1", QStringLiteral("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
-  Images = view->addMenu(QStringLiteral("Show Images"));
-  Daons1 = MakeAction(this, Images, QStringLiteral("Taons"), QKeySequence(Qt::Key_F5));
-  Spiral1 = MakeAction(this, Images, QStringLiteral("Spiral"), QKeySequence());
-  ShowSpin = MakeAction(this, view, QStringLiteral("ShowSpin"), QKeySequence(Qt::Key_F6));
-  ShowSpin->setCheckable(true);
-  ShowNumbersOfPoints = MakeAction(this, view, QStringLiteral("Show Numbers of Points"), QKeySequence(Qt::Key_F7));
-  ShowNumbersOfPoints->setCheckable(true);
-  MoveToCenter = MakeAction(this, view, QStringLiteral("Move to center"), QKeySequence(Qt::Key_F8));
+  QMenu* view = Named(menuBar()->addMenu(QStringLiteral("View")), "ViewMenu");
+  m_showImagesMenu = Named(view->addMenu(QStringLiteral("Show Images")), "Images");
+  m_taonsAction =
+      MakeAction(this, m_showImagesMenu, "Daons1", QStringLiteral("Taons"), QKeySequence(Qt::Key_F5));
+  m_spiralAction = MakeAction(this, m_showImagesMenu, "Spiral1", QStringLiteral("Spiral"), QKeySequence());
+  m_spinAction = MakeAction(this, view, "ShowSpin", QStringLiteral("ShowSpin"), QKeySequence(Qt::Key_F6));
+  m_spinAction->setCheckable(true);
+  m_numbersAction = MakeAction(this, view, "ShowNumbersOfPoints", QStringLiteral("Show Numbers of Points"),
+                               QKeySequence(Qt::Key_F7));
+  m_numbersAction->setCheckable(true);
+  m_moveToCenterAction =
+      MakeAction(this, view, "MoveToCenter", QStringLiteral("Move to center"), QKeySequence(Qt::Key_F8));
   view->addSeparator();
-  EnergyPlot1 = MakeAction(this, view, QStringLiteral("Energy Plot"), QKeySequence());
+  m_energyPlotAction = MakeAction(this, view, "EnergyPlot1", QStringLiteral("Energy Plot"), QKeySequence());
 
   // "Manager" is never shown; its items answer their shortcuts all the same.
-  Manager = new QMenu(QStringLiteral("Manager"), this);
-  Left1 = MakeAction(this, Manager, QStringLiteral("Left"), QKeySequence(Qt::CTRL | Qt::Key_Left));
-  Right1 = MakeAction(this, Manager, QStringLiteral("Right"), QKeySequence(Qt::CTRL | Qt::Key_Right));
-  Up1 = MakeAction(this, Manager, QStringLiteral("Up"), QKeySequence(Qt::CTRL | Qt::Key_Up));
-  Down1 = MakeAction(this, Manager, QStringLiteral("Down"), QKeySequence(Qt::CTRL | Qt::Key_Down));
+  m_panMenu = Named(new QMenu(QStringLiteral("Manager"), this), "Manager");
+  m_panLeftAction =
+      MakeAction(this, m_panMenu, "Left1", QStringLiteral("Left"), QKeySequence(Qt::CTRL | Qt::Key_Left));
+  m_panRightAction =
+      MakeAction(this, m_panMenu, "Right1", QStringLiteral("Right"), QKeySequence(Qt::CTRL | Qt::Key_Right));
+  m_panUpAction =
+      MakeAction(this, m_panMenu, "Up1", QStringLiteral("Up"), QKeySequence(Qt::CTRL | Qt::Key_Up));
+  m_panDownAction =
+      MakeAction(this, m_panMenu, "Down1", QStringLiteral("Down"), QKeySequence(Qt::CTRL | Qt::Key_Down));
 
-  QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-  Help1 = MakeAction(this, help, QStringLiteral("English Help"), QKeySequence(Qt::Key_F1));
-  RusHelp = MakeAction(this, help, QStringLiteral("Russian Help"), QKeySequence(Qt::CTRL | Qt::Key_F1));
-  PolHelp = MakeAction(this, help, QStringLiteral("Poland Help"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-  About1 = MakeAction(this, help, QStringLiteral("About"), QKeySequence());
+  QMenu* help = Named(menuBar()->addMenu(QStringLiteral("Help")), "HelpMenu");
+  m_englishHelpAction =
+      MakeAction(this, help, "Help1", QStringLiteral("English Help"), QKeySequence(Qt::Key_F1));
+  m_russianHelpAction =
+      MakeAction(this, help, "RusHelp", QStringLiteral("Russian Help"), QKeySequence(Qt::CTRL | Qt::Key_F1));
+  m_polishHelpAction =
+      MakeAction(this, help, "PolHelp", QStringLiteral("Poland Help"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
+  m_aboutAction = MakeAction(this, help, "About1", QStringLiteral("About"), QKeySequence());
 
   // The Go button is the window's default button while idle (Enter) and its
   // cancel button while running (Esc).
-  GoDefault = MakeAction(this, nullptr, QStringLiteral("Go"), QKeySequence());
-  GoDefault->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-  GoCancel = MakeAction(this, nullptr, QStringLiteral("Stop"), QKeySequence(Qt::Key_Escape));
-  GoCancel->setEnabled(false);
+  m_goKeyAction = MakeAction(this, nullptr, "GoDefault", QStringLiteral("Go"), QKeySequence());
+  m_goKeyAction->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  m_stopKeyAction =
+      MakeAction(this, nullptr, "GoCancel", QStringLiteral("Stop"), QKeySequence(Qt::Key_Escape));
+  m_stopKeyAction->setEnabled(false);
 }
 
 void TMainForm::buildPanel()
@@ -168,89 +188,95 @@ void TMainForm::buildPanel()
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  Picture = new PictureWidget(central);
-  Picture->setMinimumSize(100, 40);
-  column->addWidget(Picture, 1);
+  m_picture = Named(new PictureWidget(central), "Picture");
+  m_picture->setMinimumSize(100, 40);
+  column->addWidget(m_picture, 1);
 
-  Pan = new QWidget(central);
-  Pan->setFixedHeight(PanHeight);
-  Pan->setAutoFillBackground(true);
-  column->addWidget(Pan, 0);
+  m_bottomPanel = Named(new QWidget(central), "Pan");
+  m_bottomPanel->setFixedHeight(PanHeight);
+  m_bottomPanel->setAutoFillBackground(true);
+  column->addWidget(m_bottomPanel, 0);
   setCentralWidget(central);
 
-  PageControl = new QTabWidget(Pan);
-  PageControl->setGeometry(2, 8, 420, 161);
-  DaonsTable = new QTableView();
-  Listing = new ListingModel(DaonsTable);
-  DaonsTable->setModel(Listing);
-  DaonsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  DaonsTable->setSelectionMode(QAbstractItemView::NoSelection);
-  DaonsTable->verticalHeader()->setDefaultSectionSize(18);
-  DaonsTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  DaonsTable->horizontalHeader()->setDefaultSectionSize(100);
-  DaonsTable->horizontalHeader()->setFixedHeight(18);
-  DaonsTable->setWordWrap(false);
+  m_tabs = Named(new QTabWidget(m_bottomPanel), "PageControl");
+  m_tabs->setGeometry(2, 8, 420, 161);
+  m_listingTable = Named(new QTableView(), "DaonsTable");
+  m_listing = new ListingModel(m_listingTable);
+  m_listingTable->setModel(m_listing);
+  m_listingTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_listingTable->setSelectionMode(QAbstractItemView::NoSelection);
+  m_listingTable->verticalHeader()->setDefaultSectionSize(18);
+  m_listingTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_listingTable->horizontalHeader()->setDefaultSectionSize(100);
+  m_listingTable->horizontalHeader()->setFixedHeight(18);
+  m_listingTable->setWordWrap(false);
   QFont gridFont = font();
   gridFont.setBold(false);
-  DaonsTable->setFont(gridFont);
-  PageControl->addTab(DaonsTable, QStringLiteral("Listing"));
-  Comment = new QPlainTextEdit(QStringLiteral("No Comment"));
-  PageControl->addTab(Comment, QStringLiteral("Commentary"));
+  m_listingTable->setFont(gridFont);
+  m_tabs->addTab(m_listingTable, QStringLiteral("Listing"));
+  m_commentEdit = Named(new QPlainTextEdit(QStringLiteral("No Comment")), "Comment");
+  m_tabs->addTab(m_commentEdit, QStringLiteral("Commentary"));
 
-  FName = new QLineEdit(QStringLiteral("File Name"), Pan);
-  FName->setGeometry(0, 169, 425, 21);
-  FName->setReadOnly(true);
-  FName->setFocusPolicy(Qt::ClickFocus);
-  SetBaseColor(FName, QColor(192, 192, 192));
-  SetTextColor(FName, Qt::blue);
-  FName->setFont(BoldFont(13));
+  m_fileNameField = Named(new QLineEdit(QStringLiteral("File Name"), m_bottomPanel), "FName");
+  m_fileNameField->setGeometry(0, 169, 425, 21);
+  m_fileNameField->setReadOnly(true);
+  m_fileNameField->setFocusPolicy(Qt::ClickFocus);
+  SetBaseColor(m_fileNameField, QColor(192, 192, 192));
+  SetTextColor(m_fileNameField, Qt::blue);
+  m_fileNameField->setFont(BoldFont(13));
 
   // The two mode buttons sit side by side on the tab row, right of the tabs.
-  Gravoscope = new QRadioButton(QStringLiteral("Gravoscope"), Pan);
-  Taoscope = new QRadioButton(QStringLiteral("Taoscope"), Pan);
-  for (QRadioButton* r : {Gravoscope, Taoscope}) {
+  m_gravoscopeButton = Named(new QRadioButton(QStringLiteral("Gravoscope"), m_bottomPanel), "Gravoscope");
+  m_taoscopeButton = Named(new QRadioButton(QStringLiteral("Taoscope"), m_bottomPanel), "Taoscope");
+  for (QRadioButton* r : {m_gravoscopeButton, m_taoscopeButton}) {
     r->setFont(BoldFont(16));
     SetTextColor(r, Qt::blue);
   }
-  Gravoscope->setGeometry(170, 6, 122, 22);
-  Taoscope->setGeometry(298, 6, 110, 22);
-  Gravoscope->setChecked(true);
+  m_gravoscopeButton->setGeometry(170, 6, 122, 22);
+  m_taoscopeButton->setGeometry(298, 6, 110, 22);
+  m_gravoscopeButton->setChecked(true);
 
-  Panel1 = new QFrame(Pan);
-  Panel1->setFrameShape(QFrame::StyledPanel);
+  m_controlPanel = Named(new QFrame(m_bottomPanel), "Panel1");
+  m_controlPanel->setFrameShape(QFrame::StyledPanel);
   buildControlPanel();
 }
 
 void TMainForm::buildControlPanel()
 {
-  QWidget* p = Panel1;
+  QWidget* p = m_controlPanel;
   const QColor navy(0, 0, 128), maroon(128, 0, 0), lime(0, 255, 0), aqua(0, 255, 255), fuchsia(255, 0, 255),
       yellow(255, 255, 0);
 
   // Parameter sets that no computation reads; kept (hidden) so that they are
   // loaded, saved and shown like the others.
-  EditA1 = MakeEdit(p, QStringLiteral("1"), {208, 0, 49, 22}, aqua);
-  EditB1 = MakeEdit(p, QStringLiteral("1"), {208, 0, 49, 22}, aqua);
-  EditA2 = MakeEdit(p, QStringLiteral("1"), {216, 0, 49, 22}, fuchsia);
-  EditB2 = MakeEdit(p, QStringLiteral("0.3"), {216, 0, 49, 22}, fuchsia);
-  EditC2 = MakeEdit(p, QStringLiteral("0.671"), {216, 0, 49, 22}, fuchsia);
-  EditD2 = MakeEdit(p, QStringLiteral("1.2"), {216, 0, 49, 22}, fuchsia);
-  Edit1 = MakeEdit(p, QStringLiteral(" 0-:-20"), {216, 0, 49, 22}, yellow);
-  Edit2 = MakeEdit(p, QStringLiteral("21-:-40"), {216, 0, 49, 22}, fuchsia);
-  Edit3 = MakeEdit(p, QStringLiteral("41-:-60"), {216, 0, 49, 22}, aqua);
-  Edit5 = MakeEdit(p, QString(), {0, 0, 129, 22});
-  CheckBox1 = MakeCheck(p, QStringLiteral("PE - out"), {208, 0, 60, 17});
-  CheckBox2 = MakeCheck(p, QStringLiteral("PES1-out"), {208, 0, 60, 17});
-  CheckBox3 = MakeCheck(p, QStringLiteral("PES2-out"), {208, 0, 60, 17});
-  for (const char* text : {"A1", "B1", "for PE", "for PES1", "A2", "B2", "PES2", "C2", "D2"})
-    MakeLabel(p, QString::fromLatin1(text), {200, 0})->hide();
-  for (QWidget* w : std::initializer_list<QWidget*>{EditA1, EditB1, EditA2, EditB2, EditC2, EditD2, Edit1, Edit2,
-                                                     Edit3, Edit5, CheckBox1, CheckBox2, CheckBox3})
+  m_a1Field = MakeEdit(p, "EditA1", QStringLiteral("1"), {208, 0, 49, 22}, aqua);
+  m_b1Field = MakeEdit(p, "EditB1", QStringLiteral("1"), {208, 0, 49, 22}, aqua);
+  m_a2Field = MakeEdit(p, "EditA2", QStringLiteral("1"), {216, 0, 49, 22}, fuchsia);
+  m_b2Field = MakeEdit(p, "EditB2", QStringLiteral("0.3"), {216, 0, 49, 22}, fuchsia);
+  m_c2Field = MakeEdit(p, "EditC2", QStringLiteral("0.671"), {216, 0, 49, 22}, fuchsia);
+  m_d2Field = MakeEdit(p, "EditD2", QStringLiteral("1.2"), {216, 0, 49, 22}, fuchsia);
+  m_slots1To20Field = MakeEdit(p, "Edit1", QStringLiteral(" 0-:-20"), {216, 0, 49, 22}, yellow);
+  m_slots21To40Field = MakeEdit(p, "Edit2", QStringLiteral("21-:-40"), {216, 0, 49, 22}, fuchsia);
+  m_slots41To60Field = MakeEdit(p, "Edit3", QStringLiteral("41-:-60"), {216, 0, 49, 22}, aqua);
+  m_spareField = MakeEdit(p, "Edit5", QString(), {0, 0, 129, 22});
+  m_peOutCheck = MakeCheck(p, "CheckBox1", QStringLiteral("PE - out"), {208, 0, 60, 17});
+  m_pes1OutCheck = MakeCheck(p, "CheckBox2", QStringLiteral("PES1-out"), {208, 0, 60, 17});
+  m_pes2OutCheck = MakeCheck(p, "CheckBox3", QStringLiteral("PES2-out"), {208, 0, 60, 17});
+  const std::pair<const char*, const char*> hiddenCaptions[] = {
+      {"LabelA1", "A1"}, {"LabelB1", "B1"}, {"LabelForPE", "for PE"}, {"LabelForPES1", "for PES1"},
+      {"LabelA2", "A2"}, {"LabelB2", "B2"}, {"LabelPES2", "PES2"},    {"LabelC2", "C2"},
+      {"LabelD2", "D2"}};
+  for (const auto& [name, text] : hiddenCaptions)
+    MakeLabel(p, name, QString::fromLatin1(text), {200, 0})->hide();
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{m_a1Field, m_b1Field, m_a2Field, m_b2Field, m_c2Field, m_d2Field,
+                                       m_slots1To20Field, m_slots21To40Field, m_slots41To60Field,
+                                       m_spareField, m_peOutCheck, m_pes1OutCheck, m_pes2OutCheck})
     w->hide();
 
-  Construction = MakeCheck(p, QStringLiteral("Construction"), {4, 1, 136, 24});
-  Diagonal = MakeCheck(p, QStringLiteral("Diagonal"), {150, 1, 116, 24});
-  for (QCheckBox* c : {Construction, Diagonal}) {
+  m_constructionCheck = MakeCheck(p, "Construction", QStringLiteral("Construction"), {4, 1, 136, 24});
+  m_diagonalCheck = MakeCheck(p, "Diagonal", QStringLiteral("Diagonal"), {150, 1, 116, 24});
+  for (QCheckBox* c : {m_constructionCheck, m_diagonalCheck}) {
     c->setFont(BoldFont(16));
     c->setAutoFillBackground(true);
     QPalette pal = c->palette();
@@ -259,21 +285,20 @@ void TMainForm::buildControlPanel()
     c->setPalette(pal);
   }
 
-  DtLabel = MakeLabel(p, QStringLiteral("dt ="), {4, 30});
-  EditDT = MakeEdit(p, QStringLiteral("0"), {34, 27, 110, 22});
-  InstallNumberKeyFilter(EditDT);
+  MakeLabel(p, "DtLabel", QStringLiteral("dt ="), {4, 30});
+  m_dtField = MakeEdit(p, "EditDT", QStringLiteral("0"), {34, 27, 110, 22});
 
-  Label3 = MakeLabel(p, QStringLiteral("A="), {150, 31});
-  EditA3 = MakeEdit(p, QStringLiteral("1"), {167, 27, 42, 22}, aqua);
-  Label10 = MakeLabel(p, QStringLiteral("B="), {211, 31});
-  EditB3 = MakeEdit(p, QStringLiteral("0.3"), {227, 27, 39, 22}, aqua);
-  Label11 = MakeLabel(p, QStringLiteral("C="), {150, 55});
-  EditC3 = MakeEdit(p, QStringLiteral("0.671"), {167, 51, 42, 22}, aqua);
-  Label13 = MakeLabel(p, QStringLiteral("D="), {211, 55});
-  EditD3 = MakeEdit(p, QStringLiteral("1.2"), {227, 51, 39, 22}, aqua);
+  MakeLabel(p, "Label3", QStringLiteral("A="), {150, 31});
+  m_a3Field = MakeEdit(p, "EditA3", QStringLiteral("1"), {167, 27, 42, 22}, aqua);
+  MakeLabel(p, "Label10", QStringLiteral("B="), {211, 31});
+  m_b3Field = MakeEdit(p, "EditB3", QStringLiteral("0.3"), {227, 27, 39, 22}, aqua);
+  MakeLabel(p, "Label11", QStringLiteral("C="), {150, 55});
+  m_c3Field = MakeEdit(p, "EditC3", QStringLiteral("0.671"), {167, 51, 42, 22}, aqua);
+  MakeLabel(p, "Label13", QStringLiteral("D="), {211, 55});
+  m_d3Field = MakeEdit(p, "EditD3", QStringLiteral("1.2"), {227, 51, 39, 22}, aqua);
   // The four visible parameter fields are narrow: a plain face fits 15 digits
   // better than the window's bold one.
-  for (QLineEdit* e : {EditA3, EditB3, EditC3, EditD3}) {
+  for (QLineEdit* e : {m_a3Field, m_b3Field, m_c3Field, m_d3Field}) {
     QFont plain = e->font();
     plain.setBold(false);
     plain.setPixelSize(12);
@@ -281,75 +306,89 @@ void TMainForm::buildControlPanel()
     e->setTextMargins(0, 0, 0, 0);
   }
 
-  Null00 = new QToolButton(p);
-  Null00->setText(QStringLiteral("0"));
-  Null00->setToolTip(QStringLiteral("Make null of velocity"));
-  Null00->setGeometry(4, 52, 33, 33);
-  Null00->setFont(BoldFont(16));
-  Null00->setFocusPolicy(Qt::NoFocus);
+  m_zeroVelocitiesButton = Named(new QToolButton(p), "Null00");
+  m_zeroVelocitiesButton->setText(QStringLiteral("0"));
+  m_zeroVelocitiesButton->setToolTip(QStringLiteral("Make null of velocity"));
+  m_zeroVelocitiesButton->setGeometry(4, 52, 33, 33);
+  m_zeroVelocitiesButton->setFont(BoldFont(16));
+  m_zeroVelocitiesButton->setFocusPolicy(Qt::NoFocus);
 
-  ShowList = MakeCheck(p, QStringLiteral("Show Listing"), {40, 56, 108, 24});
-  ShowList->setFont(BoldFont(12));
+  m_showListingCheck = MakeCheck(p, "ShowList", QStringLiteral("Show Listing"), {40, 56, 108, 24});
+  m_showListingCheck->setFont(BoldFont(12));
 
-  Label1 = MakeLabel(p, QStringLiteral("Time:"), {4, 90}, navy);
-  LTime = new DoubleClickLabel(QStringLiteral("0"), p);
-  LTime->setGeometry(44, 90, 100, 16);
-  LTime->setToolTip(QStringLiteral("Double-click: count the passes here while running"));
+  MakeLabel(p, "Label1", QStringLiteral("Time:"), {4, 90}, navy);
+  m_passCountLabel = Named(new DoubleClickLabel(QStringLiteral("0"), p), "LTime");
+  m_passCountLabel->setGeometry(44, 90, 100, 16);
+  m_passCountLabel->setToolTip(QStringLiteral("Double-click: count the passes here while running"));
 
-  TrackBar = new QSlider(Qt::Horizontal, p);
-  TrackBar->setGeometry(148, 80, 118, 33);
-  TrackBar->setRange(0, 10);
-  TrackBar->setPageStep(1);
-  TrackBar->setTickPosition(QSlider::TicksBelow);
-  TrackBar->setTickInterval(1);
-  TrackBar->setValue(5);
-  TrackBar->setToolTip(QStringLiteral("Amplitude"));
+  m_stepSizeSlider = Named(new QSlider(Qt::Horizontal, p), "TrackBar");
+  m_stepSizeSlider->setGeometry(148, 80, 118, 33);
+  m_stepSizeSlider->setRange(0, 10);
+  m_stepSizeSlider->setPageStep(1);
+  m_stepSizeSlider->setTickPosition(QSlider::TicksBelow);
+  m_stepSizeSlider->setTickInterval(1);
+  m_stepSizeSlider->setValue(5);
+  m_stepSizeSlider->setToolTip(QStringLiteral("Amplitude"));
 
   // The nine speed buttons: zoom, turn about x, y, z, and stop the spin.
   // Their captions are arrows pointing the way each button turns or zooms.
-  DaoBack = MakeSpeedButton(p, QString::fromUtf8("\U0001F87D"), {2, 115, 33, 22}, QStringLiteral("Zoom out"));
-  DaoTeta = MakeSpeedButton(p, QString::fromUtf8("\u21E7"), {36, 115, 23, 22}, QStringLiteral("Turn about the x axis (back)"));
-  DaoPsi = MakeSpeedButton(p, QString::fromUtf8("\u2B00"), {60, 115, 23, 22}, QStringLiteral("Turn about the y axis (back)"));
-  DaoPhi = MakeSpeedButton(p, QString::fromUtf8("\u21E6"), {12, 139, 23, 22}, QStringLiteral("Turn about the z axis (left)"));
-  DaoStop = MakeSpeedButton(p, QString(), {36, 139, 23, 22}, QStringLiteral("Stop the spin"));
-  DaoPhi1 = MakeSpeedButton(p, QString::fromUtf8("\u21E8"), {60, 139, 23, 22}, QStringLiteral("Turn about the z axis (right)"));
-  DaoForvard = MakeSpeedButton(p, QString::fromUtf8("\U0001F87F"), {2, 163, 33, 22}, QStringLiteral("Zoom in"));
-  DaoTeta1 = MakeSpeedButton(p, QString::fromUtf8("\u21E9"), {36, 163, 23, 22}, QStringLiteral("Turn about the x axis (forward)"));
-  DaoPsi1 = MakeSpeedButton(p, QString::fromUtf8("\u2B03"), {60, 163, 23, 22}, QStringLiteral("Turn about the y axis (forward)"));
+  m_zoomOutButton = MakeSpeedButton(p, "DaoBack", QString::fromUtf8("\U0001F87D"), {2, 115, 33, 22},
+                                    QStringLiteral("Zoom out"));
+  m_turnXBackButton = MakeSpeedButton(p, "DaoTeta", QString::fromUtf8("\u21E7"), {36, 115, 23, 22},
+                                      QStringLiteral("Turn about the x axis (back)"));
+  m_turnYBackButton = MakeSpeedButton(p, "DaoPsi", QString::fromUtf8("\u2B00"), {60, 115, 23, 22},
+                                      QStringLiteral("Turn about the y axis (back)"));
+  m_turnZLeftButton = MakeSpeedButton(p, "DaoPhi", QString::fromUtf8("\u21E6"), {12, 139, 23, 22},
+                                      QStringLiteral("Turn about the z axis (left)"));
+  m_stopSpinButton =
+      MakeSpeedButton(p, "DaoStop", QString(), {36, 139, 23, 22}, QStringLiteral("Stop the spin"));
+  m_turnZRightButton = MakeSpeedButton(p, "DaoPhi1", QString::fromUtf8("\u21E8"), {60, 139, 23, 22},
+                                       QStringLiteral("Turn about the z axis (right)"));
+  m_zoomInButton = MakeSpeedButton(p, "DaoForvard", QString::fromUtf8("\U0001F87F"), {2, 163, 33, 22},
+                                   QStringLiteral("Zoom in"));
+  m_turnXForwardButton = MakeSpeedButton(p, "DaoTeta1", QString::fromUtf8("\u21E9"), {36, 163, 23, 22},
+                                         QStringLiteral("Turn about the x axis (forward)"));
+  m_turnYForwardButton = MakeSpeedButton(p, "DaoPsi1", QString::fromUtf8("\u2B03"), {60, 163, 23, 22},
+                                         QStringLiteral("Turn about the y axis (forward)"));
   // Fall back to an arrow of the same direction where the font lacks a glyph.
-  const QFontMetrics metrics(DaoBack->font());
-  if (!metrics.inFontUcs4(0x1F87D)) DaoBack->setText(QString::fromUtf8("\u2197"));
-  if (!metrics.inFontUcs4(0x1F87F)) DaoForvard->setText(QString::fromUtf8("\u2199"));
-  if (!metrics.inFontUcs4(0x2B00)) DaoPsi->setText(QString::fromUtf8("\u2197"));
-  if (!metrics.inFontUcs4(0x2B03)) DaoPsi1->setText(QString::fromUtf8("\u2199"));
+  const QFontMetrics metrics(m_zoomOutButton->font());
+  if (!metrics.inFontUcs4(0x1F87D)) m_zoomOutButton->setText(QString::fromUtf8("\u2197"));
+  if (!metrics.inFontUcs4(0x1F87F)) m_zoomInButton->setText(QString::fromUtf8("\u2199"));
+  if (!metrics.inFontUcs4(0x2B00)) m_turnYBackButton->setText(QString::fromUtf8("\u2197"));
+  if (!metrics.inFontUcs4(0x2B03)) m_turnYForwardButton->setText(QString::fromUtf8("\u2199"));
 
-  ShapeLime = new CircleShape(lime, p);
-  ShapeLime->setGeometry(94, 120, 27, 27);
-  ShapeRed = new CircleShape(maroon, p);
-  ShapeRed->setGeometry(128, 120, 25, 25);
+  m_idleLamp = Named(new CircleShape(lime, p), "ShapeLime");
+  m_idleLamp->setGeometry(94, 120, 27, 27);
+  m_runLamp = Named(new CircleShape(maroon, p), "ShapeRed");
+  m_runLamp->setGeometry(128, 120, 25, 25);
 
-  Go = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Go"), p);
-  Go->setGeometry(88, 152, 92, 33);
-  Go->setFont(BoldFont(21));
-  Go->setEnabled(false);
+  m_goButton =
+      Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Go"), p), "Go");
+  m_goButton->setGeometry(88, 152, 92, 33);
+  m_goButton->setFont(BoldFont(21));
+  m_goButton->setEnabled(false);
 
-  Warm = MakeColouredCheck(p, QStringLiteral("Warm"), {184, 130, 81, 25}, QColor(255, 0, 0));
-  Cool = MakeColouredCheck(p, QStringLiteral("Cool"), {184, 158, 81, 25}, QColor(0, 0, 255));
+  m_warmCheck = MakeColouredCheck(p, "Warm", QStringLiteral("Warm"), {184, 130, 81, 25}, QColor(255, 0, 0));
+  m_coolCheck = MakeColouredCheck(p, "Cool", QStringLiteral("Cool"), {184, 158, 81, 25}, QColor(0, 0, 255));
 }
 
 void TMainForm::setTabOrder()
 {
-  const QList<QWidget*> order = {TrackBar, Go,     ShowList, EditDT, CheckBox1, CheckBox2, Cool,   EditA1, EditB1,
-                                 EditA2,   EditB2, Edit1,    Edit2,  CheckBox3, EditA3,    EditB3, EditC3, Edit3,
-                                 EditC2,   EditD3, EditD2,   Warm,   Edit5,     Diagonal,  Construction};
+  const QList<QWidget*> order = {
+      m_stepSizeSlider, m_goButton,        m_showListingCheck, m_dtField,       m_peOutCheck,
+      m_pes1OutCheck,   m_coolCheck,       m_a1Field,          m_b1Field,       m_a2Field,
+      m_b2Field,        m_slots1To20Field, m_slots21To40Field, m_pes2OutCheck,  m_a3Field,
+      m_b3Field,        m_c3Field,         m_slots41To60Field, m_c2Field,       m_d3Field,
+      m_d2Field,        m_warmCheck,       m_spareField,       m_diagonalCheck, m_constructionCheck};
   for (int i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  Panel1->setGeometry(Pan->width() - Panel1Width, 1, Panel1Width, Pan->height() - 2);
-  FormResize();
+  m_controlPanel->setGeometry(m_bottomPanel->width() - ControlPanelWidth, 1, ControlPanelWidth,
+                              m_bottomPanel->height() - 2);
+  guarded([this] { applyWindowSize(); });
 }
 
 // The design size: 703 pixels wide with a picture area 185 pixels high.

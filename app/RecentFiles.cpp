@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "files/RecentFilesList.h"
+#include "gui/Guarded.h"
 
 namespace korvaline {
 
@@ -29,11 +30,11 @@ RecentFiles::RecentFiles(QMenu* menu, std::function<void(const QString&)> open, 
   for (std::size_t i = 0; i < RecentFilesList::MaxEntries; ++i) {
     auto* item = new QAction(menu);
     item->setVisible(false);
-    connect(item, &QAction::triggered, this, [this, item] { m_open(item->data().toString()); });
+    connectGuarded(item, &QAction::triggered, this, [this, item] { m_open(item->data().toString()); });
     menu->addAction(item);
     m_items << item;
   }
-  connect(menu, &QMenu::aboutToShow, this, &RecentFiles::refresh);
+  connectGuarded(menu, &QMenu::aboutToShow, this, &RecentFiles::refresh);
 }
 
 void RecentFiles::remember(const std::string& name)

@@ -18,7 +18,7 @@ namespace korvaline {
 class RecentFiles : public QObject {
  public:
   // Appends the (hidden) items to `menu`; choosing one calls `open` with its
-  // file name.
+  // file name, inside a guard: what `open` throws is reported.
   RecentFiles(QMenu* menu, std::function<void(const QString&)> open, QObject* parent);
 
   // Puts `name` first in the stored list. Throws InOutError when the list

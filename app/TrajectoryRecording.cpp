@@ -1,5 +1,7 @@
 #include "app/TrajectoryRecording.h"
 
+#include "gui/ScopeGuard.h"
+
 namespace korvaline {
 
 TrajectoryRecording::~TrajectoryRecording() = default;
@@ -17,12 +19,12 @@ void TrajectoryRecording::start(const std::string& path, const State& s, const X
 void TrajectoryRecording::frame(const State& s, const XyzFrameInfo& info)
 {
   if (!m_writer) return;
-  try {
+  {
+    const auto endRecording = onFailure([this] {
+      m_writer.reset();
+      m_fileName.clear();
+    });
     m_writer->write(s, info);
-  } catch (...) {
-    m_writer.reset();
-    m_fileName.clear();
-    throw;
   }
   ++m_frames;
 }

@@ -8,11 +8,6 @@
 
 namespace korvaline {
 
-// Text colour of labels, buttons and fields.
-void SetTextColor(QWidget* widget, const QColor& color);
-// Background of an edit field, with black text on it.
-void SetBaseColor(QWidget* field, const QColor& color);
-
 // A filled circle (the run lamps).
 class CircleShape : public QWidget {
  public:
@@ -27,7 +22,8 @@ class CircleShape : public QWidget {
   QColor m_brush;
 };
 
-// A label that reports double clicks (the Time label).
+// A label that reports double clicks (the pass count label). The callback
+// runs inside the event handler: it must not throw (give it a guarded one).
 class DoubleClickLabel : public QLabel {
  public:
   using QLabel::QLabel;

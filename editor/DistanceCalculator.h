@@ -1,7 +1,7 @@
 #pragma once
 // The editor's distance calculator, without widgets: the distance between the
 // two gravons whose numbers are typed into a calculator, measured from the
-// texts that the editor's grid `DaonsTable` shows for them.
+// texts that the editor's slot grid shows for them.
 //
 // Because it reads the grid, it works on at most the 15 significant digits
 // shown there, and in the grid's velocity mode it gives the length of the
@@ -17,9 +17,9 @@ namespace korvaline {
 // slots, rows beyond the grid are empty, a negative row throws ListIndexError.
 using GridCellText = std::function<std::string(int column, int row)>;
 
-// `Calculate`: p := the integer in `firstNumber`; the numbers in columns 1..3
-// of row p; q := the integer in `secondNumber`; the numbers of row q; the
-// distance in the general number format with `decimalSeparator`.
+// A calculator's "Calculate": p := the integer in `firstNumber`; the numbers
+// in columns 1..3 of row p; q := the integer in `secondNumber`; the numbers of
+// row q; the distance in the general number format with `decimalSeparator`.
 // Reads in exactly this order and throws at the first failure:
 //   ConvertError "'%s' is not a valid integer value" for a number field,
 //   ConvertError "'%s' is not a valid floating point value" for a cell (the

@@ -11,15 +11,15 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/DialogProvider.h"
-#include "app/KorvalineApplication.h"
-#include "app/NumberFields.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "editor/DistanceCalculator.h"
 #include "editor/EnergyPicture.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
+#include "gui/DialogProvider.h"
+#include "gui/Guarded.h"
+#include "gui/NumberFields.h"
 
 namespace korvaline {
 namespace {
@@ -31,8 +31,8 @@ int Bodies(const State& s)
 
 }  // namespace
 
-TEditDlg::TEditDlg(State& state, QWidget* parent, std::function<bool()> taoscopeChecked)
-    : QDialog(parent), m_state(state), m_taoscopeChecked(std::move(taoscopeChecked))
+TEditDlg::TEditDlg(State& state, QWidget* parent, std::function<bool()> isTaoscope)
+    : QDialog(parent), m_state(state), m_isTaoscope(std::move(isTaoscope))
 {
   setWindowTitle(QStringLiteral(" Editing of gravon's values"));
   QFont f = font();
@@ -43,35 +43,33 @@ TEditDlg::TEditDlg(State& state, QWidget* parent, std::function<bool()> taoscope
   connectHandlers();
 }
 
-void TEditDlg::setTaoscopeQuery(std::function<bool()> taoscopeChecked)
-{
-  m_taoscopeChecked = std::move(taoscopeChecked);
-}
-
 bool TEditDlg::taoscope() const
 {
-  return m_taoscopeChecked && m_taoscopeChecked();
+  return m_isTaoscope && m_isTaoscope();
 }
 
 void TEditDlg::connectHandlers()
 {
-  connect(DaonsTable, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-    // Moving within a row changes nothing that the fields show.
-    if (row >= 0 && row != previousRow) DaonsTableClick();
-  });
-  connect(DaonsTable, &QTableWidget::cellDoubleClicked, this, [this] { DaonsTableDblClick(); });
-  connect(DaonsTable->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
-          [this] { DaonsTableDblClick(); });
-  connect(Submit, &QPushButton::clicked, this, &TEditDlg::SubmitClick);
-  connect(Saveas, &QPushButton::clicked, this, &TEditDlg::SaveasClick);
-  connect(OKBtn, &QPushButton::clicked, this, &TEditDlg::runOk);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connectGuarded(m_slotTable, &QTableWidget::currentCellChanged, this,
+                 [this](int row, int, int previousRow, int) {
+                   // Moving within a row changes nothing that the fields show.
+                   if (row >= 0 && row != previousRow) showSelectedGravon();
+                 });
+  connectGuarded(m_slotTable, &QTableWidget::cellDoubleClicked, this, [this] { toggleListingMode(); });
+  connectGuarded(m_slotTable->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+                 [this] { toggleListingMode(); });
+  connectGuarded(m_storeButton, &QPushButton::clicked, this, &TEditDlg::storeGravon);
+  connectGuarded(m_saveAsButton, &QPushButton::clicked, this, &TEditDlg::saveAs);
+  connectGuarded(m_okButton, &QPushButton::clicked, this, &TEditDlg::acceptWithSave);
+  connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   for (int k = 1; k <= 4; ++k) {
-    connect(Calculators[k - 1].calculate, &QPushButton::clicked, this, [this, k] { CalculateClick(k); });
-    connect(Calculators[k - 1].reset, &QPushButton::clicked, this, [this, k] { ResetClick(k); });
+    connectGuarded(m_calculators[k - 1].calculate, &QPushButton::clicked, this,
+                   [this, k] { calculateDistance(k); });
+    connectGuarded(m_calculators[k - 1].reset, &QPushButton::clicked, this,
+                   [this, k] { resetCalculator(k); });
   }
-  for (QLineEdit* e : {EditB3, EditC3, EditD3})
-    connect(e, &QLineEdit::textChanged, this, &TEditDlg::updatePotentialPlot);
+  for (QLineEdit* e : {m_b3Field, m_c3Field, m_d3Field})
+    connectGuarded(e, &QLineEdit::textChanged, this, [this] { updatePotentialPlot(); });
 }
 
 void TEditDlg::showEvent(QShowEvent* event)
@@ -84,61 +82,61 @@ void TEditDlg::showEvent(QShowEvent* event)
     frame.moveCenter(screen->availableGeometry().center());
     move(frame.topLeft());
   }
-  FormShow();
+  guarded([this] { loadFields(); });
 }
 
 // ---- Loading the fields ----
 
-void TEditDlg::FormShow()
+void TEditDlg::loadFields()
 {
-  EditFileName->setText(QString::fromStdString(m_state.FileName));
-  LoadGravonFields();
+  m_fileNameField->setText(QString::fromStdString(m_state.FileName));
+  loadGravonFields();
   loadParameterFields();
-  FillDaonsTable();
+  fillSlotTable();
 }
 
 void TEditDlg::loadParameterFields()
 {
   const std::pair<QLineEdit*, Extended> fields[] = {
-      {EditDT, m_state.dt}, {EditA1, m_state.A1}, {EditB1, m_state.B1}, {EditA2, m_state.A2},
-      {EditB2, m_state.B2}, {EditC2, m_state.C2}, {EditD2, m_state.D2}, {EditA3, m_state.A3},
-      {EditB3, m_state.B3}, {EditC3, m_state.C3}, {EditD3, m_state.D3}};
+      {m_dtField, m_state.dt}, {m_a1Field, m_state.A1}, {m_b1Field, m_state.B1}, {m_a2Field, m_state.A2},
+      {m_b2Field, m_state.B2}, {m_c2Field, m_state.C2}, {m_d2Field, m_state.D2}, {m_a3Field, m_state.A3},
+      {m_b3Field, m_state.B3}, {m_c3Field, m_state.C3}, {m_d3Field, m_state.D3}};
   for (const auto& [field, value] : fields) field->setText(FormatNumber(value));
   updatePotentialPlot();
 }
 
-void TEditDlg::LoadGravonFields()
+void TEditDlg::loadGravonFields()
 {
   const int n = selectedSlot();
-  NumberOfTaon->setText(QString::number(n));
-  EditX->setText(FormatNumber(m_state.X[n]));
-  EditY->setText(FormatNumber(m_state.Y[n]));
-  EditZ->setText(FormatNumber(m_state.Z[n]));
-  EditV->setText(FormatNumber(m_state.UX[n]));
-  EditU->setText(FormatNumber(m_state.UY[n]));
-  EditW->setText(FormatNumber(m_state.UZ[n]));
-  DaoTrue->setChecked(m_state.Present[n] != 0);
+  m_slotNumberLabel->setText(QString::number(n));
+  m_xField->setText(FormatNumber(m_state.X[n]));
+  m_yField->setText(FormatNumber(m_state.Y[n]));
+  m_zField->setText(FormatNumber(m_state.Z[n]));
+  m_uxField->setText(FormatNumber(m_state.UX[n]));
+  m_uyField->setText(FormatNumber(m_state.UY[n]));
+  m_uzField->setText(FormatNumber(m_state.UZ[n]));
+  m_presentCheck->setChecked(m_state.Present[n] != 0);
 }
 
-void TEditDlg::FillDaonsTable()
+void TEditDlg::fillSlotTable()
 {
-  const bool velocities = DlgListVelocities;
+  const bool velocities = m_listVelocities;
   const QString corner = velocities ? QStringLiteral("Velo")
                                     : (taoscope() ? QStringLiteral("Taons") : QStringLiteral("Gravons"));
   const char* headers[2][3] = {{"X", "Y", "Z"}, {"u(x)", "u(y)", "u(z)"}};
-  DaonsTable->horizontalHeaderItem(0)->setText(corner);
+  m_slotTable->horizontalHeaderItem(0)->setText(corner);
   for (int column = 1; column <= 3; ++column)
-    DaonsTable->horizontalHeaderItem(column)->setText(QLatin1String(headers[velocities][column - 1]));
+    m_slotTable->horizontalHeaderItem(column)->setText(QLatin1String(headers[velocities][column - 1]));
 
   for (int slot = 1; slot <= Bodies(m_state); ++slot) {
     const int row = slot - 1;
-    DaonsTable->item(row, 0)->setText(QString::number(slot));
+    m_slotTable->item(row, 0)->setText(QString::number(slot));
     const bool present = m_state.Present[slot] != 0;
     const Extended values[3] = {velocities ? m_state.UX[slot] : m_state.X[slot],
                                 velocities ? m_state.UY[slot] : m_state.Y[slot],
                                 velocities ? m_state.UZ[slot] : m_state.Z[slot]};
     for (int column = 1; column <= 3; ++column) {
-      QTableWidgetItem* cell = DaonsTable->item(row, column);
+      QTableWidgetItem* cell = m_slotTable->item(row, column);
       cell->setText(present ? FormatNumber(values[column - 1]) : QString());
       cell->setToolTip(cell->text());  // the column may be too narrow for 15 digits
     }
@@ -151,84 +149,84 @@ void TEditDlg::updatePotentialPlot()
     Extended v;
     return TryParseExtended(field->text().toStdString(), DecimalSeparator(), v) ? v : stored;
   };
-  Image1->setPotential({taoscope() ? +1 : -1, value(EditB3, m_state.B3), value(EditC3, m_state.C3),
-                        value(EditD3, m_state.D3)});
+  m_potentialPicture->setPotential({taoscope() ? +1 : -1, value(m_b3Field, m_state.B3),
+                                    value(m_c3Field, m_state.C3), value(m_d3Field, m_state.D3)});
 }
 
 // ---- The grid ----
 
 int TEditDlg::selectedSlot() const
 {
-  const int row = DaonsTable->currentRow();
+  const int row = m_slotTable->currentRow();
   return row >= 0 && row < MaxSlots ? row + 1 : 1;
 }
 
 void TEditDlg::selectSlot(int slot)
 {
   if (slot < 1 || slot > MaxSlots) throw ListIndexError(slot);
-  DaonsTable->setCurrentCell(slot - 1, std::max(1, DaonsTable->currentColumn()));
+  m_slotTable->setCurrentCell(slot - 1, std::max(1, m_slotTable->currentColumn()));
 }
 
 QString TEditDlg::cellText(int column, int row) const
 {
   if (row < 0 || column < 0 || column > 3) throw ListIndexError(row < 0 ? row : column);
-  if (row == 0) return DaonsTable->horizontalHeaderItem(column)->text();
+  if (row == 0) return m_slotTable->horizontalHeaderItem(column)->text();
   if (row > MaxSlots) return {};
-  return DaonsTable->item(row - 1, column)->text();
+  return m_slotTable->item(row - 1, column)->text();
 }
 
-void TEditDlg::DaonsTableClick()
+void TEditDlg::showSelectedGravon()
 {
-  LoadGravonFields();
-  FillDaonsTable();
+  loadGravonFields();
+  fillSlotTable();
 }
 
-void TEditDlg::DaonsTableDblClick()
+void TEditDlg::toggleListingMode()
 {
-  DlgListVelocities = !DlgListVelocities;
-  FillDaonsTable();
+  m_listVelocities = !m_listVelocities;
+  fillSlotTable();
 }
 
 // ---- Storing and saving ----
 
-void TEditDlg::SubmitClick()
+void TEditDlg::storeGravon()
 {
-  const int n = ParseInteger(NumberOfTaon->text().toStdString());
+  const int n = ParseInteger(m_slotNumberLabel->text().toStdString());
   if (n < 1 || n > MaxSlots) throw ListIndexError(n);
-  m_state.X[n] = ReadNumber(EditX->text());
-  m_state.Y[n] = ReadNumber(EditY->text());
-  m_state.Z[n] = ReadNumber(EditZ->text());
-  m_state.UX[n] = ReadNumber(EditV->text());
-  m_state.UY[n] = ReadNumber(EditU->text());
-  m_state.UZ[n] = ReadNumber(EditW->text());
-  m_state.Present[n] = DaoTrue->isChecked() ? 1 : 0;
-  FillDaonsTable();
+  m_state.X[n] = ReadNumber(m_xField->text());
+  m_state.Y[n] = ReadNumber(m_yField->text());
+  m_state.Z[n] = ReadNumber(m_zField->text());
+  m_state.UX[n] = ReadNumber(m_uxField->text());
+  m_state.UY[n] = ReadNumber(m_uyField->text());
+  m_state.UZ[n] = ReadNumber(m_uzField->text());
+  m_state.Present[n] = m_presentCheck->isChecked() ? 1 : 0;
+  fillSlotTable();
   // Show what was stored (rounded to the digits the format keeps).
-  LoadGravonFields();
+  loadGravonFields();
 }
 
 void TEditDlg::takeParameters()
 {
   const std::pair<QLineEdit*, Extended*> fields[] = {
-      {EditDT, &m_state.dt}, {EditA1, &m_state.A1}, {EditB1, &m_state.B1}, {EditA2, &m_state.A2},
-      {EditB2, &m_state.B2}, {EditC2, &m_state.C2}, {EditD2, &m_state.D2}, {EditA3, &m_state.A3},
-      {EditB3, &m_state.B3}, {EditC3, &m_state.C3}, {EditD3, &m_state.D3}};
+      {m_dtField, &m_state.dt}, {m_a1Field, &m_state.A1}, {m_b1Field, &m_state.B1}, {m_a2Field, &m_state.A2},
+      {m_b2Field, &m_state.B2}, {m_c2Field, &m_state.C2}, {m_d2Field, &m_state.D2}, {m_a3Field, &m_state.A3},
+      {m_b3Field, &m_state.B3}, {m_c3Field, &m_state.C3}, {m_d3Field, &m_state.D3}};
   for (const auto& [field, target] : fields) *target = ReadNumber(field->text());
   loadParameterFields();
 }
 
-void TEditDlg::SaveasClick()
+void TEditDlg::saveAs()
 {
-  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
-  EditFileName->setText(name);
+  m_fileNameField->setText(name);
   takeParameters();
   WriteVarFile(m_state, name.toStdString());
 }
 
-void TEditDlg::OKBtnClick()
+void TEditDlg::saveAndTakeOver()
 {
-  const QString name = Dialogs().saveFileName(this, FileDialogSpec{});
+  const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
   takeParameters();
   WriteVarFile(m_state, name.toStdString());
@@ -239,33 +237,29 @@ void TEditDlg::OKBtnClick()
   }
 }
 
-void TEditDlg::runOk()
+void TEditDlg::acceptWithSave()
 {
-  // OK closes the dialog with the result OK whatever its handler does, so
-  // an error is reported here, over the dialog, before it closes.
-  try {
-    OKBtnClick();
-  } catch (...) {
-    ReportException(std::current_exception());
-  }
+  // OK closes the dialog with the result OK whatever saving does, so an error
+  // is reported here, over the dialog, before it closes.
+  guarded([this] { saveAndTakeOver(); });
   accept();
 }
 
 // ---- Distance calculators ----
 
-void TEditDlg::CalculateClick(int k)
+void TEditDlg::calculateDistance(int k)
 {
-  Calculator& c = Calculators.at(k - 1);
+  Calculator& c = m_calculators.at(k - 1);
   const std::string text = CalculateDistance(
-      c.part1->text().toStdString(), c.part2->text().toStdString(),
+      c.first->text().toStdString(), c.second->text().toStdString(),
       [this](int column, int row) { return cellText(column, row).toStdString(); }, DecimalSeparator());
   c.result->setText(QString::fromStdString(text));
 }
 
-void TEditDlg::ResetClick(int k)
+void TEditDlg::resetCalculator(int k)
 {
-  Calculator& c = Calculators.at(k - 1);
-  for (QLineEdit* e : {c.part1, c.part2, c.result}) e->setText(QStringLiteral("0"));
+  Calculator& c = m_calculators.at(k - 1);
+  for (QLineEdit* e : {c.first, c.second, c.result}) e->setText(QStringLiteral("0"));
 }
 
 }  // namespace korvaline

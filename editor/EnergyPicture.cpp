@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "gui/Guarded.h"
+
 namespace korvaline {
 
 PotentialCurve SamplePotential(const PotentialParameters& p, int samples)
@@ -240,6 +242,11 @@ void EnergyPicture::setPotential(const PotentialParameters& p)
 }
 
 void EnergyPicture::paintEvent(QPaintEvent*)
+{
+  guardedPaint([this] { paint(); });
+}
+
+void EnergyPicture::paint()
 {
   QPainter p(this);
   p.fillRect(rect(), Qt::white);

@@ -1,5 +1,5 @@
 #pragma once
-// `Image1` of the editor dialog: a drawn illustration in three panels.
+// The editor dialog's picture ("Image1"): a drawn illustration in three panels.
 //
 // The upper two are schematic energy diagrams: a potential well PE, a level E
 // and the difference E − PE (the kinetic energy, positive where a particle of
@@ -47,6 +47,8 @@ class EnergyPicture : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void paint();
+
   PotentialParameters m_potential;
 };
 

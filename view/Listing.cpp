@@ -76,8 +76,8 @@ const std::vector<ListingTexts::Cell>& ListingTexts::fill(const State& s, char d
   return m_changed;
 }
 
-const std::vector<ListingTexts::Cell>& DaonsTableDblClick(State& s, ListingTexts& listing,
-                                                          char decimalSeparator)
+const std::vector<ListingTexts::Cell>& toggleListingMode(State& s, ListingTexts& listing,
+                                                         char decimalSeparator)
 {
   s.ListVelocities = !s.ListVelocities;
   return listing.fill(s, decimalSeparator);

@@ -1,5 +1,5 @@
 #pragma once
-// The listing grid `DaonsTable` as texts, without any widget: 4 columns
+// The main window's listing grid as texts, without any widget: 4 columns
 // (slot number, then X, Y, Z or u(x), u(y), u(z)) and 61 rows (headers, then
 // slots 1..60). The widget shows these texts and is never edited; nothing is
 // read back from it.
@@ -58,9 +58,10 @@ class ListingTexts {
   std::vector<Cell> m_changed;
 };
 
-// Double click on the listing: ListVelocities flips, then the grid is filled
-// again. Returns the changed cells as `fill` does.
-const std::vector<ListingTexts::Cell>& DaonsTableDblClick(State& s, ListingTexts& listing,
-                                                          char decimalSeparator);
+// A double click on the listing switches between positions and velocities:
+// ListVelocities flips, then the grid is filled again. Returns the changed
+// cells as `fill` does.
+const std::vector<ListingTexts::Cell>& toggleListingMode(State& s, ListingTexts& listing,
+                                                         char decimalSeparator);
 
 }  // namespace korvaline

@@ -33,7 +33,7 @@ void SetCenter(ViewState& v, int windowWidth, int panelTop)
   v.CenterY = HalfRounded(panelTop);
 }
 
-Drawn FormPaint(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
+Drawn paint(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
 {
   SetCenter(s.View, windowWidth, panelTop);
   if (s.FigureView) {
@@ -45,32 +45,32 @@ Drawn FormPaint(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
   return Drawn::Scene;
 }
 
-PanelGeometry FormResizeGeometry(int panel1Left, int pageControlHeight)
+PanelGeometry panelGeometry(int controlPanelLeft, int tabsHeight)
 {
-  const int l = panel1Left;
+  const int l = controlPanelLeft;
   return {
-      .fNameWidth = l - 2,
-      .commentHeight = pageControlHeight - 29,
-      .commentWidth = l - 2,
-      .pageControlWidth = l - 5,
-      .daonsTableWidth = l - 7,
-      .daonsTableDefaultColumnWidth = (l - 35) / 6,  // C++ division truncates, as the window's does
+      .fileNameWidth = l - 2,
+      .commentaryHeight = tabsHeight - 29,
+      .commentaryWidth = l - 2,
+      .tabsWidth = l - 5,
+      .listingWidth = l - 7,
+      .listingColumnWidth = (l - 35) / 6,  // C++ division truncates, as the window's does
   };
 }
 
-Drawn FormResize(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
+Drawn resize(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
 {
   SetCenter(s.View, windowWidth, panelTop);
   return Redraw(s, ctx);
 }
 
-Drawn TimerTimer(State& s, const DrawContext& ctx)
+Drawn spinTick(State& s, const DrawContext& ctx)
 {
   if (!s.View.SpinOn) return Drawn::Nothing;
   return Redraw(s, ctx);
 }
 
-void FormMouseDown(ViewState& v, MouseButton button, int x, int y)
+void mouseDown(ViewState& v, MouseButton button, int x, int y)
 {
   if (button == MouseButton::Right) {
     v.RightDownX = x;
@@ -81,7 +81,7 @@ void FormMouseDown(ViewState& v, MouseButton button, int x, int y)
   }
 }
 
-Drawn FormMouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx)
+Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx)
 {
   ViewState& v = s.View;
   const bool right = button == MouseButton::Right;
@@ -121,7 +121,7 @@ Drawn FormMouseUp(State& s, MouseButton button, int x, int y, const DrawContext&
   return drawn;
 }
 
-Drawn RotationButtonClick(State& s, RotationButton button, const DrawContext& ctx)
+Drawn rotate(State& s, RotationButton button, const DrawContext& ctx)
 {
   struct Rule {
     Extended ViewState::*increment;
@@ -129,12 +129,12 @@ Drawn RotationButtonClick(State& s, RotationButton button, const DrawContext& ct
     bool subtract;
   };
   static constexpr std::array<Rule, 6> rules{{
-      {&ViewState::DTeta, &ViewState::Teta, true},   // DaoTeta
-      {&ViewState::DTeta, &ViewState::Teta, false},  // DaoTeta1
-      {&ViewState::DPsi, &ViewState::Psi, true},     // DaoPsi
-      {&ViewState::DPsi, &ViewState::Psi, false},    // DaoPsi1
-      {&ViewState::DPhi, &ViewState::Phi, false},    // DaoPhi
-      {&ViewState::DPhi, &ViewState::Phi, true},     // DaoPhi1
+      {&ViewState::DTeta, &ViewState::Teta, true},   // TetaMinus
+      {&ViewState::DTeta, &ViewState::Teta, false},  // TetaPlus
+      {&ViewState::DPsi, &ViewState::Psi, true},     // PsiMinus
+      {&ViewState::DPsi, &ViewState::Psi, false},    // PsiPlus
+      {&ViewState::DPhi, &ViewState::Phi, false},    // PhiPlus
+      {&ViewState::DPhi, &ViewState::Phi, true},     // PhiMinus
   }};
   const Rule& rule = rules[static_cast<std::size_t>(button)];
   ViewState& v = s.View;
@@ -155,7 +155,7 @@ Drawn RotationButtonClick(State& s, RotationButton button, const DrawContext& ct
   return drawn;
 }
 
-Drawn DaoStopClick(State& s, const DrawContext& ctx)
+Drawn stopSpin(State& s, const DrawContext& ctx)
 {
   s.View.DPsi = 0;
   s.View.DTeta = 0;
@@ -163,7 +163,7 @@ Drawn DaoStopClick(State& s, const DrawContext& ctx)
   return Redraw(s, ctx);
 }
 
-Drawn DaoBackClick(State& s, const DrawContext& ctx)
+Drawn zoomOut(State& s, const DrawContext& ctx)
 {
   ViewState& v = s.View;
   if (v.Scale >= 9 * v.ZoomStep) {
@@ -174,13 +174,13 @@ Drawn DaoBackClick(State& s, const DrawContext& ctx)
   return Redraw(s, ctx);
 }
 
-Drawn DaoForvardClick(State& s, const DrawContext& ctx)
+Drawn zoomIn(State& s, const DrawContext& ctx)
 {
   s.View.Scale = s.View.Scale + 3 * s.View.ZoomStep;
   return Redraw(s, ctx);
 }
 
-bool TrackBarChange(ViewState& v, int position)
+bool setStepSizes(ViewState& v, int position)
 {
   struct Steps {
     Extended rot, zoom;
@@ -204,19 +204,19 @@ bool TrackBarChange(ViewState& v, int position)
   return true;
 }
 
-bool ShowSpinClick(ViewState& v)
+bool toggleSpin(ViewState& v)
 {
   v.SpinOn = !v.SpinOn;
   return v.SpinOn;
 }
 
-Drawn ShowNumbersOfPointsClick(State& s, const DrawContext& ctx)
+Drawn toggleNumbers(State& s, const DrawContext& ctx)
 {
   s.View.ShowNumbers = !s.View.ShowNumbers;
   return Redraw(s, ctx);
 }
 
-Drawn MoveToCenterClick(State& s, const DrawContext& ctx)
+Drawn moveToCenter(State& s, const DrawContext& ctx)
 {
   s.View.Scale = 120;
   s.View.ShiftX = 0;
@@ -224,7 +224,7 @@ Drawn MoveToCenterClick(State& s, const DrawContext& ctx)
   return Redraw(s, ctx);
 }
 
-Drawn PanClick(State& s, PanDirection direction, const DrawContext& ctx)
+Drawn pan(State& s, PanDirection direction, const DrawContext& ctx)
 {
   ViewState& v = s.View;
   switch (direction) {

@@ -19,9 +19,15 @@ class ExtrasTest : public MainFormTest {
     State s;
     s.BodyCount = 60;
     s.dt = 0.001L;
-    s.A3 = 1; s.B3 = 0.3L; s.C3 = 0.671L; s.D3 = 1.2L;
+    s.A3 = 1;
+    s.B3 = 0.3L;
+    s.C3 = 0.671L;
+    s.D3 = 1.2L;
     s.Present[1] = s.Present[2] = s.Present[5] = 1;
-    s.X[1] = 0; s.X[2] = 0.3L; s.Y[5] = 0.4L; s.Z[5] = -0.1L;
+    s.X[1] = 0;
+    s.X[2] = 0.3L;
+    s.Y[5] = 0.4L;
+    s.Z[5] = -0.1L;
     return s;
   }
 
@@ -39,12 +45,13 @@ class ExtrasTest : public MainFormTest {
   int runPasses(int passes)
   {
     const int before = state.StepCount;
-    form->GoClick();
+    QPushButton* go = control<QPushButton>("Go");
+    go->click();
     QElapsedTimer t;
     t.start();
     while (state.StepCount < before + passes && !state.Stopped && t.elapsed() < 20000)
       QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!state.Stopped) form->GoClick();
+    if (!state.Stopped) go->click();
     return state.StepCount - before;
   }
 

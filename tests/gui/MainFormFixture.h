@@ -1,63 +1,24 @@
 #pragma once
 // A main window on a private start file and temporary folder, with every
-// modal interaction answered by a script instead of a person.
+// modal interaction answered by a script instead of a person. Tests work the
+// window through its controls, found by their design names, so that an error
+// takes the program's own path to the error report.
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLocale>
-#include <deque>
 #include <memory>
 
-#include "app/DialogProvider.h"
-#include "app/AboutBox.h"
+#include "Controls.h"
+#include "ScriptedDialogs.h"
 #include "app/MainForm.h"
-#include "editor/EditDlg.h"
 #include "files/StartFile.h"
 #include "support/TestSupport.h"
 
 namespace korvaline::test {
-
-class ScriptedDialogs : public DialogProvider {
- public:
-  std::deque<QString> fileAnswers;  // next file dialog answers; "" cancels
-  std::deque<bool> confirmAnswers;
-  std::deque<int> execResults;      // results of modal dialogs
-  QStringList errors, informations, confirmations, fileDialogs;
-
-  QString openFileName(QWidget*, const FileDialogSpec& spec) override { return nextFile("open", spec); }
-  QString saveFileName(QWidget*, const FileDialogSpec& spec) override { return nextFile("save", spec); }
-  void showError(QWidget*, const QString& message) override { errors << ErrorReportText(message); }
-  void showInformation(QWidget*, const QString& caption, const QString& text) override
-  {
-    informations << caption + ": " + text;
-  }
-  bool confirm(QWidget*, const QString& caption, const QString& text) override
-  {
-    confirmations << caption + ": " + text;
-    if (confirmAnswers.empty()) return false;
-    const bool answer = confirmAnswers.front();
-    confirmAnswers.pop_front();
-    return answer;
-  }
-  int exec(QDialog&) override
-  {
-    if (execResults.empty()) return 0;
-    const int r = execResults.front();
-    execResults.pop_front();
-    return r;
-  }
-
- private:
-  QString nextFile(const char* kind, const FileDialogSpec& spec)
-  {
-    fileDialogs << QString::fromLatin1(kind) + " " + spec.filter + " " + spec.defaultSuffix;
-    if (fileAnswers.empty()) return {};
-    const QString answer = fileAnswers.front();
-    fileAnswers.pop_front();
-    return answer;
-  }
-};
 
 class MainFormTest : public ::testing::Test {
  protected:
@@ -65,54 +26,45 @@ class MainFormTest : public ::testing::Test {
   {
     startFile = temp.file("Start.drga");
     SetStartFilePathForTesting(startFile);
-    auto owned = std::make_unique<ScriptedDialogs>();
-    dialogs = owned.get();
-    previous = SetDialogs(std::move(owned));
     QLocale::setDefault(QLocale::c());
   }
   void TearDown() override
   {
     form.reset();
-    SetDialogs(std::move(previous));
     SetStartFilePathForTesting(std::nullopt);
   }
 
-  // Creates the window and runs its start-up; an escaping error is reported
-  // as the application would.
+  // Creates the window and runs its start-up, as the program does.
   TMainForm& start()
   {
     form = std::make_unique<TMainForm>(state);
-    try {
-      form->FormCreate();
-    } catch (const std::exception& e) {
-      dialogs->showError(nullptr, QString::fromUtf8(e.what()));
-    }
-    editDlg = new TEditDlg(state, form.get());
-    aboutBox = new TAboutBox(form.get());
-    form->setDialogs(editDlg, aboutBox);
+    form->startUp();
     return *form;
   }
 
-  // Runs a handler the way an event would: an escaping error goes to the
-  // error report.
-  template <class F>
-  void handle(F&& f)
+  // The window's control named `name`.
+  template <class T>
+  T* control(const char* name)
   {
-    try {
-      f();
-    } catch (const std::exception& e) {
-      dialogs->showError(nullptr, QString::fromUtf8(e.what()));
-    }
+    return Control<T>(*form, name);
+  }
+  QAction* action(const char* name) { return control<QAction>(name); }
+  void trigger(const char* actionName) { action(actionName)->trigger(); }
+
+  // Takes the focus from `field` as the Tab key would, and lets the window
+  // handle the leaving.
+  static void leave(QWidget* field, Qt::FocusReason reason = Qt::TabFocusReason)
+  {
+    QFocusEvent out(QEvent::FocusOut, reason);
+    QApplication::sendEvent(field, &out);
+    QApplication::processEvents();
   }
 
   TempDir temp;
   std::string startFile;
   State state;
-  ScriptedDialogs* dialogs = nullptr;
-  std::unique_ptr<DialogProvider> previous;
+  ScopedScriptedDialogs dialogs;
   std::unique_ptr<TMainForm> form;
-  TEditDlg* editDlg = nullptr;   // owned by the form
-  TAboutBox* aboutBox = nullptr;
 };
 
 }  // namespace korvaline::test

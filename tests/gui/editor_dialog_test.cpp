@@ -17,58 +17,25 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/DialogProvider.h"
+#include "Controls.h"
+#include "ScriptedDialogs.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "editor/DistanceCalculator.h"
 #include "editor/EditDlg.h"
 #include "editor/EnergyPicture.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
+#include "gui/NumberFields.h"
 #include "support/TestSupport.h"
 
 namespace korvaline {
 namespace {
 
+using test::Control;
 using test::ReadAll;
+using test::ScopedScriptedDialogs;
 using test::TempDir;
-
-// Answers the save dialog from a script and records the error reports.
-class ScriptedDialogs : public DialogProvider {
- public:
-  std::deque<QString> saveAnswers;  // an empty answer is a cancel
-  int saveAsked = 0;
-  std::vector<QString> errors;
-
-  QString saveFileName(QWidget*, const FileDialogSpec& spec) override
-  {
-    ++saveAsked;
-    EXPECT_EQ(spec.defaultSuffix, QStringLiteral("var"));
-    if (saveAnswers.empty()) return {};
-    QString answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
-  }
-  void showError(QWidget*, const QString& message) override { errors.push_back(message); }
-  QString openFileName(QWidget*, const FileDialogSpec&) override
-  {
-    ADD_FAILURE() << "the editor opens no file";
-    return {};
-  }
-  void showInformation(QWidget*, const QString&, const QString& text) override
-  {
-    ADD_FAILURE() << "unexpected box: " << text.toStdString();
-  }
-  bool confirm(QWidget*, const QString&, const QString& text) override
-  {
-    ADD_FAILURE() << "unexpected question: " << text.toStdString();
-    return false;
-  }
-  int exec(QDialog&) override
-  {
-    ADD_FAILURE() << "unexpected dialog";
-    return 0;
-  }
-};
 
 void Put(State& s, int slot, bool present, Extended x, Extended y, Extended z, Extended ux, Extended uy,
          Extended uz)
@@ -90,9 +57,6 @@ class EditorDialog : public ::testing::Test {
   {
     QLocale::setDefault(QLocale::c());
     SetStartFilePathForTesting(m_dir.file("state/Start.drga"));
-    auto scripted = std::make_unique<ScriptedDialogs>();
-    dialogs = scripted.get();
-    m_previous = SetDialogs(std::move(scripted));
 
     s.BodyCount = MaxSlots;
     s.FileName = s.LastFileName = "old.var";
@@ -109,7 +73,10 @@ class EditorDialog : public ::testing::Test {
   void TearDown() override
   {
     dlg.reset();
-    SetDialogs(std::move(m_previous));
+    // The editor opens no file, asks nothing and shows no information; it
+    // only saves configurations.
+    EXPECT_TRUE(dialogs->informations.isEmpty());
+    for (const QString& d : dialogs->fileDialogs) EXPECT_EQ(d, "save Taons files (*.var) var");
     SetStartFilePathForTesting(std::nullopt);
     QLocale::setDefault(m_locale);
   }
@@ -117,6 +84,29 @@ class EditorDialog : public ::testing::Test {
   std::string file(const char* name) const { return m_dir.file(name); }
   bool exists(const std::string& path) const { return std::filesystem::exists(path); }
   QString cell(int column, int row) const { return dlg->cellText(column, row); }
+
+  // The dialog's control named `name`.
+  template <class T>
+  T* control(const QString& name) const
+  {
+    return Control<T>(*dlg, name.toLatin1().constData());
+  }
+  QLineEdit* field(const char* name) const { return control<QLineEdit>(QLatin1String(name)); }
+  void click(const QString& button) const { control<QPushButton>(button)->click(); }
+  // The controls of distance calculator k (1..4).
+  struct CalculatorControls {
+    QLabel *caption, *resultCaption;
+    QLineEdit *first, *second, *result;
+    QPushButton *calculate, *reset;
+  };
+  CalculatorControls calculatorControls(int k) const
+  {
+    auto name = [k](const char* pattern) { return QString::fromLatin1(pattern).arg(k); };
+    return {control<QLabel>(name("Calculation%1Label")),    control<QLabel>(name("Result%1Label")),
+            control<QLineEdit>(name("Calculation%1First")), control<QLineEdit>(name("Calculation%1Second")),
+            control<QLineEdit>(name("Result%1")),           control<QPushButton>(name("Calculate%1")),
+            control<QPushButton>(name("Reset%1"))};
+  }
 
   void key(QWidget* target, int key, const QString& text = {})
   {
@@ -128,8 +118,9 @@ class EditorDialog : public ::testing::Test {
 
   void doubleClickGrid(int row, int column)
   {
-    QWidget* viewport = dlg->DaonsTable->viewport();
-    const QPointF at = dlg->DaonsTable->visualItemRect(dlg->DaonsTable->item(row, column)).center();
+    auto* grid = control<QTableWidget>(QStringLiteral("DaonsTable"));
+    QWidget* viewport = grid->viewport();
+    const QPointF at = grid->visualItemRect(grid->item(row, column)).center();
     const QPointF global = viewport->mapToGlobal(at);
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
                               QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
@@ -141,13 +132,12 @@ class EditorDialog : public ::testing::Test {
 
   State s;
   bool taoscope = false;
-  ScriptedDialogs* dialogs = nullptr;
+  ScopedScriptedDialogs dialogs;
   std::unique_ptr<TEditDlg> dlg;
 
  private:
   TempDir m_dir;
   QLocale m_locale;
-  std::unique_ptr<DialogProvider> m_previous;
 };
 
 // ---- Showing, selecting, the grid ----
@@ -158,17 +148,19 @@ TEST_F(EditorDialog, FirstShowingShowsSlotOneTheParametersAndTheGrid)
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral(" Editing of gravon's values"));
   EXPECT_EQ(dlg->size(), QSize(763, 449));
   EXPECT_EQ(dlg->selectedSlot(), 1);
-  EXPECT_EQ(dlg->NumberOfTaon->text(), QStringLiteral("1"));
-  EXPECT_EQ(dlg->EditV->text(), QStringLiteral("0.5"));
-  EXPECT_TRUE(dlg->DaoTrue->isChecked());
-  EXPECT_EQ(dlg->EditFileName->text(), QStringLiteral("old.var"));
+  EXPECT_EQ(control<QLabel>(QStringLiteral("NumberOfTaon"))->text(), QStringLiteral("1"));
+  EXPECT_EQ(field("EditV")->text(), QStringLiteral("0.5"));
+  EXPECT_TRUE(control<QCheckBox>(QStringLiteral("DaoTrue"))->isChecked());
+  EXPECT_EQ(field("EditFileName")->text(), QStringLiteral("old.var"));
 
   const std::pair<QLineEdit*, const char*> fields[] = {
-      {dlg->EditDT, "0.01"},  {dlg->EditA1, "1"},     {dlg->EditB1, "2.718"}, {dlg->EditA2, "1"},
-      {dlg->EditB2, "2.718"}, {dlg->EditC2, "0"},     {dlg->EditD2, "1.2"},   {dlg->EditA3, "1"},
-      {dlg->EditB3, "0.3"},   {dlg->EditC3, "0.671"}, {dlg->EditD3, "1.2"}};
+      {field("EditDT"), "0.01"},  {field("EditA1"), "1"},     {field("EditB1"), "2.718"},
+      {field("EditA2"), "1"},     {field("EditB2"), "2.718"}, {field("EditC2"), "0"},
+      {field("EditD2"), "1.2"},   {field("EditA3"), "1"},     {field("EditB3"), "0.3"},
+      {field("EditC3"), "0.671"}, {field("EditD3"), "1.2"}};
   for (const auto& [field, text] : fields) EXPECT_EQ(field->text(), QLatin1String(text));
-  for (QLineEdit* hidden : {dlg->EditA1, dlg->EditB1, dlg->EditA2, dlg->EditB2, dlg->EditC2, dlg->EditD2})
+  for (QLineEdit* hidden :
+       {field("EditA1"), field("EditB1"), field("EditA2"), field("EditB2"), field("EditC2"), field("EditD2")})
     EXPECT_FALSE(hidden->isVisible());
 
   EXPECT_EQ(cell(0, 0), QStringLiteral("Gravons"));
@@ -196,46 +188,46 @@ TEST_F(EditorDialog, CornerCellFollowsTheMainWindowsMode)
 TEST_F(EditorDialog, RepaintKeepsTypedTextAndShowingAnewReloadsIt)
 {
   dlg->show();
-  dlg->EditX->setText(QStringLiteral("42"));
-  dlg->EditDT->setText(QStringLiteral("7"));
+  field("EditX")->setText(QStringLiteral("42"));
+  field("EditDT")->setText(QStringLiteral("7"));
   dlg->repaint();
   QApplication::processEvents();
-  EXPECT_EQ(dlg->EditX->text(), QStringLiteral("42"));
-  EXPECT_EQ(dlg->EditDT->text(), QStringLiteral("7"));
+  EXPECT_EQ(field("EditX")->text(), QStringLiteral("42"));
+  EXPECT_EQ(field("EditDT")->text(), QStringLiteral("7"));
 
   dlg->hide();
   s.FileName = "new name.var";
   dlg->show();
-  EXPECT_EQ(dlg->EditX->text(), QStringLiteral("0"));
-  EXPECT_EQ(dlg->EditDT->text(), QStringLiteral("0.01"));
-  EXPECT_EQ(dlg->EditFileName->text(), QStringLiteral("new name.var"));
+  EXPECT_EQ(field("EditX")->text(), QStringLiteral("0"));
+  EXPECT_EQ(field("EditDT")->text(), QStringLiteral("0.01"));
+  EXPECT_EQ(field("EditFileName")->text(), QStringLiteral("new name.var"));
 }
 
 TEST_F(EditorDialog, SelectingARowLoadsThatGravonAndLeavesTheParameters)
 {
   dlg->show();
-  dlg->EditX->setText(QStringLiteral("42"));
-  dlg->EditA3->setText(QStringLiteral("5"));
+  field("EditX")->setText(QStringLiteral("42"));
+  field("EditA3")->setText(QStringLiteral("5"));
   dlg->selectSlot(3);
-  EXPECT_EQ(dlg->NumberOfTaon->text(), QStringLiteral("3"));
-  EXPECT_EQ(dlg->EditX->text(), QStringLiteral("9"));
-  EXPECT_EQ(dlg->EditW->text(), QStringLiteral("1"));
-  EXPECT_FALSE(dlg->DaoTrue->isChecked());
-  EXPECT_EQ(dlg->EditA3->text(), QStringLiteral("5"));
+  EXPECT_EQ(control<QLabel>(QStringLiteral("NumberOfTaon"))->text(), QStringLiteral("3"));
+  EXPECT_EQ(field("EditX")->text(), QStringLiteral("9"));
+  EXPECT_EQ(field("EditW")->text(), QStringLiteral("1"));
+  EXPECT_FALSE(control<QCheckBox>(QStringLiteral("DaoTrue"))->isChecked());
+  EXPECT_EQ(field("EditA3")->text(), QStringLiteral("5"));
   EXPECT_EQ(s.X[1], 0);  // the typed 42 was not stored
 
   // The keys move the selection too.
-  dlg->DaonsTable->setFocus();
-  key(dlg->DaonsTable, Qt::Key_Down);
+  control<QTableWidget>(QStringLiteral("DaonsTable"))->setFocus();
+  key(control<QTableWidget>(QStringLiteral("DaonsTable")), Qt::Key_Down);
   EXPECT_EQ(dlg->selectedSlot(), 4);
-  EXPECT_EQ(dlg->NumberOfTaon->text(), QStringLiteral("4"));
+  EXPECT_EQ(control<QLabel>(QStringLiteral("NumberOfTaon"))->text(), QStringLiteral("4"));
 }
 
 TEST_F(EditorDialog, DoubleClickSwitchesTheGridToVelocitiesAndBack)
 {
   dlg->show();
   doubleClickGrid(1, 2);
-  EXPECT_TRUE(dlg->DlgListVelocities);
+  EXPECT_TRUE(dlg->listsVelocities());
   EXPECT_EQ(cell(0, 0), QStringLiteral("Velo"));
   EXPECT_EQ(cell(1, 0), QStringLiteral("u(x)"));
   EXPECT_EQ(cell(2, 0), QStringLiteral("u(y)"));
@@ -249,7 +241,7 @@ TEST_F(EditorDialog, DoubleClickSwitchesTheGridToVelocitiesAndBack)
   dlg->show();
   EXPECT_EQ(cell(1, 0), QStringLiteral("u(x)"));
   doubleClickGrid(1, 2);
-  EXPECT_FALSE(dlg->DlgListVelocities);
+  EXPECT_FALSE(dlg->listsVelocities());
   EXPECT_EQ(cell(0, 0), QStringLiteral("Gravons"));
   EXPECT_EQ(cell(2, 2), QStringLiteral("4"));
 }
@@ -261,14 +253,14 @@ TEST_F(EditorDialog, YesStoresIntoTheCommittedArraysOnly)
   dlg->show();
   dlg->selectSlot(3);
   const State before = s;
-  dlg->EditX->setText(QStringLiteral("1.5"));
-  dlg->EditY->setText(QStringLiteral("-2"));
-  dlg->EditZ->setText(QStringLiteral("0.333333333333333333"));
-  dlg->EditV->setText(QStringLiteral("4"));
-  dlg->EditU->setText(QStringLiteral("5"));
-  dlg->EditW->setText(QStringLiteral("6E-3"));
-  dlg->DaoTrue->setChecked(true);
-  dlg->Submit->click();
+  field("EditX")->setText(QStringLiteral("1.5"));
+  field("EditY")->setText(QStringLiteral("-2"));
+  field("EditZ")->setText(QStringLiteral("0.333333333333333333"));
+  field("EditV")->setText(QStringLiteral("4"));
+  field("EditU")->setText(QStringLiteral("5"));
+  field("EditW")->setText(QStringLiteral("6E-3"));
+  control<QCheckBox>(QStringLiteral("DaoTrue"))->setChecked(true);
+  click(QStringLiteral("Submit"));
 
   EXPECT_EQ(s.X[3], 1.5L);
   EXPECT_EQ(s.Y[3], -2);
@@ -287,15 +279,15 @@ TEST_F(EditorDialog, YesStoresIntoTheCommittedArraysOnly)
   // The grid shows the stored gravon at once, and the field what was kept.
   EXPECT_EQ(cell(1, 3), QStringLiteral("1.5"));
   EXPECT_EQ(cell(3, 3), QStringLiteral("0.333333333333333"));
-  EXPECT_EQ(dlg->EditZ->text(), QStringLiteral("0.333333333333333"));
+  EXPECT_EQ(field("EditZ")->text(), QStringLiteral("0.333333333333333"));
 }
 
 TEST_F(EditorDialog, UncheckedGravonEmptiesItsRowButKeepsItsValues)
 {
   dlg->show();
   dlg->selectSlot(2);
-  dlg->DaoTrue->setChecked(false);
-  dlg->SubmitClick();
+  control<QCheckBox>(QStringLiteral("DaoTrue"))->setChecked(false);
+  click(QStringLiteral("Submit"));
   EXPECT_EQ(s.Present[2], 0);
   EXPECT_EQ(s.X[2], 3);
   EXPECT_EQ(s.Y[2], 4);
@@ -303,33 +295,33 @@ TEST_F(EditorDialog, UncheckedGravonEmptiesItsRowButKeepsItsValues)
   EXPECT_EQ(cell(0, 2), QStringLiteral("2"));
 
   // Checking it again brings the gravon back where it was.
-  dlg->DaoTrue->setChecked(true);
-  dlg->SubmitClick();
+  control<QCheckBox>(QStringLiteral("DaoTrue"))->setChecked(true);
+  click(QStringLiteral("Submit"));
   EXPECT_EQ(cell(2, 2), QStringLiteral("4"));
 }
 
 TEST_F(EditorDialog, BadNumberStopsYesAtThatField)
 {
   struct Case {
-    QLineEdit* TEditDlg::*field;
+    const char* field;
     const char* text;
     int storedBefore;  // fields of X, Y, Z, u(x), u(y), u(z) stored before the bad one
   };
-  const Case cases[] = {{&TEditDlg::EditX, "", 0},
-                        {&TEditDlg::EditY, "1-2", 1},
-                        {&TEditDlg::EditZ, "1.2.3", 2},
-                        {&TEditDlg::EditW, "1,5", 5}};
+  const Case cases[] = {{"EditX", "", 0}, {"EditY", "1-2", 1}, {"EditZ", "1.2.3", 2}, {"EditW", "1,5", 5}};
   dlg->show();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     dlg->selectSlot(1);
     Put(s, 1, true, 0, 0, 0, 0, 0, 0);
-    for (QLineEdit* f : {dlg->EditX, dlg->EditY, dlg->EditZ, dlg->EditV, dlg->EditU, dlg->EditW})
+    for (QLineEdit* f :
+         {field("EditX"), field("EditY"), field("EditZ"), field("EditV"), field("EditU"), field("EditW")})
       f->setText(QStringLiteral("8"));
-    dlg->DaoTrue->setChecked(false);
-    (dlg.get()->*c.field)->setText(QLatin1String(c.text));
-    EXPECT_THROW_MSG(dlg->SubmitClick(), ConvertError,
-                     std::string("'") + c.text + "' is not a valid floating point value");
+    control<QCheckBox>(QStringLiteral("DaoTrue"))->setChecked(false);
+    field(c.field)->setText(QLatin1String(c.text));
+    dialogs->errors.clear();
+    click(QStringLiteral("Submit"));
+    EXPECT_EQ(dialogs->errors,
+              QStringList{QStringLiteral("'%1' is not a valid floating point value.").arg(c.text)});
     const Extended* values[] = {&s.X[1], &s.Y[1], &s.Z[1], &s.UX[1], &s.UY[1], &s.UZ[1]};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(*values[i], i < c.storedBefore ? 8 : 0) << "field " << i;
     EXPECT_EQ(s.Present[1], 1);
@@ -341,19 +333,19 @@ TEST_F(EditorDialog, BadNumberStopsYesAtThatField)
 TEST_F(EditorDialog, OkSavesUnderTheChosenNameAndTakesTheConfigurationOver)
 {
   const std::string name = file("new.var");
-  dialogs->saveAnswers.push_back(QString::fromStdString(name));
+  dialogs->fileAnswers.push_back(QString::fromStdString(name));
   dlg->open();
   // Store slot 3 and take slot 2 away, then change dt and a range.
   dlg->selectSlot(3);
-  dlg->EditX->setText(QStringLiteral("7"));
-  dlg->DaoTrue->setChecked(true);
-  dlg->SubmitClick();
+  field("EditX")->setText(QStringLiteral("7"));
+  control<QCheckBox>(QStringLiteral("DaoTrue"))->setChecked(true);
+  click(QStringLiteral("Submit"));
   dlg->selectSlot(2);
-  dlg->DaoTrue->setChecked(false);
-  dlg->SubmitClick();
-  dlg->EditDT->setText(QStringLiteral("0.005"));
-  dlg->EditC3->setText(QStringLiteral("0.7"));
-  dlg->EditB1->setText(QStringLiteral("0.123456789012345678"));  // more digits than a field shows
+  control<QCheckBox>(QStringLiteral("DaoTrue"))->setChecked(false);
+  click(QStringLiteral("Submit"));
+  field("EditDT")->setText(QStringLiteral("0.005"));
+  field("EditC3")->setText(QStringLiteral("0.7"));
+  field("EditB1")->setText(QStringLiteral("0.123456789012345678"));  // more digits than a field shows
 
   // The same configuration, built without the dialog.
   State expected = s;
@@ -362,7 +354,7 @@ TEST_F(EditorDialog, OkSavesUnderTheChosenNameAndTakesTheConfigurationOver)
   expected.B1 = ParseExtended("0.123456789012345678");
   WriteVarFile(expected, file("expected.var"));
 
-  dlg->OKBtn->click();
+  click(QStringLiteral("OKBtn"));
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_TRUE(dialogs->errors.empty());
@@ -388,19 +380,20 @@ TEST_F(EditorDialog, OkSavesUnderTheChosenNameAndTakesTheConfigurationOver)
 TEST_F(EditorDialog, ParameterWithMoreDigitsKeepsTheFifteenItsFieldShowed)
 {
   s.A1 = 1.0L / 3;
-  dialogs->saveAnswers.push_back(QString::fromStdString(file("third.var")));
+  dialogs->fileAnswers.push_back(QString::fromStdString(file("third.var")));
   dlg->open();
-  dlg->OKBtn->click();
+  click(QStringLiteral("OKBtn"));
   EXPECT_EQ(s.A1, ParseExtended("0.333333333333333"));
 }
 
 TEST_F(EditorDialog, OkWithCancelledSaveDialogClosesWithOkAndWritesNothing)
 {
   const State before = s;
+  dialogs->fileAnswers = {QString()};
   dlg->open();
-  dlg->EditDT->setText(QStringLiteral("0.5"));
-  dlg->OKBtn->click();
-  EXPECT_EQ(dialogs->saveAsked, 1);
+  field("EditDT")->setText(QStringLiteral("0.5"));
+  click(QStringLiteral("OKBtn"));
+  EXPECT_EQ(dialogs->fileDialogs.size(), 1);
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   EXPECT_EQ(s.dt, before.dt);
   EXPECT_EQ(s.FileName, "old.var");
@@ -410,15 +403,15 @@ TEST_F(EditorDialog, OkWithCancelledSaveDialogClosesWithOkAndWritesNothing)
 
 TEST_F(EditorDialog, OkWithABadNumberReportsItStopsThereAndStillClosesWithOk)
 {
-  dialogs->saveAnswers.push_back(QString::fromStdString(file("bad.var")));
+  dialogs->fileAnswers.push_back(QString::fromStdString(file("bad.var")));
   dlg->open();
-  dlg->EditDT->setText(QStringLiteral("0.5"));
-  dlg->EditA1->setText(QStringLiteral("3"));
-  dlg->EditB1->setText(QString());
-  dlg->EditA3->setText(QStringLiteral("9"));
-  dlg->OKBtn->click();
+  field("EditDT")->setText(QStringLiteral("0.5"));
+  field("EditA1")->setText(QStringLiteral("3"));
+  field("EditB1")->setText(QString());
+  field("EditA3")->setText(QStringLiteral("9"));
+  click(QStringLiteral("OKBtn"));
   ASSERT_EQ(dialogs->errors.size(), 1u);
-  EXPECT_EQ(dialogs->errors[0], QStringLiteral("'' is not a valid floating point value"));
+  EXPECT_EQ(dialogs->errors[0], QStringLiteral("'' is not a valid floating point value."));
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   EXPECT_FALSE(dlg->isVisible());
   EXPECT_EQ(s.dt, 0.5L);
@@ -434,9 +427,9 @@ TEST_F(EditorDialog, OkWithAFileErrorReportsItAndSkipsTheTakeOver)
 {
   // A folder where the file should go cannot be written, root or not.
   std::filesystem::create_directory(file("taken.var"));
-  dialogs->saveAnswers.push_back(QString::fromStdString(file("taken.var")));
+  dialogs->fileAnswers.push_back(QString::fromStdString(file("taken.var")));
   dlg->open();
-  dlg->OKBtn->click();
+  click(QStringLiteral("OKBtn"));
   ASSERT_EQ(dialogs->errors.size(), 1u);
   EXPECT_FALSE(dialogs->errors[0].isEmpty());
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -449,13 +442,13 @@ TEST_F(EditorDialog, OkWithAFileErrorReportsItAndSkipsTheTakeOver)
 TEST_F(EditorDialog, SaveAsWritesTheFileButKeepsTheCurrentName)
 {
   const std::string name = file("copy.var");
-  dialogs->saveAnswers.push_back(QString::fromStdString(name));
+  dialogs->fileAnswers.push_back(QString::fromStdString(name));
   dlg->open();
-  dlg->EditDT->setText(QStringLiteral("0.02"));
-  dlg->SaveasClick();
+  field("EditDT")->setText(QStringLiteral("0.02"));
+  click(QStringLiteral("Saveas"));
   EXPECT_TRUE(dlg->isVisible());
   EXPECT_EQ(s.dt, 0.02L);
-  EXPECT_EQ(dlg->EditFileName->text(), QString::fromStdString(name));
+  EXPECT_EQ(field("EditFileName")->text(), QString::fromStdString(name));
   EXPECT_EQ(s.FileName, "old.var");
   EXPECT_EQ(s.LastFileName, "old.var");
   EXPECT_FALSE(exists(file("state/Start.drga")));
@@ -466,17 +459,19 @@ TEST_F(EditorDialog, SaveAsWritesTheFileButKeepsTheCurrentName)
   EXPECT_EQ(ReadAll(name), ReadAll(file("expected.var")));
 
   // Cancel keeps what Save As took over.
-  dlg->CancelBtn->click();
+  click(QStringLiteral("CancelBtn"));
   EXPECT_EQ(dlg->result(), QDialog::Rejected);
   EXPECT_EQ(s.dt, 0.02L);
 }
 
 TEST_F(EditorDialog, SaveAsWithABadNumberWritesNothing)
 {
-  dialogs->saveAnswers.push_back(QString::fromStdString(file("copy.var")));
+  dialogs->fileAnswers.push_back(QString::fromStdString(file("copy.var")));
   dlg->open();
-  dlg->EditC3->setText(QStringLiteral("1.2.3"));
-  EXPECT_THROW_MSG(dlg->SaveasClick(), ConvertError, "'1.2.3' is not a valid floating point value");
+  field("EditC3")->setText(QStringLiteral("1.2.3"));
+  click(QStringLiteral("Saveas"));
+  EXPECT_EQ(dialogs->errors, QStringList{"'1.2.3' is not a valid floating point value."});
+  EXPECT_TRUE(dlg->isVisible());
   EXPECT_FALSE(exists(file("copy.var")));
   EXPECT_EQ(s.B3, 0.3L);
   EXPECT_EQ(s.C3, 0.671L);
@@ -486,26 +481,28 @@ TEST_F(EditorDialog, SaveAsWithABadNumberWritesNothing)
 
 TEST_F(EditorDialog, EnterInAFieldPressesOkAndEscapeCancels)
 {
+  dialogs->fileAnswers = {QString()};
   dlg->open();
-  dlg->EditX->setText(QStringLiteral("42"));
-  key(dlg->EditX, Qt::Key_Return, QStringLiteral("\r"));
-  EXPECT_EQ(dialogs->saveAsked, 1);  // OK asked for a name
+  field("EditX")->setText(QStringLiteral("42"));
+  key(field("EditX"), Qt::Key_Return, QStringLiteral("\r"));
+  EXPECT_EQ(dialogs->fileDialogs.size(), 1);  // OK asked for a name
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   EXPECT_EQ(s.X[1], 0);  // and did not store the gravon
 
   dlg->open();
-  key(dlg->EditY, Qt::Key_Escape);
+  key(field("EditY"), Qt::Key_Escape);
   EXPECT_EQ(dlg->result(), QDialog::Rejected);
   EXPECT_FALSE(dlg->isVisible());
-  EXPECT_EQ(dialogs->saveAsked, 1);
+  EXPECT_EQ(dialogs->fileDialogs.size(), 1);
 }
 
 TEST_F(EditorDialog, KeyFilterGuardsTheNineNumberFieldsOnly)
 {
   dlg->show();
-  QLineEdit* filtered[] = {dlg->EditDT, dlg->EditA1, dlg->EditB1, dlg->EditX, dlg->EditY,
-                           dlg->EditZ,  dlg->EditV,  dlg->EditU,  dlg->EditW};
-  QLineEdit* free[] = {dlg->EditA3, dlg->EditB3, dlg->EditC3, dlg->EditD3, dlg->Calculators[0].part1};
+  QLineEdit* filtered[] = {field("EditDT"), field("EditA1"), field("EditB1"), field("EditX"), field("EditY"),
+                           field("EditZ"),  field("EditV"),  field("EditU"),  field("EditW")};
+  QLineEdit* free[] = {field("EditA3"), field("EditB3"), field("EditC3"), field("EditD3"),
+                       field("Calculation1First")};
   auto type = [this](QLineEdit* field) {
     field->clear();
     for (const char c : std::string("1a,-.E")) key(field, Qt::Key_unknown, QString(QChar(c)));
@@ -521,14 +518,15 @@ TEST_F(EditorDialog, FieldsAndGridUseTheUsersDecimalSeparator)
 {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   dlg->show();
-  EXPECT_EQ(dlg->EditV->text(), QStringLiteral("0,5"));
-  EXPECT_EQ(dlg->EditDT->text(), QStringLiteral("0,01"));
+  EXPECT_EQ(field("EditV")->text(), QStringLiteral("0,5"));
+  EXPECT_EQ(field("EditDT")->text(), QStringLiteral("0,01"));
   EXPECT_EQ(cell(1, 7), QStringLiteral("-1,25"));
-  dlg->EditX->setText(QStringLiteral("2,25"));
-  dlg->SubmitClick();
+  field("EditX")->setText(QStringLiteral("2,25"));
+  click(QStringLiteral("Submit"));
   EXPECT_EQ(s.X[1], 2.25L);
-  dlg->EditY->setText(QStringLiteral("2.25"));
-  EXPECT_THROW_MSG(dlg->SubmitClick(), ConvertError, "'2.25' is not a valid floating point value");
+  field("EditY")->setText(QStringLiteral("2.25"));
+  click(QStringLiteral("Submit"));
+  EXPECT_EQ(dialogs->errors, QStringList{"'2.25' is not a valid floating point value."});
 }
 
 // ---- Potential plot ----
@@ -537,12 +535,12 @@ TEST_F(EditorDialog, PlotFollowsTheRangeFieldsAndTheMode)
 {
   taoscope = true;
   dlg->show();
-  EXPECT_EQ(dlg->Image1->potential().modeSign, 1);
-  EXPECT_EQ(dlg->Image1->potential().C3, 0.671L);
-  dlg->EditC3->setText(QStringLiteral("0.9"));
-  EXPECT_EQ(dlg->Image1->potential().C3, 0.9L);
-  dlg->EditC3->setText(QStringLiteral("0.9x"));  // not a number: the stored range
-  EXPECT_EQ(dlg->Image1->potential().C3, 0.671L);
+  EXPECT_EQ(control<EnergyPicture>(QStringLiteral("Image1"))->potential().modeSign, 1);
+  EXPECT_EQ(control<EnergyPicture>(QStringLiteral("Image1"))->potential().C3, 0.671L);
+  field("EditC3")->setText(QStringLiteral("0.9"));
+  EXPECT_EQ(control<EnergyPicture>(QStringLiteral("Image1"))->potential().C3, 0.9L);
+  field("EditC3")->setText(QStringLiteral("0.9x"));  // not a number: the stored range
+  EXPECT_EQ(control<EnergyPicture>(QStringLiteral("Image1"))->potential().C3, 0.671L);
   EXPECT_EQ(s.C3, 0.671L);
 }
 
@@ -555,49 +553,51 @@ TEST_F(EditorDialog, EachCalculatorMeasuresTheDistanceOfTwoGravons)
       QStringLiteral("Calculation of distance 1"), QStringLiteral("Calculation of distance 2"),
       QStringLiteral("Calculation of distance 3"), QStringLiteral("Calculation of distance 4")};
   for (int k = 1; k <= 4; ++k) {
-    TEditDlg::Calculator& c = dlg->Calculators[k - 1];
+    const CalculatorControls c = calculatorControls(k);
     EXPECT_EQ(c.caption->text(), captions[k - 1]);
     EXPECT_EQ(c.resultCaption->text(), QStringLiteral("Result %1").arg(k));
     EXPECT_EQ(c.calculate->text(), QStringLiteral("Calculate %1").arg(k));
     EXPECT_EQ(c.reset->text(), QStringLiteral("Reset %1").arg(k));
-    c.part1->setText(QStringLiteral("1"));
-    c.part2->setText(QStringLiteral("2"));
+    c.first->setText(QStringLiteral("1"));
+    c.second->setText(QStringLiteral("2"));
     c.calculate->click();
     EXPECT_EQ(c.result->text(), QStringLiteral("5")) << "calculator " << k;
   }
   // Order does not matter; equal numbers give 0.
-  dlg->Calculators[1].part1->setText(QStringLiteral("2"));
-  dlg->Calculators[1].part2->setText(QStringLiteral(" 1"));
-  dlg->CalculateClick(2);
-  EXPECT_EQ(dlg->Calculators[1].result->text(), QStringLiteral("5"));
-  dlg->Calculators[2].part2->setText(QStringLiteral("1"));
-  dlg->CalculateClick(3);
-  EXPECT_EQ(dlg->Calculators[2].result->text(), QStringLiteral("0"));
+  const CalculatorControls second = calculatorControls(2), third = calculatorControls(3);
+  second.first->setText(QStringLiteral("2"));
+  second.second->setText(QStringLiteral(" 1"));
+  second.calculate->click();
+  EXPECT_EQ(second.result->text(), QStringLiteral("5"));
+  third.second->setText(QStringLiteral("1"));
+  third.calculate->click();
+  EXPECT_EQ(third.result->text(), QStringLiteral("0"));
+  EXPECT_TRUE(dialogs->errors.isEmpty());
 }
 
 TEST_F(EditorDialog, CalculatorReadsTheGridAsItIsShown)
 {
   dlg->show();
-  TEditDlg::Calculator& c = dlg->Calculators[0];
-  c.part1->setText(QStringLiteral("1"));
-  c.part2->setText(QStringLiteral("2"));
+  const CalculatorControls c = calculatorControls(1);
+  c.first->setText(QStringLiteral("1"));
+  c.second->setText(QStringLiteral("2"));
   // Velocity mode: |(0.5, 3, -4) - (0.5, 0, 0)| = 5 as well; use slot 7 instead.
-  dlg->DaonsTableDblClick();
-  c.part2->setText(QStringLiteral("7"));
-  dlg->CalculateClick(1);
+  doubleClickGrid(0, 1);
+  c.second->setText(QStringLiteral("7"));
+  c.calculate->click();
   EXPECT_EQ(c.result->text(), QStringLiteral("0.5"));
-  dlg->DaonsTableDblClick();
+  doubleClickGrid(0, 1);
 
   // A gravon stored with "&Yes" is measured with its new place at once.
   dlg->selectSlot(2);
-  dlg->EditZ->setText(QStringLiteral("12"));
-  dlg->SubmitClick();
-  c.part2->setText(QStringLiteral("2"));
-  dlg->CalculateClick(1);
+  field("EditZ")->setText(QStringLiteral("12"));
+  click(QStringLiteral("Submit"));
+  c.second->setText(QStringLiteral("2"));
+  c.calculate->click();
   EXPECT_EQ(c.result->text(), QStringLiteral("13"));
 }
 
-TEST_F(EditorDialog, CalculatorErrorsLeaveTheResultAlone)
+TEST_F(EditorDialog, CalculatorErrorsAreReportedAndLeaveTheResultAlone)
 {
   struct Case {
     const char* first;
@@ -618,45 +618,54 @@ TEST_F(EditorDialog, CalculatorErrorsLeaveTheResultAlone)
       {"x", "-1", false, "'x' is not a valid integer value"},  // the first field is read first
   };
   dlg->show();
-  TEditDlg::Calculator& c = dlg->Calculators[3];
+  const CalculatorControls c = calculatorControls(4);
   for (const Case& t : cases) {
     SCOPED_TRACE(std::string(t.first) + " / " + t.second);
-    if (dlg->DlgListVelocities != t.velocities) dlg->DaonsTableDblClick();
-    c.part1->setText(QLatin1String(t.first));
-    c.part2->setText(QLatin1String(t.second));
+    if (dlg->listsVelocities() != t.velocities) doubleClickGrid(0, 1);
+    c.first->setText(QLatin1String(t.first));
+    c.second->setText(QLatin1String(t.second));
     c.result->setText(QStringLiteral("keep"));
+    dialogs->errors.clear();
+    c.calculate->click();
+    EXPECT_EQ(dialogs->errors, QStringList{QString::fromLatin1(t.message) + QLatin1Char('.')});
+    EXPECT_EQ(c.result->text(), QStringLiteral("keep"));
+
+    // The kind of error, from the calculation the button runs on the grid
+    // as the dialog shows it.
     try {
-      dlg->CalculateClick(4);
+      CalculateDistance(
+          t.first, t.second, [this](int column, int row) { return cell(column, row).toStdString(); },
+          DecimalSeparator());
       ADD_FAILURE() << "no error";
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()), t.message);
       const bool listError = std::string(t.message).starts_with("List");
       EXPECT_EQ(dynamic_cast<const ListIndexError*>(&e) != nullptr, listError);
     }
-    EXPECT_EQ(c.result->text(), QStringLiteral("keep"));
   }
 }
 
 TEST_F(EditorDialog, ResetSetsOneCalculatorBackToZero)
 {
   dlg->show();
-  for (TEditDlg::Calculator& c : dlg->Calculators) {
-    c.part1->setText(QStringLiteral("1"));
-    c.part2->setText(QStringLiteral("x"));
+  for (int k = 1; k <= 4; ++k) {
+    const CalculatorControls c = calculatorControls(k);
+    c.first->setText(QStringLiteral("1"));
+    c.second->setText(QStringLiteral("x"));
     c.result->setText(QStringLiteral("5"));
   }
-  dlg->Calculators[1].reset->click();
+  calculatorControls(2).reset->click();
   for (int k = 1; k <= 4; ++k) {
-    const TEditDlg::Calculator& c = dlg->Calculators[k - 1];
+    const CalculatorControls c = calculatorControls(k);
     const QString one = k == 2 ? QStringLiteral("0") : QStringLiteral("1");
-    EXPECT_EQ(c.part1->text(), one) << k;
-    EXPECT_EQ(c.part2->text(), k == 2 ? QStringLiteral("0") : QStringLiteral("x")) << k;
+    EXPECT_EQ(c.first->text(), one) << k;
+    EXPECT_EQ(c.second->text(), k == 2 ? QStringLiteral("0") : QStringLiteral("x")) << k;
     EXPECT_EQ(c.result->text(), k == 2 ? QStringLiteral("0") : QStringLiteral("5")) << k;
   }
   // Repainting or showing the dialog again leaves the calculators alone.
   dlg->hide();
   dlg->show();
-  EXPECT_EQ(dlg->Calculators[0].part2->text(), QStringLiteral("x"));
+  EXPECT_EQ(calculatorControls(1).second->text(), QStringLiteral("x"));
 }
 
 }  // namespace

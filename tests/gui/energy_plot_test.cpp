@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -11,7 +12,15 @@
 namespace korvaline::test {
 namespace {
 
-using EnergyPlotTest = ExtrasTest;
+class EnergyPlotTest : public ExtrasTest {
+ protected:
+  // The control named `name` of the energy plot window.
+  template <class T>
+  T* plotControl(const char* name)
+  {
+    return Control<T>(*form->energyPlot(), name);
+  }
+};
 
 // The passes of the held points.
 std::vector<std::int32_t> Passes(const EnergySeries& series)
@@ -35,11 +44,12 @@ TEST_F(EnergyPlotTest, OnePointPerPassWhileOpenAndNoneWhileClosed)
   EXPECT_EQ(f.energyPlot(), nullptr) << "nothing exists for the plot until it is asked for";
 
   const int first = state.StepCount;
-  handle([&] { f.EnergyPlot1->trigger(); });
+  trigger("EnergyPlot1");
   ASSERT_NE(f.energyPlot(), nullptr);
   EXPECT_TRUE(f.energyPlot()->isVisible());
   const int passes = runPasses(5);
-  EXPECT_EQ(Passes(f.energyPlot()->series()), Range(first, first + passes)) << "the state when opened, then each pass";
+  EXPECT_EQ(Passes(f.energyPlot()->series()), Range(first, first + passes))
+      << "the state when opened, then each pass";
 
   f.energyPlot()->close();
   const auto held = f.energyPlot()->series().points().size();
@@ -50,10 +60,10 @@ TEST_F(EnergyPlotTest, OnePointPerPassWhileOpenAndNoneWhileClosed)
 
 TEST_F(EnergyPlotTest, PointsAreTheCoresEnergiesAndTheCsvIsTheCoresFormat)
 {
-  TMainForm& f = startWith(Triple());
-  f.Taoscope->setChecked(true);
+  startWith(Triple());
+  control<QRadioButton>("Taoscope")->setChecked(true);
   State reference = state;
-  handle([&] { f.EnergyPlot1Click(); });
+  trigger("EnergyPlot1");
   const int passes = runPasses(4);
 
   std::string expected = EnergyCsvHeader() + "\n" + EnergyCsvLine(0, ComputeEnergies(reference, true)) + "\n";
@@ -64,40 +74,40 @@ TEST_F(EnergyPlotTest, PointsAreTheCoresEnergiesAndTheCsvIsTheCoresFormat)
   }
   const std::string csv = temp.file("energy.csv");
   dialogs->fileAnswers = {QString::fromStdString(csv)};
-  handle([&] { f.energyPlot()->ExportCsv->click(); });
+  plotControl<QPushButton>("ExportCsv")->click();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(dialogs->fileDialogs.back(), "save CSV files (*.csv) csv");
   EXPECT_EQ(ReadText(csv), expected);
   QTest::qWait(100);  // repaints are gathered: the last one comes a moment after the run
-  EXPECT_TRUE(f.energyPlot()->Values->text().startsWith(QStringLiteral("Pass %1:").arg(passes)));
+  EXPECT_TRUE(plotControl<QLabel>("Values")->text().startsWith(QStringLiteral("Pass %1:").arg(passes)));
 
   // A cancelled dialog writes nothing; an unwritable place is reported.
   dialogs->fileAnswers = {QString()};
-  handle([&] { f.energyPlot()->ExportCsvClick(); });
+  plotControl<QPushButton>("ExportCsv")->click();
   std::filesystem::create_directory(temp.file("folder.csv"));
   dialogs->fileAnswers = {QString::fromStdString(temp.file("folder.csv"))};
-  handle([&] { f.energyPlot()->ExportCsvClick(); });
+  plotControl<QPushButton>("ExportCsv")->click();
   EXPECT_EQ(dialogs->errors, QStringList{"File access denied."});
 }
 
 TEST_F(EnergyPlotTest, LoadingAConfigurationStartsANewSeries)
 {
   TMainForm& f = startWith(Triple());
-  handle([&] { f.EnergyPlot1Click(); });
+  trigger("EnergyPlot1");
   runPasses(3);
   State other = Triple();
   other.X[2] = 0.5L;
   const std::string second = temp.file("other.var");
   WriteVarFile(other, second);
   dialogs->fileAnswers = {QString::fromStdString(second)};
-  handle([&] { f.Open1Click(); });
+  trigger("Open1");
   ASSERT_TRUE(dialogs->errors.isEmpty());
   const auto& points = f.energyPlot()->series().points();
   ASSERT_EQ(points.size(), 1u);
   EXPECT_EQ(points[0].pass, 0);
   EXPECT_SAME_BITS(points[0].energies.total, ComputeEnergies(other, false).total);
 
-  f.energyPlot()->ClearClick();
+  plotControl<QPushButton>("Clear")->click();
   EXPECT_TRUE(f.energyPlot()->series().points().empty());
 }
 
@@ -129,18 +139,18 @@ TEST(EnergySeries, ThinsALongRunToItsLimitAndStartsAgainWhenTheCountDoes)
 TEST_F(EnergyPlotTest, PictureShowsTheThreeCurves)
 {
   TMainForm& f = startWith(Triple());
-  handle([&] { f.EnergyPlot1Click(); });
+  trigger("EnergyPlot1");
   runPasses(30);
   QApplication::processEvents();
   const QImage image = f.energyPlot()->canvas()->grab().toImage();
-  f.energyPlot()->grab().save("/tmp/h8/plot.png"); // TEMP
   auto count = [&](QColor colour) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
       for (int x = 0; x < image.width(); ++x) {
         const QColor c = image.pixelColor(x, y);
         n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
-                 std::abs(c.blue() - colour.blue()) < 40;
+                 std::abs(c.blue() - colour.blue()) <
+             40;
       }
     return n;
   };

@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/DialogProvider.h"
+#include "ScriptedDialogs.h"
 #include "app/HelpWindow.h"
 #include "support/TestSupport.h"
 
@@ -26,39 +26,6 @@ struct InformationBox {
   QString text;
 };
 
-// Records information boxes; any other dialog would block a real user, so it
-// fails the test.
-class ScriptedDialogs : public DialogProvider {
- public:
-  explicit ScriptedDialogs(std::vector<InformationBox>& shown) : m_shown(shown) {}
-  void showInformation(QWidget*, const QString& caption, const QString& text) override
-  {
-    m_shown.push_back({caption, text});
-  }
-  void showError(QWidget*, const QString& message) override
-  {
-    ADD_FAILURE() << "error box: " << message.toStdString();
-  }
-  bool confirm(QWidget*, const QString&, const QString& text) override
-  {
-    ADD_FAILURE() << "question: " << text.toStdString();
-    return false;
-  }
-  QString openFileName(QWidget*, const FileDialogSpec&) override
-  {
-    ADD_FAILURE() << "open dialog";
-    return {};
-  }
-  QString saveFileName(QWidget*, const FileDialogSpec&) override
-  {
-    ADD_FAILURE() << "save dialog";
-    return {};
-  }
-
- private:
-  std::vector<InformationBox>& m_shown;
-};
-
 class HelpWindowTest : public ::testing::Test {
  protected:
   void SetUp() override
@@ -66,13 +33,13 @@ class HelpWindowTest : public ::testing::Test {
     m_hadHelpDir = qEnvironmentVariableIsSet("KORVALINE_HELP_DIR");
     m_oldHelpDir = qgetenv("KORVALINE_HELP_DIR");
     qunsetenv("KORVALINE_HELP_DIR");
-    m_previous = SetDialogs(std::make_unique<ScriptedDialogs>(shown));
   }
 
   void TearDown() override
   {
     delete CurrentHelpWindow();
-    SetDialogs(std::move(m_previous));
+    // Help shows information boxes only; an error box would be a fault.
+    EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
     if (m_hadHelpDir)
       qputenv("KORVALINE_HELP_DIR", m_oldHelpDir);
     else
@@ -84,10 +51,20 @@ class HelpWindowTest : public ::testing::Test {
     qputenv("KORVALINE_HELP_DIR", QByteArray::fromStdString(dir.string()));
   }
 
-  std::vector<InformationBox> shown;
+  // The information boxes shown so far.
+  std::vector<InformationBox> shown() const
+  {
+    std::vector<InformationBox> boxes;
+    for (const QString& box : dialogs->informations) {
+      const qsizetype colon = box.indexOf(QStringLiteral(": "));
+      boxes.push_back({box.left(colon), box.mid(colon + 2)});
+    }
+    return boxes;
+  }
+
+  test::ScopedScriptedDialogs dialogs;
 
  private:
-  std::unique_ptr<DialogProvider> m_previous;
   bool m_hadHelpDir = false;
   QByteArray m_oldHelpDir;
 };
@@ -143,7 +120,7 @@ TEST_F(HelpWindowTest, EachHelpFileIsFoundAndShowsAGuide)
     EXPECT_FALSE(text.contains(QStringLiteral("<h2>")));
     for (const char* word : c.words) EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
   }
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(shown().empty());
 }
 
 // Every link of the contents and every link to another language must lead
@@ -185,13 +162,13 @@ TEST_F(HelpWindowTest, MissingHelpFileIsReportedAndLeavesTheWindowAlone)
 
   ShowHelp(nullptr, QStringLiteral("HlpArtXx.hlp"));
 
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, QStringLiteral("Korvaline"));
-  EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("The help file \"HlpArtXx.hlp\" was not found.")))
-      << shown[0].text.toStdString();
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_EQ(shown()[0].caption, QStringLiteral("Korvaline"));
+  EXPECT_TRUE(shown()[0].text.startsWith(QStringLiteral("The help file \"HlpArtXx.hlp\" was not found.")))
+      << shown()[0].text.toStdString();
   // The message names the places searched, the environment's folder first.
-  EXPECT_TRUE(shown[0].text.contains(QString::fromStdString(empty.path().string())))
-      << shown[0].text.toStdString();
+  EXPECT_TRUE(shown()[0].text.contains(QString::fromStdString(empty.path().string())))
+      << shown()[0].text.toStdString();
   EXPECT_EQ(CurrentHelpWindow()->browser()->source(), before);
   EXPECT_EQ(CurrentHelpWindow()->windowTitle(), QStringLiteral("Korvaline Help"));
 }
@@ -199,8 +176,8 @@ TEST_F(HelpWindowTest, MissingHelpFileIsReportedAndLeavesTheWindowAlone)
 TEST_F(HelpWindowTest, MissingHelpFileBeforeAnyWindowCreatesNone)
 {
   ShowHelp(nullptr, QStringLiteral("NoSuchHelp.hlp"));
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_TRUE(shown[0].text.contains(QStringLiteral("\"NoSuchHelp.hlp\" was not found")));
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_TRUE(shown()[0].text.contains(QStringLiteral("\"NoSuchHelp.hlp\" was not found")));
   EXPECT_EQ(CurrentHelpWindow(), nullptr);
 }
 
@@ -265,7 +242,7 @@ TEST_F(HelpWindowTest, TheOneWindowIsReusedAndStartsEachFileAfresh)
   browser->setSource(QUrl(QStringLiteral("HlpArtPl.hlp")));
   EXPECT_EQ(first->windowTitle(), QStringLiteral("Pomoc programu Korvaline"));
   EXPECT_FALSE(browser->toPlainText().contains(QStringLiteral("<title>")));
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(shown().empty());
 }
 
 }  // namespace

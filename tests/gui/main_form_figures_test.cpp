@@ -12,6 +12,12 @@
 namespace korvaline::test {
 namespace {
 
+class FiguresTest : public MainFormTest {
+ protected:
+  // The picture as drawn so far.
+  QImage& picture() { return control<PictureWidget>("Picture")->image(); }
+};
+
 int CountPixels(const QImage& image, QRgb colour)
 {
   int n = 0;
@@ -20,43 +26,44 @@ int CountPixels(const QImage& image, QRgb colour)
   return n;
 }
 
-TEST_F(MainFormTest, TaonsWithAnEmptyStartFileShowsTheEasySquare)
+TEST_F(FiguresTest, TaonsWithAnEmptyStartFileShowsTheEasySquare)
 {
   TMainForm& f = start();
-  handle([&] { f.Daons1->trigger(); });
+  trigger("Daons1");
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_FALSE(state.FigureView);
-  EXPECT_EQ(f.FName->text(), "This is a stabil structur of taons");
-  EXPECT_TRUE(f.Go->isEnabled());
-  EXPECT_TRUE(f.Null00->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), "This is a stabil structur of taons");
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
   // Four aqua dots of four pixels each, at the projected corners.
-  const QImage& image = f.Picture->image();
+  const QImage& image = picture();
   EXPECT_EQ(CountPixels(image, qRgb(0, 255, 255)), 16);
-  const int x = static_cast<int>(std::nearbyint(352 + 0.212 * 60)), y = static_cast<int>(std::nearbyint(92 - 0.212 * 60));
+  const int x = static_cast<int>(std::nearbyint(352 + 0.212 * 60)),
+            y = static_cast<int>(std::nearbyint(92 - 0.212 * 60));
   EXPECT_EQ(image.pixel(x, y) & 0xFFFFFF, 0x00FFFFu);
   EXPECT_EQ(f.listingText(1, 2), "0.212");
 }
 
-TEST_F(MainFormTest, TaonsWithoutStartFileSaysSoAndLoadsNothing)
+TEST_F(FiguresTest, TaonsWithoutStartFileSaysSoAndLoadsNothing)
 {
-  TMainForm& f = start();
+  start();
   std::filesystem::remove(startFile);
-  handle([&] { f.Daons1->trigger(); });
+  trigger("Daons1");
   EXPECT_EQ(dialogs->informations, QStringList{"Korvaline: The start File not found."});
   EXPECT_FALSE(state.FigureView);
-  EXPECT_TRUE(f.Go->isEnabled());
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
   EXPECT_FALSE(state.isPresent(1));
 }
 
-TEST_F(MainFormTest, SpiralDisablesGoAndDrawsTheWireframe)
+TEST_F(FiguresTest, SpiralDisablesGoAndDrawsTheWireframe)
 {
   WriteText(startFile, temp.file("gone.var"));
-  TMainForm& f = start();
-  handle([&] { f.Spiral1->trigger(); });
+  start();
+  trigger("Spiral1");
   EXPECT_TRUE(state.FigureView);
-  EXPECT_FALSE(f.Go->isEnabled());
-  EXPECT_FALSE(f.Null00->isEnabled());
-  EXPECT_GT(CountPixels(f.Picture->image(), qRgb(255, 255, 255)), 20);
+  EXPECT_FALSE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_FALSE(control<QToolButton>("Null00")->isEnabled());
+  EXPECT_GT(CountPixels(picture(), qRgb(255, 255, 255)), 20);
   EXPECT_TRUE(state.isPresent(1));  // the configuration stays in memory
 }
 
@@ -73,59 +80,63 @@ QPoint AquaDotNear(const QImage& image, QPoint around)
   return {-1, -1};
 }
 
-TEST_F(MainFormTest, PanZoomAndMoveToCenterShiftTheDotsByExactPixels)
+TEST_F(FiguresTest, PanZoomAndMoveToCenterShiftTheDotsByExactPixels)
 {
   WriteText(startFile, temp.file("gone.var"));
   TMainForm& f = start();
   f.show();
   QApplication::setActiveWindow(&f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-  f.EditDT->setFocus();  // a text field must not swallow the pan keys
+  QLineEdit* dt = control<QLineEdit>("EditDT");
+  dt->setFocus();  // a text field must not swallow the pan keys
   f.Redraw();
-  const QPoint slot1 = AquaDotNear(f.Picture->image(), {365, 105});
+  const QPoint slot1 = AquaDotNear(picture(), {365, 105});
   ASSERT_EQ(slot1, QPoint(365, 105));  // round(352 + 0.212*60), round(92 + 0.212*60)
 
-  QTest::keyClick(f.EditDT, Qt::Key_Left, Qt::ControlModifier);
+  QTest::keyClick(dt, Qt::Key_Left, Qt::ControlModifier);
   EXPECT_EQ(state.View.ShiftX, -5);
-  EXPECT_EQ(AquaDotNear(f.Picture->image(), slot1), slot1 - QPoint(5, 0));
-  QTest::keyClick(f.EditDT, Qt::Key_Down, Qt::ControlModifier);
-  EXPECT_EQ(AquaDotNear(f.Picture->image(), slot1), slot1 + QPoint(-5, 5));
+  EXPECT_EQ(AquaDotNear(picture(), slot1), slot1 - QPoint(5, 0));
+  QTest::keyClick(dt, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(AquaDotNear(picture(), slot1), slot1 + QPoint(-5, 5));
 
-  handle([&] { f.DaoForvardClick(); });  // Scale 120 -> 129
+  control<QToolButton>("DaoForvard")->click();  // zoom in: Scale 120 -> 129
   EXPECT_EQ(state.View.Scale, 129);
   const int x = static_cast<int>(std::nearbyint(352 + 0.212L * 129 / 2 - 5));
   const int y = static_cast<int>(std::nearbyint(92 + 0.212L * 129 / 2 + 5));
-  EXPECT_EQ(AquaDotNear(f.Picture->image(), {x, y}), QPoint(x, y));
+  EXPECT_EQ(AquaDotNear(picture(), {x, y}), QPoint(x, y));
 
-  QTest::keyClick(f.EditDT, Qt::Key_F8);
+  QTest::keyClick(dt, Qt::Key_F8);
   EXPECT_EQ(state.View.Scale, 120);
-  EXPECT_EQ(AquaDotNear(f.Picture->image(), slot1), slot1);
+  EXPECT_EQ(AquaDotNear(picture(), slot1), slot1);
 }
 
-TEST_F(MainFormTest, ModeAndNumbersShowAtOnce)
+TEST_F(FiguresTest, ModeAndNumbersShowAtOnce)
 {
   WriteText(startFile, temp.file("gone.var"));
   TMainForm& f = start();
   f.Redraw();
-  f.Taoscope->setChecked(true);
-  EXPECT_EQ(CountPixels(f.Picture->image(), qRgb(255, 0, 0)), 8);  // slots 1 and 3
-  EXPECT_EQ(CountPixels(f.Picture->image(), qRgb(0, 255, 0)), 8);  // slots 2 and 4
-  f.Gravoscope->setChecked(true);
-  EXPECT_EQ(CountPixels(f.Picture->image(), qRgb(0, 255, 255)), 16);
-  handle([&] { f.ShowNumbersOfPoints->trigger(); });
-  EXPECT_TRUE(f.ShowNumbersOfPoints->isChecked());
-  EXPECT_GT(CountPixels(f.Picture->image(), qRgb(0, 255, 255)), 16);
+  control<QRadioButton>("Taoscope")->setChecked(true);
+  EXPECT_TRUE(f.isTaoscope());
+  EXPECT_EQ(CountPixels(picture(), qRgb(255, 0, 0)), 8);  // slots 1 and 3
+  EXPECT_EQ(CountPixels(picture(), qRgb(0, 255, 0)), 8);  // slots 2 and 4
+  control<QRadioButton>("Gravoscope")->setChecked(true);
+  EXPECT_FALSE(f.isTaoscope());
+  EXPECT_EQ(CountPixels(picture(), qRgb(0, 255, 255)), 16);
+  trigger("ShowNumbersOfPoints");
+  EXPECT_TRUE(action("ShowNumbersOfPoints")->isChecked());
+  EXPECT_GT(CountPixels(picture(), qRgb(0, 255, 255)), 16);
 }
 
-TEST_F(MainFormTest, LeftDragTurnsTheConfigurationOnRelease)
+TEST_F(FiguresTest, LeftDragTurnsTheConfigurationOnRelease)
 {
   WriteText(startFile, temp.file("gone.var"));
-  TMainForm& f = start();
-  f.FormMouseDown(Qt::LeftButton, {100, 50});
-  f.FormMouseUp(Qt::LeftButton, {110, 50});
+  start();
+  PictureWidget* area = control<PictureWidget>("Picture");
+  QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, {100, 50});
+  QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, {110, 50});
   EXPECT_EQ(state.View.Phi, -10 * 0.01L);
   EXPECT_EQ(state.View.DPhi, 0);
-  EXPECT_NE(AquaDotNear(f.Picture->image(), {365, 105}), QPoint(365, 105));
+  EXPECT_NE(AquaDotNear(picture(), {365, 105}), QPoint(365, 105));
 }
 
 }  // namespace

@@ -22,7 +22,10 @@ class FileCommandsTest : public MainFormTest {
     State s;
     s.BodyCount = 60;
     s.dt = 0.25L;
-    s.A3 = 1; s.B3 = 0.3L; s.C3 = 0.671L; s.D3 = 1.2L;
+    s.A3 = 1;
+    s.B3 = 0.3L;
+    s.C3 = 0.671L;
+    s.D3 = 1.2L;
     s.Present[2] = 2;
     s.X[2] = x1;
     s.UY[2] = -1.5L;
@@ -40,50 +43,55 @@ TEST_F(FileCommandsTest, OpenShowsTheConfigurationAndRemembersIt)
   const std::string path = writeConfiguration("a.var", 0.75L);
   WriteText(temp.file("a.txt"), "about a");
   state.StepCount = 9;
-  f.LTime->setText("9");
+  control<QLabel>("LTime")->setText("9");
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.Open1->trigger(); });
+  trigger("Open1");
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(dialogs->fileDialogs, QStringList{"open Taons files (*.var) var"});
   EXPECT_FALSE(state.FigureView);
-  EXPECT_TRUE(f.Go->isEnabled());
-  EXPECT_TRUE(f.Null00->isEnabled());
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(path));
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(path));
   EXPECT_EQ(ReadText(startFile), path);  // exactly the name, no line end
   EXPECT_EQ(state.StepCount, 0);
-  EXPECT_EQ(f.LTime->text(), "0");
-  EXPECT_EQ(f.EditDT->text(), "0.25");
+  EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
+  EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.25");
   EXPECT_EQ(f.listingText(1, 2), "0.75");
-  EXPECT_EQ(f.Comment->toPlainText(), "about a");
+  EXPECT_EQ(control<QPlainTextEdit>("Comment")->toPlainText(), "about a");
   EXPECT_EQ(state.XNew[2], 0.75L);
   EXPECT_EQ(state.DispX[2], 0.75L);
 }
 
 TEST_F(FileCommandsTest, SaveAndSaveAsWriteByteIdenticalFiles)
 {
-  TMainForm& f = start();
+  start();
   const std::string path = writeConfiguration("b.var", 1);
   const auto original = ReadAll(path);
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.Open1Click(); });
-  handle([&] { f.Save1->trigger(); });
+  trigger("Open1");
+  trigger("Save1");
   EXPECT_EQ(ReadAll(path), original) << "an unchanged state saves to the same bytes";
 
   const std::string copy = temp.file("c.var");
   dialogs->fileAnswers = {QString::fromStdString(copy)};
-  handle([&] { f.Saveas1Click(); });
+  trigger("Saveas1");
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(ReadAll(copy), original);
   EXPECT_EQ(ReadText(startFile), copy);
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(copy));
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(copy));
   EXPECT_FALSE(std::filesystem::exists(temp.file("c.txt"))) << "Save As writes no commentary";
 }
 
 TEST_F(FileCommandsTest, OpenFailuresLeaveTheConfigurationUnchanged)
 {
   WriteText(startFile, temp.file("gone.var"));
-  TMainForm& f = start();  // the easy square
-  struct Case { std::string file; std::vector<std::uint8_t> content; bool create; const char* message; };
+  start();  // the easy square
+  struct Case {
+    std::string file;
+    std::vector<std::uint8_t> content;
+    bool create;
+    const char* message;
+  };
   const Case cases[] = {
       {"missing.var", {}, false, "File not found."},
       {"short.var", std::vector<std::uint8_t>(3783, 1), true, "Read beyond end of file."},
@@ -93,9 +101,10 @@ TEST_F(FileCommandsTest, OpenFailuresLeaveTheConfigurationUnchanged)
     const std::string path = temp.file(c.file);
     if (c.create) WriteAll(path, c.content);
     dialogs->fileAnswers = {QString::fromStdString(path)};
-    handle([&] { f.Open1Click(); });
+    trigger("Open1");
     EXPECT_EQ(dialogs->errors, QStringList{c.message}) << c.file;
-    EXPECT_EQ(f.FName->text(), QString::fromStdString(path)) << "the chosen name is shown";
+    EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(path))
+        << "the chosen name is shown";
     EXPECT_TRUE(state.isPresent(1)) << "the easy square is still in memory";
     EXPECT_EQ(state.X[1], 0.212L);
     EXPECT_EQ(ReadText(startFile), temp.file("gone.var"));
@@ -104,22 +113,22 @@ TEST_F(FileCommandsTest, OpenFailuresLeaveTheConfigurationUnchanged)
 
 TEST_F(FileCommandsTest, SaveIsRefusedInFigureViewAndAFailedSaveKeepsTheOldFile)
 {
-  TMainForm& f = start();  // spiral: figure view
-  handle([&] { f.Save1Click(); });
-  handle([&] { f.Saveas1Click(); });
+  start();  // spiral: figure view
+  trigger("Save1");
+  trigger("Saveas1");
   EXPECT_TRUE(dialogs->fileDialogs.isEmpty());
   EXPECT_TRUE(dialogs->errors.isEmpty());
 
   const std::string path = writeConfiguration("keep.var", 3);
   const auto original = ReadAll(path);
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.Open1Click(); });
+  trigger("Open1");
   state.X[2] = 4;
   // A folder where the file should go: nobody, root included, can write it.
   const std::string blocked = temp.file("blocked.var");
   std::filesystem::create_directory(blocked);
   dialogs->fileAnswers = {QString::fromStdString(blocked)};
-  handle([&] { f.Saveas1Click(); });
+  trigger("Saveas1");
   EXPECT_EQ(dialogs->errors, QStringList{"File access denied."});
   EXPECT_EQ(ReadText(startFile), path) << "the start file keeps the old name";
   EXPECT_EQ(ReadAll(path), original);
@@ -127,65 +136,66 @@ TEST_F(FileCommandsTest, SaveIsRefusedInFigureViewAndAFailedSaveKeepsTheOldFile)
 
 TEST_F(FileCommandsTest, CommentaryIsOfferedForSavingWhenLeftAfterAChange)
 {
-  TMainForm& f = start();
+  start();
   const std::string path = writeConfiguration("d.var", 1);
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.Open1Click(); });
+  trigger("Open1");
   state.CommentChanged = false;
 
-  f.Comment->setPlainText("first line\nsecond line");
+  QPlainTextEdit* comment = control<QPlainTextEdit>("Comment");
+  comment->setPlainText("first line\nsecond line");
   dialogs->confirmAnswers = {false};
-  handle([&] { f.CommentExit(); });
+  leave(comment);
   EXPECT_EQ(dialogs->confirmations, QStringList{"Confirm: The text was changed. Save now?"});
   EXPECT_FALSE(std::filesystem::exists(temp.file("d.txt")));
-  handle([&] { f.CommentExit(); });
+  leave(comment);
   EXPECT_EQ(dialogs->confirmations.size(), 1) << "asked once per change";
 
-  f.Comment->setPlainText("first line\nsecond line!");
+  comment->setPlainText("first line\nsecond line!");
   dialogs->confirmAnswers = {true};
-  handle([&] { f.CommentExit(); });
+  leave(comment);
   EXPECT_EQ(ReadText(temp.file("d.txt")), "first line\r\nsecond line!");
 }
 
 TEST_F(FileCommandsTest, LoadingADifferentCommentaryCountsAsAChange)
 {
-  TMainForm& f = start();
+  start();
   const std::string path = writeConfiguration("e.var", 1);
   WriteText(temp.file("e.txt"), "from the file");
   state.CommentChanged = false;
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.Open1Click(); });
+  trigger("Open1");
   EXPECT_TRUE(state.CommentChanged);
 
   // A configuration without a commentary file keeps the memo as it is.
   const std::string other = writeConfiguration("f.var", 2);
   dialogs->fileAnswers = {QString::fromStdString(other)};
-  handle([&] { f.Open1Click(); });
-  EXPECT_EQ(f.Comment->toPlainText(), "from the file");
+  trigger("Open1");
+  EXPECT_EQ(control<QPlainTextEdit>("Comment")->toPlainText(), "from the file");
 }
 
 TEST_F(FileCommandsTest, NewTakesOverWhatTheEditorSavedOrNothingOnCancel)
 {
-  TMainForm& f = start();
+  start();
   dialogs->execResults = {QDialog::Rejected};
-  handle([&] { f.New1Click(); });
+  trigger("New1");
   EXPECT_TRUE(state.FigureView) << "Cancel leaves the window alone";
-  EXPECT_FALSE(f.Go->isEnabled());
+  EXPECT_FALSE(control<QPushButton>("Go")->isEnabled());
 
   // The editor's OK has saved under a new name and set FileName and dt.
   state.FileName = temp.file("new.var");
   state.dt = 0.5L;
   state.StepCount = 4;
-  f.LTime->setText("4");
+  control<QLabel>("LTime")->setText("4");
   dialogs->execResults = {QDialog::Accepted};
-  handle([&] { f.New1Click(); });
+  trigger("New1");
   EXPECT_FALSE(state.FigureView);
-  EXPECT_TRUE(f.Go->isEnabled());
-  EXPECT_TRUE(f.Null00->isEnabled());
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(state.FileName));
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(state.FileName));
   EXPECT_EQ(state.StepCount, 0);
-  EXPECT_EQ(f.LTime->text(), "0");
-  EXPECT_EQ(f.EditDT->text(), "0.5");
+  EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
+  EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.5");
 }
 
 }  // namespace

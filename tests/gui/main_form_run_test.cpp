@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -22,9 +23,13 @@ void WritePair(State& s, const std::string& name, Extended secondX = 0.3L)
 {
   s.BodyCount = 60;
   s.dt = 0.001L;
-  s.A3 = 1; s.B3 = 0.3L; s.C3 = 0.671L; s.D3 = 1.2L;
+  s.A3 = 1;
+  s.B3 = 0.3L;
+  s.C3 = 0.671L;
+  s.D3 = 1.2L;
   s.Present[1] = s.Present[3] = 1;
-  s.X[1] = 0; s.X[3] = secondX;
+  s.X[1] = 0;
+  s.X[3] = secondX;
   WriteVarFile(s, name);
 }
 
@@ -46,28 +51,37 @@ class RunTest : public MainFormTest {
     t.start();
     while (!done() && t.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
+  // A double click with the left button, as the mouse gives it.
+  static void doubleClick(QWidget* w)
+  {
+    const QPointF at(2, 2);
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+  }
   std::string config;
 };
 
 TEST_F(RunTest, GoRunsPassesOnTheEventLoopAndStopEndsAfterAWholePass)
 {
-  TMainForm& f = startWithPair();
+  startWithPair();
   State reference = state;
-  f.GoClick();
+  QPushButton* go = control<QPushButton>("Go");
+  go->click();
   EXPECT_FALSE(state.Stopped);
-  EXPECT_EQ(f.Go->text(), "Stop");
-  EXPECT_FALSE(f.Images->isEnabled());
-  EXPECT_FALSE(f.Null00->isEnabled());
-  EXPECT_EQ(f.ShapeRed->brushColor(), QColor(255, 0, 0));
+  EXPECT_EQ(go->text(), "Stop");
+  EXPECT_FALSE(control<QMenu>("Images")->isEnabled());
+  EXPECT_FALSE(control<QToolButton>("Null00")->isEnabled());
+  EXPECT_EQ(control<CircleShape>("ShapeRed")->brushColor(), QColor(255, 0, 0));
   runUntil([&] { return state.StepCount >= 5; });
-  f.GoClick();
+  go->click();
   const int passes = state.StepCount;
   QApplication::processEvents();
   EXPECT_EQ(state.StepCount, passes) << "no pass after Stop";
   EXPECT_TRUE(state.Stopped);
-  EXPECT_EQ(f.Go->text(), "Go");
-  EXPECT_TRUE(f.Images->isEnabled());
-  EXPECT_EQ(f.ShapeLime->brushColor(), QColor(0, 255, 0));
+  EXPECT_EQ(go->text(), "Go");
+  EXPECT_TRUE(control<QMenu>("Images")->isEnabled());
+  EXPECT_EQ(control<CircleShape>("ShapeLime")->brushColor(), QColor(0, 255, 0));
 
   std::int32_t counter = 0;
   for (int i = 0; i < passes; ++i) counter = RunPass(reference, PassSwitches{}, counter, StepKernel::Literal);
@@ -75,55 +89,56 @@ TEST_F(RunTest, GoRunsPassesOnTheEventLoopAndStopEndsAfterAWholePass)
     EXPECT_SAME_BITS(state.X[i], reference.X[i]);
     EXPECT_SAME_BITS(state.UX[i], reference.UX[i]);
   }
-  EXPECT_EQ(f.LTime->text(), "0") << "the Time label counts only after a double click";
+  EXPECT_EQ(control<QLabel>("LTime")->text(), "0") << "the Time label counts only after a double click";
 }
 
 TEST_F(RunTest, VariantsAndModeAreReadAtEveryPass)
 {
-  TMainForm& f = startWithPair();
+  startWithPair();
   State reference = state;
-  f.Cool->setChecked(true);
-  f.Warm->setChecked(true);
-  f.Construction->setChecked(true);
-  f.Taoscope->setChecked(true);
-  f.LTimeDblClick();
-  f.GoClick();
+  for (const char* name : {"Cool", "Warm", "Construction"}) control<QCheckBox>(name)->setChecked(true);
+  control<QRadioButton>("Taoscope")->setChecked(true);
+  doubleClick(control<QLabel>("LTime"));
+  control<QPushButton>("Go")->click();
   runUntil([&] { return state.StepCount >= 2; });
-  f.GoClick();
+  control<QPushButton>("Go")->click();
   const PassSwitches sw{true, true, true, true};
   std::int32_t counter = 0;
   for (int i = 0; i < state.StepCount; ++i) counter = RunPass(reference, sw, counter, StepKernel::Literal);
   EXPECT_SAME_BITS(state.X[1], reference.X[1]);
   EXPECT_SAME_BITS(state.UX[3], reference.UX[3]);
-  EXPECT_EQ(f.LTime->text(), QString::number(state.StepCount));
+  EXPECT_EQ(control<QLabel>("LTime")->text(), QString::number(state.StepCount));
 }
 
 TEST_F(RunTest, AFloatingPointErrorEndsTheRunInTheIdleState)
 {
-  TMainForm& f = startWithPair(0);  // both gravons at the origin
-  f.GoClick();
+  startWithPair(0);  // both gravons at the origin
+  control<QPushButton>("Go")->click();
   runUntil([&] { return !dialogs->errors.isEmpty(); });
   EXPECT_EQ(dialogs->errors, QStringList{"Floating point division by zero."});
   EXPECT_TRUE(state.Stopped);
-  EXPECT_EQ(f.Go->text(), "Go");
-  EXPECT_TRUE(f.Images->isEnabled());
+  EXPECT_EQ(control<QPushButton>("Go")->text(), "Go");
+  EXPECT_TRUE(control<QMenu>("Images")->isEnabled());
   EXPECT_EQ(state.StepCount, 0);
+  QApplication::processEvents();
+  EXPECT_EQ(dialogs->errors.size(), 1) << "the run ended: no second pass, no second box";
 }
 
 TEST_F(RunTest, NullButtonZeroesVelocitiesAndSavesUnderTheChosenName)
 {
-  TMainForm& f = startWithPair();
+  startWithPair();
   state.UX[1] = state.UXNew[1] = 5;
   state.UZ[40] = 7;  // absent slots too
   const std::string chosen = temp.file("zero.var");
   dialogs->fileAnswers = {QString::fromStdString(chosen)};
-  handle([&] { f.Null00Click(); });
+  QToolButton* zero = control<QToolButton>("Null00");
+  zero->click();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(state.UX[1], 0);
   EXPECT_EQ(state.UXNew[1], 0);
   EXPECT_EQ(state.UZ[40], 0);
-  EXPECT_EQ(f.Null00->text(), "Yes Null");
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(chosen));
+  EXPECT_EQ(zero->text(), "Yes Null");
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(chosen));
   EXPECT_EQ(ReadText(startFile), chosen);
   State loaded;
   loaded.BodyCount = 60;
@@ -135,17 +150,17 @@ TEST_F(RunTest, NullButtonZeroesVelocitiesAndSavesUnderTheChosenName)
 
 TEST_F(RunTest, NullButtonCancelledWritesNothingAndDoesNothingInFigureView)
 {
-  TMainForm& f = startWithPair();
+  startWithPair();
   state.UY[1] = 2;
   dialogs->fileAnswers = {QString()};
-  handle([&] { f.Null00Click(); });
+  control<QToolButton>("Null00")->click();
   EXPECT_EQ(state.UY[1], 0);
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(config));
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(config));
   EXPECT_EQ(ReadText(startFile), config);
 
-  handle([&] { f.Spiral1Click(); });
+  trigger("Spiral1");
   state.UY[1] = 3;
-  handle([&] { f.Null00Click(); });
+  control<QToolButton>("Null00")->click();
   EXPECT_EQ(state.UY[1], 3);
   EXPECT_EQ(dialogs->fileDialogs.size(), 1);
 }
@@ -154,38 +169,36 @@ TEST_F(RunTest, DtFieldFiltersKeysAndReadsTheLocalesSeparator)
 {
   TMainForm& f = startWithPair();
   f.show();
-  f.EditDT->setFocus();
-  f.EditDT->clear();
-  QTest::keyClicks(f.EditDT, "-0x,5a");
-  EXPECT_EQ(f.EditDT->text(), "-0,5");
+  QLineEdit* dt = control<QLineEdit>("EditDT");
+  dt->setFocus();
+  dt->clear();
+  QTest::keyClicks(dt, "-0x,5a");
+  EXPECT_EQ(dt->text(), "-0,5");
 
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  handle([&] { f.EditDTExit(); });
+  leave(dt);
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(state.dt, -0.5L);
 
   QLocale::setDefault(QLocale::c());
-  handle([&] { f.EditDTExit(); });
+  leave(dt);
   EXPECT_EQ(dialogs->errors, QStringList{"'-0,5' is not a valid floating point value."});
   EXPECT_EQ(state.dt, -0.5L) << "a bad text keeps the old dt";
-  EXPECT_EQ(f.EditDT->text(), "-0,5");
+  EXPECT_EQ(dt->text(), "-0,5");
 }
 
 TEST_F(RunTest, ParameterFieldsAreEditableAndReadBackOnLeaving)
 {
-  TMainForm& f = startWithPair();
-  auto leave = [](QWidget* field, Qt::FocusReason reason) {
-    QFocusEvent out(QEvent::FocusOut, reason);
-    QApplication::sendEvent(field, &out);
-    QApplication::processEvents();
-  };
-  f.EditA3->setText("2.5");
-  leave(f.EditA3, Qt::TabFocusReason);
+  startWithPair();
+  QLineEdit* a = control<QLineEdit>("EditA3");
+  QLineEdit* b = control<QLineEdit>("EditB3");
+  a->setText("2.5");
+  leave(a, Qt::TabFocusReason);
   EXPECT_EQ(state.A3, 2.5L);
-  f.EditB3->setText("abc");
-  leave(f.EditB3, Qt::ActiveWindowFocusReason);  // another window took the focus: not left
+  b->setText("abc");
+  leave(b, Qt::ActiveWindowFocusReason);  // another window took the focus: not left
   EXPECT_TRUE(dialogs->errors.isEmpty());
-  leave(f.EditB3, Qt::MouseFocusReason);
+  leave(b, Qt::MouseFocusReason);
   EXPECT_EQ(dialogs->errors, QStringList{"'abc' is not a valid floating point value."});
   EXPECT_EQ(state.B3, 0.3L);
 }
@@ -193,7 +206,7 @@ TEST_F(RunTest, ParameterFieldsAreEditableAndReadBackOnLeaving)
 TEST_F(RunTest, ClosingTheWindowEndsTheRun)
 {
   TMainForm& f = startWithPair();
-  f.GoClick();
+  control<QPushButton>("Go")->click();
   runUntil([&] { return state.StepCount >= 1; });
   f.close();
   const int passes = state.StepCount;

@@ -4,11 +4,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
-#include "core/Errors.h"
-#include "files/VarRecord.h"
 #include "MainFormFixture.h"
+#include "core/Errors.h"
+#include "editor/EditDlg.h"
+#include "files/VarRecord.h"
 
 namespace korvaline::test {
 namespace {
@@ -16,9 +18,9 @@ namespace {
 QStringList ParameterTexts(TMainForm& f)
 {
   QStringList out;
-  for (QLineEdit* e : {f.EditDT, f.EditA1, f.EditB1, f.EditA2, f.EditB2, f.EditC2, f.EditD2, f.EditA3, f.EditB3,
-                       f.EditC3, f.EditD3})
-    out << e->text();
+  for (const char* name : {"EditDT", "EditA1", "EditB1", "EditA2", "EditB2", "EditC2", "EditD2", "EditA3",
+                           "EditB3", "EditC3", "EditD3"})
+    out << Control<QLineEdit>(f, name)->text();
   return out;
 }
 
@@ -32,8 +34,8 @@ TEST_F(MainFormTest, FirstStartCreatesAnEmptyStartFileAndShowsTheSpiral)
   EXPECT_EQ(state.FigureNo, 1);
   EXPECT_EQ(state.BodyCount, 60);
   EXPECT_EQ(state.FileName, "ThetraSpiral");
-  EXPECT_FALSE(f.Go->isEnabled());
-  EXPECT_EQ(f.FName->text(), "File Name");
+  EXPECT_FALSE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), "File Name");
   EXPECT_TRUE(state.Stopped);
   for (const QString& t : ParameterTexts(f)) EXPECT_EQ(t, "0");
   EXPECT_EQ(state.View.Scale, 120);
@@ -47,8 +49,8 @@ TEST_F(MainFormTest, MissingLastFileGivesTheEasySquare)
   TMainForm& f = start();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_FALSE(state.FigureView);
-  EXPECT_TRUE(f.Go->isEnabled());
-  EXPECT_EQ(f.FName->text(), "The easy square");
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), "The easy square");
   EXPECT_EQ(state.FileName, temp.file("gone.var"));
   const QStringList texts = ParameterTexts(f);
   EXPECT_EQ(texts[0], "0");
@@ -73,10 +75,10 @@ TEST_F(MainFormTest, LastFileIsLoadedWithItsCommentary)
 
   TMainForm& f = start();
   EXPECT_TRUE(dialogs->errors.isEmpty());
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(name));
-  EXPECT_EQ(f.Comment->toPlainText(), "line one\nline two");
-  EXPECT_EQ(f.EditDT->text(), "0.001");
-  EXPECT_EQ(f.EditA3->text(), "2");
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(name));
+  EXPECT_EQ(control<QPlainTextEdit>("Comment")->toPlainText(), "line one\nline two");
+  EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.001");
+  EXPECT_EQ(control<QLineEdit>("EditA3")->text(), "2");
   EXPECT_EQ(f.listingText(1, 5), "1.5");
   EXPECT_EQ(f.listingText(1, 4), "");
   EXPECT_TRUE(state.Stopped);
@@ -87,46 +89,52 @@ TEST_F(MainFormTest, ShortLastFileReportsAndSkipsTheRestOfStartUp)
   const std::string name = temp.file("short.var");
   WriteAll(name, std::vector<std::uint8_t>(3000, 0));
   WriteText(startFile, name);
-  TMainForm& f = start();
+  start();
   EXPECT_EQ(dialogs->errors, QStringList{"Read beyond end of file."});
   EXPECT_FALSE(state.Stopped);  // steps after the failure did not run
   EXPECT_EQ(state.View.PanStep, 0);
-  EXPECT_EQ(f.EditA3->text(), "1");  // the design-time text stays
-  EXPECT_TRUE(f.Go->isEnabled());
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(name));
+  EXPECT_EQ(control<QLineEdit>("EditA3")->text(), "1");  // the design-time text stays
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(name));
 }
 
 TEST_F(MainFormTest, MenusCarryTheirShortcutsAndManagerIsHidden)
 {
   TMainForm& f = start();
-  struct Case { QAction* action; const char* caption; QKeySequence keys; };
+  struct Case {
+    const char* name;
+    const char* caption;
+    QKeySequence keys;
+  };
   const Case cases[] = {
-      {f.New1, "New", QKeySequence(Qt::Key_F2)},
-      {f.Open1, "Open", QKeySequence(Qt::Key_F3)},
-      {f.Save1, "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
-      {f.Saveas1, "Save As ...", QKeySequence()},
-      {f.Exit1, "Exit", QKeySequence(Qt::ALT | Qt::Key_X)},
-      {f.Daons1, "Taons", QKeySequence(Qt::Key_F5)},
-      {f.Spiral1, "Spiral", QKeySequence()},
-      {f.ShowSpin, "ShowSpin", QKeySequence(Qt::Key_F6)},
-      {f.ShowNumbersOfPoints, "Show Numbers of Points", QKeySequence(Qt::Key_F7)},
-      {f.MoveToCenter, "Move to center", QKeySequence(Qt::Key_F8)},
-      {f.Left1, "Left", QKeySequence(Qt::CTRL | Qt::Key_Left)},
-      {f.Right1, "Right", QKeySequence(Qt::CTRL | Qt::Key_Right)},
-      {f.Up1, "Up", QKeySequence(Qt::CTRL | Qt::Key_Up)},
-      {f.Down1, "Down", QKeySequence(Qt::CTRL | Qt::Key_Down)},
-      {f.Help1, "English Help", QKeySequence(Qt::Key_F1)},
-      {f.RusHelp, "Russian Help", QKeySequence(Qt::CTRL | Qt::Key_F1)},
-      {f.PolHelp, "Poland Help", QKeySequence(Qt::SHIFT | Qt::Key_F1)},
-      {f.About1, "About", QKeySequence()},
+      {"New1", "New", QKeySequence(Qt::Key_F2)},
+      {"Open1", "Open", QKeySequence(Qt::Key_F3)},
+      {"Save1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"Saveas1", "Save As ...", QKeySequence()},
+      {"Exit1", "Exit", QKeySequence(Qt::ALT | Qt::Key_X)},
+      {"Daons1", "Taons", QKeySequence(Qt::Key_F5)},
+      {"Spiral1", "Spiral", QKeySequence()},
+      {"ShowSpin", "ShowSpin", QKeySequence(Qt::Key_F6)},
+      {"ShowNumbersOfPoints", "Show Numbers of Points", QKeySequence(Qt::Key_F7)},
+      {"MoveToCenter", "Move to center", QKeySequence(Qt::Key_F8)},
+      {"Left1", "Left", QKeySequence(Qt::CTRL | Qt::Key_Left)},
+      {"Right1", "Right", QKeySequence(Qt::CTRL | Qt::Key_Right)},
+      {"Up1", "Up", QKeySequence(Qt::CTRL | Qt::Key_Up)},
+      {"Down1", "Down", QKeySequence(Qt::CTRL | Qt::Key_Down)},
+      {"Help1", "English Help", QKeySequence(Qt::Key_F1)},
+      {"RusHelp", "Russian Help", QKeySequence(Qt::CTRL | Qt::Key_F1)},
+      {"PolHelp", "Poland Help", QKeySequence(Qt::SHIFT | Qt::Key_F1)},
+      {"About1", "About", QKeySequence()},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.action->text(), c.caption);
-    EXPECT_EQ(c.action->shortcut(), c.keys) << c.caption;
-    EXPECT_TRUE(f.actions().contains(c.action)) << c.caption << " must answer its shortcut";
+    QAction* a = action(c.name);
+    EXPECT_EQ(a->text(), c.caption);
+    EXPECT_EQ(a->shortcut(), c.keys) << c.caption;
+    EXPECT_TRUE(f.actions().contains(a)) << c.caption << " must answer its shortcut";
   }
-  EXPECT_EQ(f.Images->title(), "Show Images");
-  EXPECT_FALSE(f.Manager->menuAction()->isVisible() && f.menuBar()->actions().contains(f.Manager->menuAction()));
+  EXPECT_EQ(control<QMenu>("Images")->title(), "Show Images");
+  QMenu* manager = control<QMenu>("Manager");
+  EXPECT_FALSE(manager->menuAction()->isVisible() && f.menuBar()->actions().contains(manager->menuAction()));
 }
 
 }  // namespace
@@ -135,25 +143,34 @@ TEST_F(MainFormTest, MenusCarryTheirShortcutsAndManagerIsHidden)
 namespace korvaline::test {
 namespace {
 
-class ThrowingPaint : public QWidget {
- protected:
-  void paintEvent(QPaintEvent*) override { throw ConvertError::NotFloat("x"); }
-};
-
-TEST_F(MainFormTest, AnErrorInAPaintIsReportedOnceAfterThePaint)
+TEST_F(MainFormTest, TabGoesThroughTheControlPanelInItsOrder)
 {
-  ThrowingPaint w;
-  w.resize(20, 20);
-  w.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  QApplication::processEvents();
-  dialogs->errors.clear();
-  for (int i = 0; i < 3; ++i) {
-    w.repaint();
-    EXPECT_TRUE(dialogs->errors.isEmpty()) << "no box inside the paint";
+  TMainForm& f = start();
+  const QStringList expected = {
+      "TrackBar", "Go",     "ShowList", "EditDT", "CheckBox1", "CheckBox2", "Cool",        "EditA1", "EditB1",
+      "EditA2",   "EditB2", "Edit1",    "Edit2",  "CheckBox3", "EditA3",    "EditB3",      "EditC3", "Edit3",
+      "EditC2",   "EditD3", "EditD2",   "Warm",   "Edit5",     "Diagonal",  "Construction"};
+  QWidget* first = control<QWidget>("TrackBar");
+  QStringList order;
+  QWidget* w = first;
+  do {
+    if (expected.contains(w->objectName()) && w->window() == &f) order << w->objectName();
+    w = w->nextInFocusChain();
+  } while (w != first);
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(MainFormTest, TheEditorFollowsTheWindowsMode)
+{
+  TMainForm& f = start();
+  TEditDlg* editor = f.findChild<TEditDlg*>();
+  ASSERT_NE(editor, nullptr);
+  for (const auto& [mode, corner] : {std::pair{"Taoscope", "Taons"}, std::pair{"Gravoscope", "Gravons"}}) {
+    control<QRadioButton>(mode)->setChecked(true);
+    editor->show();
+    EXPECT_EQ(editor->cellText(0, 0), QString::fromLatin1(corner)) << mode;
+    editor->hide();
   }
-  QApplication::processEvents();
-  EXPECT_EQ(dialogs->errors, QStringList{"'x' is not a valid floating point value."});
 }
 
 }  // namespace

@@ -21,16 +21,15 @@ class RecentFilesTest : public ExtrasTest {
   // What the File menu shows when it opens.
   QStringList shown()
   {
-    TMainForm& f = *form;
     QMenu* file = nullptr;
-    for (QObject* o : f.Open1->associatedObjects())
+    for (QObject* o : action("Open1")->associatedObjects())
       if (auto* m = qobject_cast<QMenu*>(o)) file = m;
     if (!file) {
       ADD_FAILURE() << "Open is in no menu";
       return {};
     }
     emit file->aboutToShow();
-    return f.recentFiles()->names();
+    return form->recentFiles()->names();
   }
   std::string configuration(const std::string& name)
   {
@@ -45,44 +44,45 @@ class RecentFilesTest : public ExtrasTest {
 TEST_F(RecentFilesTest, EveryOpenAndSaveUnderANameComesFirst)
 {
   TMainForm& f = startWith(Triple());
-  TEditDlg editor(state, &f);
-  f.setDialogs(&editor, nullptr);
   EXPECT_TRUE(shown().isEmpty()) << "start-up alone opens nothing from the menu";
 
   const std::string a = configuration("a.var"), b = temp.file("b.var"), c = temp.file("c.var"),
                     d = temp.file("d.var");
   dialogs->fileAnswers = {q(a), q(b), q(c), q(d), q(a)};
-  handle([&] { f.Open1Click(); });
-  handle([&] { f.Saveas1Click(); });
-  handle([&] { f.Null00Click(); });
+  trigger("Open1");
+  trigger("Saveas1");
+  control<QToolButton>("Null00")->click();
   // New, with OK pressed in the editor, which saves under the chosen name.
-  editor.open();
-  editor.OKBtn->click();
+  TEditDlg* editor = f.findChild<TEditDlg*>();
+  ASSERT_NE(editor, nullptr);
+  editor->open();
+  editor->findChild<QPushButton*>("OKBtn")->click();
   dialogs->execResults = {QDialog::Accepted};
-  handle([&] { f.New1Click(); });
+  trigger("New1");
   EXPECT_EQ(shown(), (QStringList{q(d), q(c), q(b), q(a)}));
-  handle([&] { f.Open1Click(); });  // a again: moves up, no second entry
+  trigger("Open1");  // a again: moves up, no second entry
   ASSERT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
   EXPECT_EQ(shown(), (QStringList{q(a), q(d), q(c), q(b)}));
   EXPECT_EQ(ReadText(RecentFilesPath()), a + "\n" + d + "\n" + c + "\n" + b + "\n");
-  EXPECT_EQ(std::filesystem::path(RecentFilesPath()).parent_path(), std::filesystem::path(startFile).parent_path());
+  EXPECT_EQ(std::filesystem::path(RecentFilesPath()).parent_path(),
+            std::filesystem::path(startFile).parent_path());
 
   // Cancelled dialogs and a failed open remember nothing.
   dialogs->fileAnswers = {QString(), QString::fromStdString(temp.file("missing.var"))};
-  handle([&] { f.Saveas1Click(); });
-  handle([&] { f.Open1Click(); });
+  trigger("Saveas1");
+  trigger("Open1");
   EXPECT_EQ(dialogs->errors, QStringList{"File not found."});
   EXPECT_EQ(shown(), (QStringList{q(a), q(d), q(c), q(b)}));
 }
 
 TEST_F(RecentFilesTest, TheListOutlivesTheWindowKeepsTenAndDropsFilesThatAreGone)
 {
-  TMainForm& first = startWith(Triple());
+  startWith(Triple());
   std::vector<std::string> files;
   for (int i = 1; i <= 11; ++i) {
     files.push_back(configuration("f" + std::to_string(i) + ".var"));
     dialogs->fileAnswers = {q(files.back())};
-    handle([&] { first.Open1Click(); });
+    trigger("Open1");
   }
   form.reset();
 
@@ -115,30 +115,29 @@ TEST_F(RecentFilesTest, ChoosingOneOpensItAsOpenDoes)
   WriteText(temp.file("with & sign.txt"), "its comment");
   RememberRecentFile(path);
   state.StepCount = 12;
-  handle([&] { f.Spiral1Click(); });
+  trigger("Spiral1");
 
   ASSERT_EQ(shown(), QStringList{q(path)});
   QAction* item = f.recentFiles()->items().front();
   EXPECT_TRUE(item->text().endsWith("with && sign.var")) << "an ampersand shows as itself";
-  handle([&] { item->trigger(); });
+  item->trigger();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_TRUE(dialogs->fileDialogs.isEmpty()) << "no dialog";
   EXPECT_FALSE(state.FigureView);
-  EXPECT_TRUE(f.Go->isEnabled());
-  EXPECT_TRUE(f.Null00->isEnabled());
-  EXPECT_EQ(f.FName->text(), q(path));
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), q(path));
   EXPECT_EQ(ReadText(startFile), path);
   EXPECT_EQ(state.StepCount, 0);
-  EXPECT_EQ(f.LTime->text(), "0");
-  EXPECT_EQ(f.EditDT->text(), "0.5");
+  EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
+  EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.5");
   EXPECT_EQ(f.listingText(1, 2), "0.625");
-  EXPECT_EQ(f.Comment->toPlainText(), "its comment");
+  EXPECT_EQ(control<QPlainTextEdit>("Comment")->toPlainText(), "its comment");
 
-  // Gone between the menu's opening and the click: Open's error. (Called
-  // as the item calls it: an error thrown through QAction's own code would
-  // leave Qt's bookkeeping behind, which the sanitizer build reports.)
+  // Gone between the menu's opening and the click: Open's error, reported by
+  // the item's own guard.
   std::filesystem::remove(path);
-  handle([&] { f.openConfiguration(item->data().toString()); });
+  item->trigger();
   EXPECT_EQ(dialogs->errors, QStringList{"File not found."});
 }
 

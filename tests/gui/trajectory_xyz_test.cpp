@@ -1,5 +1,7 @@
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <filesystem>
@@ -43,11 +45,12 @@ void ExpectSameSlots(const State& a, const State& b)
 TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
 {
   TMainForm& f = startWith(Triple());
+  QAction* record = action("RecordTrajectory1");
   const std::string path = temp.file("run.xyz");
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.RecordTrajectory1->trigger(); });
+  record->trigger();
   EXPECT_EQ(dialogs->fileDialogs, QStringList{"save Extended XYZ (*.xyz) xyz"});
-  EXPECT_TRUE(f.RecordTrajectory1->isChecked());
+  EXPECT_TRUE(record->isChecked());
   EXPECT_EQ(framePasses(path), std::vector<std::int32_t>{0}) << "the state at the switch";
 
   const int passes = runPasses(6);
@@ -59,8 +62,8 @@ TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
   ImportXyzFrame(last, path, passes);
   ExpectSameSlots(last, state);
 
-  handle([&] { f.RecordTrajectory1->trigger(); });  // off
-  EXPECT_FALSE(f.RecordTrajectory1->isChecked());
+  record->trigger();  // off
+  EXPECT_FALSE(record->isChecked());
   EXPECT_FALSE(f.trajectoryRecording()->isRecording());
   runPasses(3);
   EXPECT_EQ(framePasses(path), expected) << "nothing after switching off";
@@ -71,16 +74,16 @@ TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
 TEST_F(TrajectoryTest, CancelledOrUnwritableRecordingStaysOff)
 {
   TMainForm& f = startWith(Triple());
+  QAction* record = action("RecordTrajectory1");
   dialogs->fileAnswers = {QString()};
-  handle([&] { f.RecordTrajectory1->trigger(); });
-  EXPECT_FALSE(f.RecordTrajectory1->isChecked());
+  record->trigger();
+  EXPECT_FALSE(record->isChecked());
 
   std::filesystem::create_directory(temp.file("folder.xyz"));
   dialogs->fileAnswers = {QString::fromStdString(temp.file("folder.xyz"))};
-  f.RecordTrajectory1->setChecked(true);  // as the click leaves it
-  handle([&] { f.RecordTrajectory1Click(); });
+  record->trigger();  // the click checks the item; the failure unchecks it
   EXPECT_EQ(dialogs->errors.size(), 1);
-  EXPECT_FALSE(f.RecordTrajectory1->isChecked());
+  EXPECT_FALSE(record->isChecked());
   EXPECT_FALSE(f.trajectoryRecording()->isRecording());
   runPasses(2);
   EXPECT_EQ(dialogs->errors.size(), 1) << "the run does not try to record";
@@ -89,9 +92,9 @@ TEST_F(TrajectoryTest, CancelledOrUnwritableRecordingStaysOff)
 TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
 {
   TMainForm& f = startWith(Triple());
-  handle([&] { f.Spiral1Click(); });
+  trigger("Spiral1");
   state.StepCount = 7;
-  f.LTime->setText("7");
+  control<QLabel>("LTime")->setText("7");
 
   State source = Triple();
   source.Present[5] = 0;
@@ -104,20 +107,20 @@ TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
   const std::string startBefore = ReadText(startFile);
 
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.ImportXyz1->trigger(); });
+  trigger("ImportXyz1");
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
   EXPECT_EQ(dialogs->fileDialogs, QStringList{"open Extended XYZ (*.xyz) xyz"});
   ExpectSameSlots(state, source);
   EXPECT_FALSE(state.FigureView);
-  EXPECT_TRUE(f.Go->isEnabled());
-  EXPECT_TRUE(f.Null00->isEnabled());
-  EXPECT_EQ(f.FName->text(), QString::fromStdString(path));
+  EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
+  EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(path));
   EXPECT_EQ(state.StepCount, 0);
-  EXPECT_EQ(f.LTime->text(), "0");
+  EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
   EXPECT_EQ(f.listingText(1, 9), "0.333333333333333");
   EXPECT_EQ(f.listingText(1, 5), "");
-  EXPECT_EQ(f.EditDT->text(), "0.004") << "dt and the parameters come with the frame";
-  EXPECT_EQ(f.EditA3->text(), "2");
+  EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.004") << "dt and the parameters come with the frame";
+  EXPECT_EQ(control<QLineEdit>("EditA3")->text(), "2");
   // Not a configuration file: Save must not write a record over it, nor the
   // next start read one from it.
   EXPECT_NE(state.FileName, path);
@@ -127,7 +130,7 @@ TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
   // Plain XYZ from elsewhere names no dt: the one in memory stays.
   WriteText(path, "2\nwater? no\nH 1 2 3\nO 4 5 6\n");
   dialogs->fileAnswers = {QString::fromStdString(path)};
-  handle([&] { f.ImportXyz1Click(); });
+  trigger("ImportXyz1");
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
   EXPECT_EQ(state.dt, 0.004L);
   EXPECT_EQ(state.Y[2], 5);
@@ -136,11 +139,11 @@ TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
 
 TEST_F(TrajectoryTest, ABadFileIsReportedAndChangesNothing)
 {
-  TMainForm& f = startWith(Triple());
+  startWith(Triple());
   const State before = state;
-  const QString fnameBefore = f.FName->text();
+  const QString fnameBefore = control<QLineEdit>("FName")->text();
   state.StepCount = 3;
-  f.LTime->setText("3");
+  control<QLabel>("LTime")->setText("3");
 
   State source = Triple();
   std::string text = XyzFrame(source, XyzFrameInfo{});
@@ -153,15 +156,15 @@ TEST_F(TrajectoryTest, ABadFileIsReportedAndChangesNothing)
   WriteText(path, text);
 
   dialogs->fileAnswers = {QString::fromStdString(path), QString::fromStdString(temp.file("none.xyz"))};
-  handle([&] { f.ImportXyz1Click(); });
-  handle([&] { f.ImportXyz1Click(); });
+  trigger("ImportXyz1");
+  trigger("ImportXyz1");
   ASSERT_EQ(dialogs->errors.size(), 2);
   EXPECT_TRUE(dialogs->errors[0].startsWith("Line 4: 'x")) << dialogs->errors[0].toStdString();
   EXPECT_EQ(dialogs->errors[1], "File not found.");
   ExpectSameSlots(state, before);
-  EXPECT_EQ(f.FName->text(), fnameBefore);
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), fnameBefore);
   EXPECT_EQ(state.StepCount, 3);
-  EXPECT_EQ(f.LTime->text(), "3");
+  EXPECT_EQ(control<QLabel>("LTime")->text(), "3");
 }
 
 }  // namespace

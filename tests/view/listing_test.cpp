@@ -87,7 +87,7 @@ TEST_F(ListingTest, HeadersAndRowsOfBothModes)
   EXPECT_EQ(grid.text(0, 11), "");
   EXPECT_EQ(grid.text(1, 11), "");
 
-  DaonsTableDblClick(s, grid, '.');
+  toggleListingMode(s, grid, '.');
   EXPECT_TRUE(s.ListVelocities);
   EXPECT_EQ(grid.text(1, 0), "u(x)");
   EXPECT_EQ(grid.text(2, 0), "u(y)");
@@ -99,7 +99,7 @@ TEST_F(ListingTest, HeadersAndRowsOfBothModes)
 
   // The second double click lists positions again, with fresh values.
   s.X[3] = 42;
-  DaonsTableDblClick(s, grid, '.');
+  toggleListingMode(s, grid, '.');
   EXPECT_FALSE(s.ListVelocities);
   EXPECT_EQ(grid.text(1, 0), "X");
   EXPECT_EQ(grid.text(1, 3), "42");

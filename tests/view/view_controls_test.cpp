@@ -1,10 +1,11 @@
-// The view controls: zoom, track bar, rotation buttons, drags, pan, numbers,
+// The view controls: zoom, step-size slider, rotation buttons, drags, pan, numbers,
 // spin, centre and the bottom panel's geometry.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "core/NumberText.h"
 #include "core/State.h"
 #include "figures/Figures.h"
 #include "support/TestSupport.h"
@@ -64,37 +65,76 @@ TEST_F(ViewControlsTest, ZoomButtons)
   for (const Case& c : cases) {
     s.View.ZoomStep = c.zoomStep;
     s.View.Scale = c.scale;
-    EXPECT_EQ(DaoBackClick(s, ctx), Drawn::Scene);
+    EXPECT_EQ(zoomOut(s, ctx), Drawn::Scene);
     EXPECT_SAME_BITS(s.View.Scale, c.zoomedOut) << static_cast<double>(c.scale);
     s.View.Scale = c.scale;
-    DaoForvardClick(s, ctx);
+    zoomIn(s, ctx);
     EXPECT_SAME_BITS(s.View.Scale, c.zoomedIn) << static_cast<double>(c.scale);
   }
   // The new scale is what the next drawing uses.
   EXPECT_EQ(s.View.ScrX[1], 203);  // round(200 + 1 * 5.5 / 2)
 }
 
-TEST_F(ViewControlsTest, TrackBarPositions)
+// The step-size slider "Amplitude": what the help promises of it, checked
+// through what the steps do.
+TEST_F(ViewControlsTest, StepSizeSliderSpansItsRangeInGrowingSteps)
 {
-  struct Case {
+  // The ends of the range: 0.0005 to 2 radians per press or pixel, 0.5 to 50
+  // per zoom step.
+  struct End {
     int position;
     Extended rot, zoom;
   };
-  const Case cases[] = {
-      {0, 0.0005L, 0.5L}, {1, 0.001L, 1}, {2, 0.002L, 2}, {3, 0.003L, 3}, {4, 0.005L, 5}, {5, 0.01L, 7},
-      {6, 0.05L, 10},     {7, 0.1L, 15},  {8, 0.5L, 20},  {9, 1, 30},     {10, 2, 50},
-  };
-  for (const Case& c : cases) {
-    EXPECT_TRUE(TrackBarChange(s.View, c.position));
-    EXPECT_SAME_BITS(s.View.RotStep, c.rot) << c.position;
-    EXPECT_SAME_BITS(s.View.ZoomStep, c.zoom) << c.position;
+  for (const End& e : {End{0, 0.0005L, 0.5L}, End{10, 2, 50}}) {
+    EXPECT_TRUE(setStepSizes(s.View, e.position));
+    EXPECT_SAME_BITS(s.View.RotStep, e.rot) << e.position;
+    EXPECT_SAME_BITS(s.View.ZoomStep, e.zoom) << e.position;
   }
+  // The slider starts in the middle, at the turn step the program starts
+  // with: a drag of 10 pixels turns by 0.1.
+  ASSERT_TRUE(setStepSizes(s.View, 5));
+  mouseDown(s.View, MouseButton::Left, 0, 0);
+  mouseUp(s, MouseButton::Left, 10, 0, ctx);
+  EXPECT_SAME_BITS(s.View.Phi, -(10 * 0.01L));
+  // At the top end one pixel of drag turns by 2 radians and zooming in adds
+  // 3 * 50.
+  ASSERT_TRUE(setStepSizes(s.View, 10));
+  s.View.Phi = 0;
+  mouseDown(s.View, MouseButton::Left, 0, 0);
+  mouseUp(s, MouseButton::Left, 1, 0, ctx);
+  EXPECT_SAME_BITS(s.View.Phi, Extended(-2));
+  s.View.Scale = 120;
+  zoomIn(s, ctx);
+  EXPECT_SAME_BITS(s.View.Scale, Extended(270));
+  canvas.clearCalls();
+
+  // Every position gives a larger step than the one before, and each step is
+  // the extended value of a short decimal (a double literal in the steps
+  // would not be).
+  Extended previousRot = 0, previousZoom = 0;
+  for (int position = 0; position <= 10; ++position) {
+    SCOPED_TRACE(position);
+    EXPECT_TRUE(setStepSizes(s.View, position));
+    const Extended rot = s.View.RotStep, zoom = s.View.ZoomStep;
+    EXPECT_GT(rot, previousRot);
+    EXPECT_GT(zoom, previousZoom);
+    EXPECT_GE(rot, 0.0005L);
+    EXPECT_LE(rot, 2);
+    EXPECT_GE(zoom, 0.5L);
+    EXPECT_LE(zoom, 50);
+    EXPECT_SAME_BITS(ParseExtended(FormatGeneral(rot)), rot);
+    EXPECT_SAME_BITS(ParseExtended(FormatGeneral(zoom)), zoom);
+    previousRot = rot;
+    previousZoom = zoom;
+  }
+
+  // Outside the slider's range nothing changes.
   for (int outside : {-1, 11, 1000}) {
-    EXPECT_FALSE(TrackBarChange(s.View, outside));
+    EXPECT_FALSE(setStepSizes(s.View, outside));
     EXPECT_SAME_BITS(s.View.RotStep, Extended(2)) << outside;
     EXPECT_SAME_BITS(s.View.ZoomStep, Extended(50)) << outside;
   }
-  EXPECT_TRUE(canvas.calls().empty());  // no redraw
+  EXPECT_TRUE(canvas.calls().empty());  // setting the steps draws nothing
 }
 
 TEST_F(ViewControlsTest, RotationButtonsInConfigurationView)
@@ -105,23 +145,23 @@ TEST_F(ViewControlsTest, RotationButtonsInConfigurationView)
     Extended change;
   };
   const Case cases[] = {
-      {RotationButton::DaoTeta, &ViewState::Teta, -0.01L},
-      {RotationButton::DaoTeta1, &ViewState::Teta, 0.01L},
-      {RotationButton::DaoPsi, &ViewState::Psi, -0.01L},
-      {RotationButton::DaoPsi1, &ViewState::Psi, 0.01L},
-      {RotationButton::DaoPhi, &ViewState::Phi, 0.01L},
-      {RotationButton::DaoPhi1, &ViewState::Phi, -0.01L},
+      {RotationButton::TetaMinus, &ViewState::Teta, -0.01L},
+      {RotationButton::TetaPlus, &ViewState::Teta, 0.01L},
+      {RotationButton::PsiMinus, &ViewState::Psi, -0.01L},
+      {RotationButton::PsiPlus, &ViewState::Psi, 0.01L},
+      {RotationButton::PhiPlus, &ViewState::Phi, 0.01L},
+      {RotationButton::PhiMinus, &ViewState::Phi, -0.01L},
   };
   for (const Case& c : cases) {
     s.View.Teta = s.View.Psi = s.View.Phi = 0;
-    EXPECT_EQ(RotationButtonClick(s, c.button, ctx), Drawn::Scene);
+    EXPECT_EQ(rotate(s, c.button, ctx), Drawn::Scene);
     EXPECT_SAME_BITS(s.View.*c.angle, c.change) << static_cast<int>(c.button);
     EXPECT_EQ(s.View.Teta + s.View.Psi + s.View.Phi, c.change) << "only one angle changes";
     ExpectNoIncrements();
   }
   // The picture is drawn with the new angle: Psi = -0.01 lifts (1, 0, 0).
   s.View.Teta = s.View.Psi = s.View.Phi = 0;
-  RotationButtonClick(s, RotationButton::DaoPsi1, ctx);
+  rotate(s, RotationButton::PsiPlus, ctx);
   EXPECT_EQ(s.View.ScrY[1], 150 - static_cast<int>(std::lround(60 * std::sin(0.01))));
 }
 
@@ -130,7 +170,7 @@ TEST_F(ViewControlsTest, RotationButtonInFigureViewTurnsOnceAndClearsOnlyItsIncr
   EnterFigureView();
   s.View.DTeta = 0.2L;
   const Extended x2 = s.DispX[2], y2 = s.DispY[2];  // point 2 is (1, 0, 0)
-  EXPECT_EQ(RotationButtonClick(s, RotationButton::DaoPhi, ctx), Drawn::Figure);
+  EXPECT_EQ(rotate(s, RotationButton::PhiPlus, ctx), Drawn::Figure);
   EXPECT_EQ(s.View.DPhi, 0);
   EXPECT_SAME_BITS(s.View.DTeta, 0.2L);
   EXPECT_NE(s.DispX[2], x2);
@@ -146,8 +186,8 @@ TEST_F(ViewControlsTest, LeftDragInConfigurationViewTurnsOnceAndLeavesNoIncremen
     for (MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Right}) {
       s.View.Phi = s.View.Teta = s.View.Psi = 0;
       s.View.Scale = 120;
-      FormMouseDown(s.View, button, 100, 100);
-      EXPECT_EQ(FormMouseUp(s, button, 110, 100, ctx), Drawn::Scene);
+      mouseDown(s.View, button, 100, 100);
+      EXPECT_EQ(mouseUp(s, button, 110, 100, ctx), Drawn::Scene);
       EXPECT_NEAR(static_cast<double>(button == MouseButton::Right ? s.View.Psi : s.View.Phi), -0.1, 1e-18);
       EXPECT_EQ(s.View.Teta, 0);
       ExpectNoIncrements();
@@ -156,21 +196,21 @@ TEST_F(ViewControlsTest, LeftDragInConfigurationViewTurnsOnceAndLeavesNoIncremen
   s.View.SpinOn = false;
   // Down by 20: Teta grows by 0.2, Phi keeps its value.
   s.View.Phi = -0.1L;
-  FormMouseDown(s.View, MouseButton::Left, 100, 100);
-  FormMouseUp(s, MouseButton::Left, 100, 120, ctx);
+  mouseDown(s.View, MouseButton::Left, 100, 100);
+  mouseUp(s, MouseButton::Left, 100, 120, ctx);
   EXPECT_NEAR(static_cast<double>(s.View.Teta), 0.2, 1e-18);
   EXPECT_NEAR(static_cast<double>(s.View.Phi), -0.1, 1e-18);
   // The right button keeps its own press point.
   EXPECT_EQ(s.View.RightDownY, 100);
   EXPECT_EQ(s.View.LeftDownY, 100);
-  FormMouseDown(s.View, MouseButton::Right, 1, 2);
+  mouseDown(s.View, MouseButton::Right, 1, 2);
   EXPECT_EQ(s.View.LeftDownX, 100);
 }
 
 TEST_F(ViewControlsTest, RightDragTurnsAboutYAndZooms)
 {
-  FormMouseDown(s.View, MouseButton::Right, 50, 50);
-  FormMouseUp(s, MouseButton::Right, 60, 40, ctx);
+  mouseDown(s.View, MouseButton::Right, 50, 50);
+  mouseUp(s, MouseButton::Right, 60, 40, ctx);
   EXPECT_NEAR(static_cast<double>(s.View.Psi), -0.1, 1e-18);
   EXPECT_SAME_BITS(s.View.Scale, Extended(150));  // dragging up enlarges
   ExpectNoIncrements();
@@ -180,8 +220,8 @@ TEST_F(ViewControlsTest, RightDragTurnsAboutYAndZooms)
   s.View.Psi = 0;
   s.Present[2] = 1;
   s.DispZ[2] = -3;
-  FormMouseDown(s.View, MouseButton::Right, 50, 50);
-  FormMouseUp(s, MouseButton::Right, 50, 90, ctx);
+  mouseDown(s.View, MouseButton::Right, 50, 50);
+  mouseUp(s, MouseButton::Right, 50, 90, ctx);
   EXPECT_EQ(s.View.Scale, 0);
   for (int i : {1, 2}) {
     EXPECT_EQ(s.View.ScrX[i], 200);
@@ -195,8 +235,8 @@ TEST_F(ViewControlsTest, PressAndReleaseAtOnePointOnlyRedraws)
   const ViewState before = s.View;
   for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
     canvas.clearCalls();
-    FormMouseDown(s.View, button, 70, 80);
-    FormMouseUp(s, button, 70, 80, ctx);
+    mouseDown(s.View, button, 70, 80);
+    mouseUp(s, button, 70, 80, ctx);
     EXPECT_SAME_BITS(s.View.Teta, before.Teta);
     EXPECT_SAME_BITS(s.View.Psi, before.Psi);
     EXPECT_SAME_BITS(s.View.Phi, before.Phi);
@@ -208,33 +248,33 @@ TEST_F(ViewControlsTest, PressAndReleaseAtOnePointOnlyRedraws)
 TEST_F(ViewControlsTest, FigureViewDragWithSpinKeepsTurning)
 {
   EnterFigureView();
-  ShowSpinClick(s.View);
+  toggleSpin(s.View);
   ASSERT_TRUE(s.View.SpinOn);
   // Point 2 is (1, 0, 0); a turn by c about z takes it to (cos c, sin c, 0).
   auto angleOfPoint2 = [&] {
     return std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2]));
   };
 
-  FormMouseDown(s.View, MouseButton::Left, 100, 100);
-  EXPECT_EQ(FormMouseUp(s, MouseButton::Left, 150, 100, ctx), Drawn::Figure);
+  mouseDown(s.View, MouseButton::Left, 100, 100);
+  EXPECT_EQ(mouseUp(s, MouseButton::Left, 150, 100, ctx), Drawn::Figure);
   EXPECT_SAME_BITS(s.View.DPhi, -50 * 0.01L);
   EXPECT_NEAR(angleOfPoint2(), -0.5, 1e-15);
 
-  EXPECT_EQ(TimerTimer(s, ctx), Drawn::Figure);
+  EXPECT_EQ(spinTick(s, ctx), Drawn::Figure);
   EXPECT_NEAR(angleOfPoint2(), -1.0, 1e-15);
 
-  // DaoPhi turns once more by -0.49 and ends the spin.
-  RotationButtonClick(s, RotationButton::DaoPhi, ctx);
+  // PhiPlus turns once more by -0.49 and ends the spin.
+  rotate(s, RotationButton::PhiPlus, ctx);
   EXPECT_NEAR(angleOfPoint2(), -1.49, 1e-15);
   ExpectNoIncrements();
-  TimerTimer(s, ctx);
+  spinTick(s, ctx);
   EXPECT_NEAR(angleOfPoint2(), -1.49, 1e-15);
 
-  // A new drag starts a new spin, and DaoStop ends it without turning.
-  FormMouseDown(s.View, MouseButton::Left, 100, 100);
-  FormMouseUp(s, MouseButton::Left, 110, 100, ctx);
+  // A new drag starts a new spin, and stopping the spin ends it without turning.
+  mouseDown(s.View, MouseButton::Left, 100, 100);
+  mouseUp(s, MouseButton::Left, 110, 100, ctx);
   EXPECT_NEAR(angleOfPoint2(), -1.59, 1e-15);
-  EXPECT_EQ(DaoStopClick(s, ctx), Drawn::Figure);
+  EXPECT_EQ(stopSpin(s, ctx), Drawn::Figure);
   ExpectNoIncrements();
   EXPECT_NEAR(angleOfPoint2(), -1.59, 1e-15);
 }
@@ -242,15 +282,15 @@ TEST_F(ViewControlsTest, FigureViewDragWithSpinKeepsTurning)
 TEST_F(ViewControlsTest, FigureViewDragWithoutSpinTurnsOnce)
 {
   EnterFigureView();
-  FormMouseDown(s.View, MouseButton::Left, 100, 100);
-  FormMouseUp(s, MouseButton::Left, 150, 100, ctx);
+  mouseDown(s.View, MouseButton::Left, 100, 100);
+  mouseUp(s, MouseButton::Left, 150, 100, ctx);
   ExpectNoIncrements();
   EXPECT_NEAR(std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2])), -0.5, 1e-15);
   canvas.clearCalls();
-  EXPECT_EQ(TimerTimer(s, ctx), Drawn::Nothing);
+  EXPECT_EQ(spinTick(s, ctx), Drawn::Nothing);
   EXPECT_TRUE(canvas.calls().empty());
-  EXPECT_TRUE(ShowSpinClick(s.View));
-  EXPECT_FALSE(ShowSpinClick(s.View));
+  EXPECT_TRUE(toggleSpin(s.View));
+  EXPECT_FALSE(toggleSpin(s.View));
   EXPECT_TRUE(canvas.calls().empty());  // no redraw from the menu item itself
 }
 
@@ -266,7 +306,7 @@ TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
                         {PanDirection::Down, 0, 5}};
   for (const Case& c : cases) {
     s.View.ShiftX = s.View.ShiftY = 0;
-    EXPECT_EQ(PanClick(s, c.direction, ctx), Drawn::Scene);
+    EXPECT_EQ(pan(s, c.direction, ctx), Drawn::Scene);
     EXPECT_EQ(s.View.ScrX[1], 260 + c.dx);
     EXPECT_EQ(s.View.ScrY[1], 150 + c.dy);
     EXPECT_EQ(canvas.pixelAt(260 + c.dx, 150 + c.dy), colors::Aqua);
@@ -274,7 +314,7 @@ TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
   s.View.Teta = 0.7L;
   s.View.DPsi = 0.2L;
   s.View.Scale = 33;
-  MoveToCenterClick(s, ctx);
+  moveToCenter(s, ctx);
   EXPECT_EQ(s.View.Scale, 120);
   EXPECT_EQ(s.View.ShiftX, 0);
   EXPECT_EQ(s.View.ShiftY, 0);
@@ -284,11 +324,11 @@ TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
 
 TEST_F(ViewControlsTest, ShowNumbersTogglesAndRedraws)
 {
-  EXPECT_EQ(ShowNumbersOfPointsClick(s, ctx), Drawn::Scene);
+  EXPECT_EQ(toggleNumbers(s, ctx), Drawn::Scene);
   EXPECT_TRUE(s.View.ShowNumbers);
   EXPECT_EQ(canvas.count(Kind::TextOut), 1u);
   canvas.clearCalls();
-  ShowNumbersOfPointsClick(s, ctx);
+  toggleNumbers(s, ctx);
   EXPECT_FALSE(s.View.ShowNumbers);
   EXPECT_EQ(canvas.count(Kind::TextOut), 0u);
   EXPECT_EQ(canvas.count(Kind::FillRect), 1u);
@@ -308,24 +348,24 @@ TEST_F(ViewControlsTest, CentreFromWindowSizeAndPaint)
 
   s.LastFileName = "a.var";
   s.FileName = "The easy square";
-  EXPECT_EQ(FormPaint(s, 703, 185, ctx), Drawn::Scene);
+  EXPECT_EQ(paint(s, 703, 185, ctx), Drawn::Scene);
   EXPECT_EQ(s.FileName, "a.var");
   EXPECT_EQ(s.View.ScrX[1], 352 + 60);
 
   EnterFigureView();
   s.FileName = "ThetraSpiral";
-  EXPECT_EQ(FormPaint(s, 600, 100, ctx), Drawn::Figure);
+  EXPECT_EQ(paint(s, 600, 100, ctx), Drawn::Figure);
   EXPECT_EQ(s.FileName, "ThetraSpiral");
   EXPECT_EQ(s.View.CenterX, 300);
-  EXPECT_EQ(FormResize(s, 500, 100, ctx), Drawn::Figure);
+  EXPECT_EQ(resize(s, 500, 100, ctx), Drawn::Figure);
   EXPECT_EQ(s.View.CenterX, 250);
 }
 
 TEST_F(ViewControlsTest, ResizeGeometryFromThePanelsLeftEdge)
 {
-  EXPECT_EQ(FormResizeGeometry(424, 161), (PanelGeometry{422, 132, 422, 419, 417, 64}));
-  EXPECT_EQ(FormResizeGeometry(430, 161).daonsTableDefaultColumnWidth, 65);  // 395/6 truncated
-  EXPECT_EQ(FormResizeGeometry(20, 10).daonsTableDefaultColumnWidth, -2);    // -15/6 truncated towards 0
+  EXPECT_EQ(panelGeometry(424, 161), (PanelGeometry{422, 132, 422, 419, 417, 64}));
+  EXPECT_EQ(panelGeometry(430, 161).listingColumnWidth, 65);  // 395/6 truncated
+  EXPECT_EQ(panelGeometry(20, 10).listingColumnWidth, -2);    // -15/6 truncated towards 0
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ class PictureWidget : public QWidget {
   // uncover), as the window's paint handler does.
   void present();
 
+  // The callbacks run inside the widget's event handlers and must not throw:
+  // give them guarded handlers (gui/Guarded.h), the paint's one a paint guard.
   std::function<void()> onPaintNeeded;
   std::function<void(Qt::MouseButton, QPoint)> onMouseDown;
   std::function<void(Qt::MouseButton, QPoint)> onMouseUp;

@@ -1,4 +1,4 @@
-#include "app/DialogProvider.h"
+#include "gui/DialogProvider.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -14,11 +14,11 @@ std::unique_ptr<DialogProvider>& Current()
   return provider;
 }
 
-QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::AcceptMode mode)
+QString RunFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
-  QFileDialog dialog(parent, QString(), spec.directory, spec.filter);
+  QFileDialog dialog(parent, QString(), options.directory, options.filter);
   dialog.setAcceptMode(mode);
-  dialog.setDefaultSuffix(spec.defaultSuffix);
+  dialog.setDefaultSuffix(options.defaultSuffix);
   // The open dialog accepts names of files that do not exist, as the Open
   // command reports a missing file itself.
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -28,20 +28,20 @@ QString RunFileDialog(QWidget* parent, const FileDialogSpec& spec, QFileDialog::
 
 }  // namespace
 
-QString DialogProvider::openFileName(QWidget* parent, const FileDialogSpec& spec)
+QString DialogProvider::openFileName(QWidget* parent, const FileDialogOptions& options)
 {
-  return RunFileDialog(parent, spec, QFileDialog::AcceptOpen);
+  return RunFileDialog(parent, options, QFileDialog::AcceptOpen);
 }
 
-QString DialogProvider::saveFileName(QWidget* parent, const FileDialogSpec& spec)
+QString DialogProvider::saveFileName(QWidget* parent, const FileDialogOptions& options)
 {
-  return RunFileDialog(parent, spec, QFileDialog::AcceptSave);
+  return RunFileDialog(parent, options, QFileDialog::AcceptSave);
 }
 
 void DialogProvider::showError(QWidget* parent, const QString& message)
 {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvaline"), ErrorReportText(message), QMessageBox::Ok,
-                  parent);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvaline"), ErrorReportText(message),
+                  QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -59,9 +59,15 @@ bool DialogProvider::confirm(QWidget* parent, const QString& caption, const QStr
   return box.exec() == QMessageBox::Yes;
 }
 
-int DialogProvider::exec(QDialog& dialog) { return dialog.exec(); }
+int DialogProvider::exec(QDialog& dialog)
+{
+  return dialog.exec();
+}
 
-DialogProvider& Dialogs() { return *Current(); }
+DialogProvider& Dialogs()
+{
+  return *Current();
+}
 
 std::unique_ptr<DialogProvider> SetDialogs(std::unique_ptr<DialogProvider> provider)
 {

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace korvaline {
 
-struct FileDialogSpec {
+struct FileDialogOptions {
   QString filter = QStringLiteral("Taons files (*.var)");
   QString defaultSuffix = QStringLiteral("var");
   QString directory;
@@ -21,8 +21,8 @@ class DialogProvider {
  public:
   virtual ~DialogProvider() = default;
   // An empty string means the user cancelled.
-  virtual QString openFileName(QWidget* parent, const FileDialogSpec& spec);
-  virtual QString saveFileName(QWidget* parent, const FileDialogSpec& spec);
+  virtual QString openFileName(QWidget* parent, const FileDialogOptions& options);
+  virtual QString saveFileName(QWidget* parent, const FileDialogOptions& options);
   // The application's error report: stop icon, caption "Korvaline", OK.
   virtual void showError(QWidget* parent, const QString& message);
   // An information box with a single OK button.

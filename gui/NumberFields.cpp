@@ -1,4 +1,4 @@
-#include "app/NumberFields.h"
+#include "gui/NumberFields.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -15,9 +15,15 @@ char DecimalSeparator()
   return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode()) : '.';
 }
 
-QString FormatNumber(Extended value) { return QString::fromStdString(FormatGeneral(value, DecimalSeparator())); }
+QString FormatNumber(Extended value)
+{
+  return QString::fromStdString(FormatGeneral(value, DecimalSeparator()));
+}
 
-Extended ReadNumber(const QString& text) { return ParseExtended(text.toStdString(), DecimalSeparator()); }
+Extended ReadNumber(const QString& text)
+{
+  return ParseExtended(text.toStdString(), DecimalSeparator());
+}
 
 bool NumberKeyFilter::Accepts(QChar c)
 {
@@ -33,8 +39,12 @@ bool NumberKeyFilter::eventFilter(QObject* watched, QEvent* event)
   if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   switch (key->key()) {
-    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Tab: case Qt::Key_Backtab:
-    case Qt::Key_Escape: case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Backspace:
       return false;
     default:
       break;

@@ -1,0 +1,106 @@
+#pragma once
+// The dialog provider of the GUI tests: every modal interaction is answered
+// by a script instead of a person and recorded, so that a test can check what
+// the user would have seen. A question that the script does not answer fails
+// the test (a person would have been asked); so does, with
+// `reportsAreFailures`, an error or information box.
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QStringList>
+#include <deque>
+#include <memory>
+
+#include "gui/DialogProvider.h"
+
+namespace korvaline::test {
+
+class ScriptedDialogs : public DialogProvider {
+ public:
+  std::deque<QString> fileAnswers;  // answers of the next file dialogs; "" cancels
+  std::deque<bool> confirmAnswers;
+  std::deque<int> execResults;  // results of the next modal dialogs
+  bool reportsAreFailures = false;
+
+  // What was shown: the error reports as the user reads them (with the full
+  // stop), "caption: text" of information boxes and questions, and
+  // "open|save filter suffix" of file dialogs.
+  QStringList errors, informations, confirmations, fileDialogs;
+
+  QString openFileName(QWidget*, const FileDialogOptions& options) override
+  {
+    return nextFile("open", options);
+  }
+  QString saveFileName(QWidget*, const FileDialogOptions& options) override
+  {
+    return nextFile("save", options);
+  }
+  void showError(QWidget*, const QString& message) override
+  {
+    errors << ErrorReportText(message);
+    if (reportsAreFailures) ADD_FAILURE() << "unexpected error box: " << errors.back().toStdString();
+  }
+  void showInformation(QWidget*, const QString& caption, const QString& text) override
+  {
+    informations << caption + ": " + text;
+    if (reportsAreFailures) ADD_FAILURE() << "unexpected information: " << informations.back().toStdString();
+  }
+  bool confirm(QWidget*, const QString& caption, const QString& text) override
+  {
+    confirmations << caption + ": " + text;
+    if (confirmAnswers.empty()) {
+      ADD_FAILURE() << "unanswered question: " << confirmations.back().toStdString();
+      return false;
+    }
+    const bool answer = confirmAnswers.front();
+    confirmAnswers.pop_front();
+    return answer;
+  }
+  int exec(QDialog& dialog) override
+  {
+    if (execResults.empty()) {
+      ADD_FAILURE() << "unanswered modal dialog: " << dialog.windowTitle().toStdString();
+      return QDialog::Rejected;
+    }
+    const int r = execResults.front();
+    execResults.pop_front();
+    return r;
+  }
+
+ private:
+  QString nextFile(const char* kind, const FileDialogOptions& options)
+  {
+    fileDialogs << QString::fromLatin1(kind) + " " + options.filter + " " + options.defaultSuffix;
+    if (fileAnswers.empty()) {
+      ADD_FAILURE() << "unanswered file dialog: " << fileDialogs.back().toStdString();
+      return {};
+    }
+    const QString answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+  }
+};
+
+// Puts a script in place of the program's dialogs for its lifetime.
+class ScopedScriptedDialogs {
+ public:
+  ScopedScriptedDialogs()
+  {
+    auto owned = std::make_unique<ScriptedDialogs>();
+    m_dialogs = owned.get();
+    m_previous = SetDialogs(std::move(owned));
+  }
+  ~ScopedScriptedDialogs() { SetDialogs(std::move(m_previous)); }
+  ScopedScriptedDialogs(const ScopedScriptedDialogs&) = delete;
+  ScopedScriptedDialogs& operator=(const ScopedScriptedDialogs&) = delete;
+
+  ScriptedDialogs* operator->() const { return m_dialogs; }
+  ScriptedDialogs& operator*() const { return *m_dialogs; }
+
+ private:
+  ScriptedDialogs* m_dialogs = nullptr;
+  std::unique_ptr<DialogProvider> m_previous;
+};
+
+}  // namespace korvaline::test
