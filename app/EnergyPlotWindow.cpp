@@ -20,46 +20,6 @@
 
 namespace korvaline {
 
-// ---- EnergySeries ----
-
-EnergySeries::EnergySeries(std::size_t maxPoints) : m_maxPoints(std::max<std::size_t>(maxPoints, 2)) {}
-
-bool EnergySeries::wants(std::int32_t pass) const
-{
-  if (m_points.empty()) return true;
-  const std::int64_t last = m_points.back().pass;
-  return pass <= last || pass >= last + m_spacing;
-}
-
-void EnergySeries::add(std::int32_t pass, const Energies& energies)
-{
-  if (!m_points.empty() && pass <= m_points.back().pass) clear();
-  if (!wants(pass)) return;
-  if (m_points.size() >= m_maxPoints) {
-    // Keep the first point and every other one after it; the spacing of the
-    // kept points doubles, and so does that of the points to come.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_points.size(); i += 2) m_points[kept++] = m_points[i];
-    m_points.resize(kept);
-    m_spacing = m_spacing > std::numeric_limits<std::int32_t>::max() / 2 ? m_spacing : m_spacing * 2;
-    if (!wants(pass)) return;
-  }
-  m_points.push_back(Point{pass, energies});
-}
-
-void EnergySeries::clear()
-{
-  m_points.clear();
-  m_spacing = 1;
-}
-
-std::string EnergySeries::csv() const
-{
-  std::string text = EnergyCsvHeader() + '\n';
-  for (const Point& p : m_points) text += EnergyCsvLine(p.pass, p.energies) + '\n';
-  return text;
-}
-
 // ---- The drawing ----
 
 namespace {
@@ -89,16 +49,6 @@ std::optional<double> Plottable(Extended v)
   return d;
 }
 
-// A step of 1, 2 or 5 times a power of ten that divides `range` into about
-// `ticks` parts.
-double NiceStep(double range, int ticks)
-{
-  const double raw = range / ticks;
-  const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-  const double f = raw / magnitude;
-  return (f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10) * magnitude;
-}
-
 QString TickText(double value, double step)
 {
   QString text;
@@ -111,10 +61,7 @@ QString TickText(double value, double step)
   return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
 }
 
-struct Range {
-  double lo = 0, hi = 0;
-  double span() const { return hi - lo; }
-};
+using Range = PlotAxis;
 
 }  // namespace
 
@@ -147,36 +94,14 @@ void EnergyPlotCanvas::paint()
   p.fillRect(rect(), Qt::white);
   p.setRenderHint(QPainter::Antialiasing);
   const QFontMetrics fm = p.fontMetrics();
-  const auto& points = m_series.points();
 
   // Autoscale over the finite values of all three curves.
-  Range x, y;
-  bool any = false;
-  for (const auto& point : points) {
-    for (const Curve& c : kCurves) {
-      const std::optional<double> v = Plottable(point.energies.*c.member);
-      if (!v) continue;
-      if (!any) {
-        x = {double(point.pass), double(point.pass)};
-        y = {*v, *v};
-        any = true;
-      }
-      x.lo = std::min(x.lo, double(point.pass));
-      x.hi = std::max(x.hi, double(point.pass));
-      y.lo = std::min(y.lo, *v);
-      y.hi = std::max(y.hi, *v);
-    }
-  }
-  if (x.span() <= 0) x.hi = x.lo + 1;
-  if (y.span() <= std::abs(y.hi) * 1e-12) {
-    const double pad = y.hi != 0 ? std::abs(y.hi) * 0.01 : 1.0;
-    y.lo -= pad;
-    y.hi += pad;
-  }
-  const double yStep = NiceStep(y.span(), 5);
-  y.lo = std::floor(y.lo / yStep) * yStep;
-  y.hi = std::ceil(y.hi / yStep) * yStep;
-  const double xStep = std::max(1.0, NiceStep(x.span(), 6));
+  const PlotScale scale = AutoScale(m_series);
+  const bool any = scale.any;
+  const Range& x = scale.pass;
+  const Range& y = scale.energy;
+  const double yStep = y.step;
+  const double xStep = x.step;
 
   // Room for the tick labels of the y axis, whatever their length.
   int labelWidth = 0;

@@ -15,46 +15,12 @@
 
 #include "core/State.h"
 #include "core/dynamics/Energy.h"
+#include "session/EnergySeries.h"
 
 class QLabel;
 class QPushButton;
 
 namespace korvaline {
-
-// The points of the plot, in the order of the passes. At most `maxPoints` are
-// held: when full, every other point goes and from then on a pass is taken
-// only when it lies at least twice as far past the last point as before, so a
-// long run keeps its whole course at a coarser grain.
-class EnergySeries {
- public:
-  struct Point {
-    std::int32_t pass = 0;
-    Energies energies;
-  };
-
-  explicit EnergySeries(std::size_t maxPoints = 100000);
-
-  // Whether add(pass, …) would keep a point: false for the passes that the
-  // thinning skips, so that their energies need not be computed.
-  bool wants(std::int32_t pass) const;
-  // A pass count that does not grow means that the count started again (a
-  // configuration was loaded): the series starts afresh with this point.
-  void add(std::int32_t pass, const Energies& energies);
-  void clear();
-
-  const std::vector<Point>& points() const { return m_points; }
-  // The least distance in passes between two points taken from now on.
-  std::int32_t spacing() const { return m_spacing; }
-
-  // EnergyCsvHeader, then one EnergyCsvLine per point, every line ended by
-  // '\n': the format of `korvaline-cli run --energy-csv`.
-  std::string csv() const;
-
- private:
-  std::size_t m_maxPoints;
-  std::int32_t m_spacing = 1;
-  std::vector<Point> m_points;
-};
 
 class EnergyPlotCanvas;
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
@@ -11,20 +12,23 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
 #include "app/AboutBox.h"
+#include "app/EnergyPlotWindow.h"
 #include "app/Widgets.h"
 #include "editor/EditDlg.h"
-#include "files/StartFile.h"
+#include "core/ConfigurationNumbers.h"
 #include "gui/DialogProvider.h"
 #include "gui/Guarded.h"
 #include "gui/NumberFields.h"
 #include "gui/ScopeGuard.h"
 #include "gui/WindowFont.h"
+#include "session/StartUp.h"
 #include "view/Rotation.h"
 #include "view/SceneDrawing.h"
 #include "view/gui/ListingModel.h"
@@ -50,6 +54,8 @@ TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_sta
   m_canvas = std::make_unique<QImageCanvas>(m_picture->image());
   m_runTimer.setInterval(0);
   m_spinTimer.setInterval(300);
+  if (const QScreen* display = screen(); display && display->refreshRate() > 0)
+    m_frameInterval = std::clamp(static_cast<int>(1000 / display->refreshRate()), 8, 50);
   connectHandlers();
   m_spinTimer.start();
 
@@ -120,7 +126,7 @@ void TMainForm::connectHandlers()
   m_picture->onMouseUp = guardedHandler([this](Qt::MouseButton b, QPoint at) { pictureMouseUp(b, at); });
   connectGuarded(m_listingTable, &QTableView::doubleClicked, this, [this] { toggleListingMode(); });
   connectGuarded(m_commentEdit, &QPlainTextEdit::textChanged, this,
-                 [this] { m_state.CommentChanged = true; });
+                 [this] { m_commentChanged = true; });
   // The scene shows the mode and the diagonal marks: show a change at once
   // rather than at the next redraw.
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_taoscopeButton, m_diagonalCheck}) {
@@ -182,35 +188,36 @@ void TMainForm::startUp()
 void TMainForm::runStartUp()
 {
   SetCenter(m_state.View, width(), panelTop());
-  m_state.View.Scale = 120;
-  m_state.View.DTeta = m_state.View.DPsi = m_state.View.DPhi = 0;
-  m_state.FigureView = true;
-  m_state.BodyCount = MaxSlots;
-  m_state.FigureNo = 1;
-  RotFromIncrements(m_state.View);
-
+  Shown shown;
   {
-    // What the last configuration's loading got to is shown even when it
-    // fails part-way.
-    StartupLoad outcome;
-    const auto showOutcome = onExit([this, &outcome] {
-      m_goButton->setEnabled(outcome.goEnabled);
-      if (outcome.fnameText) m_fileNameField->setText(QString::fromStdString(*outcome.fnameText));
-      if (outcome.commentText) {
-        const QString text = QString::fromStdString(*outcome.commentText);
-        if (text != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(text);
-      }
-    });
-    LoadLastConfiguration(m_state, outcome);
+    // What start-up got to is shown even when it fails part-way.
+    const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
+    StartUp(m_state, shown);
   }
-
-  m_state.View.PanStep = 5;
-  m_state.View.ZoomStep = 3;
-  m_state.View.RotStep = 0.01L;
-  FillListing();
-  showParameters();
-  m_state.Stopped = true;
   m_stepSizeSlider->setFocus();  // the first control of the tab order
+}
+
+void TMainForm::showChanges(const Shown& shown)
+{
+  if (shown.goEnabled) m_goButton->setEnabled(*shown.goEnabled);
+  if (shown.zeroEnabled) m_zeroVelocitiesButton->setEnabled(*shown.zeroEnabled);
+  if (shown.fileNameText) {
+    m_fileNameField->setText(QFile::decodeName(QByteArray::fromStdString(*shown.fileNameText)));
+    m_fileNameField->setCursorPosition(0);  // a long name shows its beginning
+  }
+  if (shown.commentary) {
+    const QString text = QString::fromStdString(shown.commentary->text);
+    if (text != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(text);
+    m_commentEncoding = shown.commentary->legacy;
+  }
+  if (shown.passCountReset) m_passCountLabel->setText(QStringLiteral("0"));
+  if (shown.picture) Redraw();
+  if (shown.listing) FillListing();
+  if (shown.parameterFields) showParameters();
+  if (shown.configurationReplaced && m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
+  if (shown.recentFile) rememberRecentFile(*shown.recentFile);
+  if (shown.information)
+    Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*shown.information));
 }
 
 int TMainForm::panelTop() const
@@ -265,28 +272,17 @@ QString TMainForm::listingText(int column, int row) const
 
 void TMainForm::showParameters()
 {
-  const std::pair<QLineEdit*, Extended> fields[] = {
-      {m_dtField, m_state.dt}, {m_a1Field, m_state.A1}, {m_b1Field, m_state.B1}, {m_a2Field, m_state.A2},
-      {m_b2Field, m_state.B2}, {m_c2Field, m_state.C2}, {m_d2Field, m_state.D2}, {m_a3Field, m_state.A3},
-      {m_b3Field, m_state.B3}, {m_c3Field, m_state.C3}, {m_d3Field, m_state.D3}};
-  for (const auto& [field, value] : fields) field->setText(FormatNumber(value));
+  for (const ConfigurationNumber& number : ConfigurationNumbers) {
+    auto* field = m_controlPanel->findChild<QLineEdit*>(QString::fromLatin1(number.fieldName));
+    field->setText(FormatNumber(m_state.*number.member));
+    field->setCursorPosition(0);
+  }
 }
 
 void TMainForm::readParameterField(QLineEdit* field)
 {
-  Extended* target = field == m_dtField   ? &m_state.dt
-                     : field == m_a1Field ? &m_state.A1
-                     : field == m_b1Field ? &m_state.B1
-                     : field == m_a2Field ? &m_state.A2
-                     : field == m_b2Field ? &m_state.B2
-                     : field == m_c2Field ? &m_state.C2
-                     : field == m_d2Field ? &m_state.D2
-                     : field == m_a3Field ? &m_state.A3
-                     : field == m_b3Field ? &m_state.B3
-                     : field == m_c3Field ? &m_state.C3
-                     : field == m_d3Field ? &m_state.D3
-                                          : nullptr;
-  if (target) *target = ReadNumber(field->text());
+  const ConfigurationNumber* number = NumberOfField(field->objectName().toStdString());
+  if (number) m_state.*number->member = ReadNumber(field->text());
 }
 
 void TMainForm::paintPicture()

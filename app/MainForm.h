@@ -10,11 +10,15 @@
 // app/CONTROLS.md maps each one to its member and handler here.
 
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 #include <string>
 
+#include <optional>
+
 #include "core/State.h"
+#include "session/Shown.h"
 #include "view/ViewControls.h"
 
 class QAction;
@@ -86,6 +90,9 @@ class TMainForm : public QMainWindow {
   // Start-up (MainForm.cpp).
   void runStartUp();
 
+  // Shows what a command changed (session/Shown.h).
+  void showChanges(const Shown& shown);
+
   // Drawing and showing.
   int panelTop() const;
   SceneSwitches sceneSwitches() const;
@@ -100,6 +107,11 @@ class TMainForm : public QMainWindow {
   // The run and its controls (MainFormRun.cpp).
   void toggleRun();
   void runOnePass();
+  // Shows the pass just made: the pass count (when shown), the picture and,
+  // when asked, the listing.
+  void showPass(bool withListing);
+  // At the end of a run: the last pass, if not shown yet, and the listing.
+  void showLastPass();
   void enterIdleLook();
   void enterRunningLook();
   void zeroVelocities();
@@ -130,14 +142,13 @@ class TMainForm : public QMainWindow {
   void newConfiguration();
   void openConfiguration();
   // Open with the file name given (Open's dialog, a recent file).
-  void openConfigurationFile(const QString& name);
+  void openConfigurationFile(const std::string& name);
   void saveConfiguration();
   void saveConfigurationAs();
   // Save dialog; on a chosen name: FileName and the file name field take
   // it, the configuration is written and the start file names it. False on
   // cancel.
   bool saveUnderChosenName();
-  void loadCommentary(const std::string& name);
   void offerToSaveCommentary();
   void showEnglishHelp();
   void showRussianHelp();
@@ -148,14 +159,18 @@ class TMainForm : public QMainWindow {
   void showEnergyPlot();
   void toggleTrajectoryRecording();
   void importXyz();
-  // Hooks of the extras: after every pass of a run; after a configuration was
-  // loaded (`recentName`: the file it came from or was saved to, or empty);
-  // after a configuration file was saved under a chosen name.
+  // After every pass of a run: the energy plot and the recording.
   void afterPass();
-  void configurationLoaded(const std::string& recentName);
   void rememberRecentFile(const std::string& name);
 
   State& m_state;
+  // The window's own switches: the pass count shown during a run, and a
+  // commentary edited since it was loaded or saved.
+  bool m_showPassCount = false;
+  bool m_commentChanged = false;
+  // The encoding of the commentary's file: its Windows code page, or none
+  // for UTF-8.
+  std::optional<LegacyCodePage> m_commentEncoding;
 
   // The picture and the bottom panel.
   PictureWidget* m_picture = nullptr;
@@ -216,6 +231,9 @@ class TMainForm : public QMainWindow {
   TAboutBox* m_aboutBox = nullptr;
   QTimer m_runTimer;   // schedules the passes of a run on the event loop
   QTimer m_spinTimer;  // the 300 ms view timer
+  QElapsedTimer m_shownClock;  // since the last pass shown during a run
+  int m_frameInterval = 16;    // ms between passes shown: the screen's rate
+  bool m_passUnshown = false;  // the latest pass is not shown yet
   std::int32_t m_passCounter = 0;
   std::unique_ptr<QImageCanvas> m_canvas;
   EnergyPlotWindow* m_energyPlot = nullptr;  // made when first shown

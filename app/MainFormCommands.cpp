@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -18,7 +19,8 @@
 #include "figures/Figures.h"
 #include "files/CommentFile.h"
 #include "files/StartFile.h"
-#include "files/TaonsCommand.h"
+#include "session/ConfigurationCommands.h"
+#include "session/ShowTaons.h"
 #include "files/VarRecord.h"
 #include "gui/DialogProvider.h"
 #include "gui/NumberFields.h"
@@ -118,30 +120,18 @@ void TMainForm::setConfigurationControls(bool enabled)
 void TMainForm::showSpiral()
 {
   if (!m_state.Stopped) return;  // the submenu is disabled during a run
-  m_state.FigureView = true;
-  BuildFigure(m_state);
-  setConfigurationControls(false);
-  Redraw();
+  Shown shown;
+  ShowSpiral(m_state, shown);
+  showChanges(shown);
 }
 
 void TMainForm::showTaons()
 {
   if (!m_state.Stopped) return;  // the submenu is disabled during a run
   TaonsResult result;
-  {
-    // What the command got to is shown even when it fails part-way.
-    const auto showResult = onExit([this, &result] {
-      setConfigurationControls(true);
-      if (result.fnameText) m_fileNameField->setText(QString::fromStdString(*result.fnameText));
-    });
-    TaonsCommand(m_state, result);
-  }
-  if (result.message)
-    Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*result.message));
-  if (result.redraw) {
-    DrawSceneNow();
-    FillListing();
-  }
+  // What the command got to is shown even when it fails part-way.
+  const auto showWhatChanged = onExit([this, &result] { showChanges(result); });
+  ShowTaons(m_state, result);
 }
 
 // ---- File commands ----
@@ -149,48 +139,30 @@ void TMainForm::showTaons()
 void TMainForm::newConfiguration()
 {
   if (Dialogs().exec(*m_editor) != QDialog::Accepted) return;
-  m_state.FigureView = false;
-  setConfigurationControls(true);
-  m_fileNameField->setText(QString::fromStdString(m_state.FileName));
-  m_state.StepCount = 0;
-  m_passCountLabel->setText(QStringLiteral("0"));
-  DrawSceneNow();
-  FillListing();
-  showParameters();
-  // The editor's OK saved under the start file's name (or, its file dialog
-  // cancelled, that is still the last file).
-  configurationLoaded(m_state.LastFileName);
+  Shown shown;
+  ShowEditedConfiguration(m_state, shown);
+  showChanges(shown);
 }
 
 void TMainForm::openConfiguration()
 {
   const QString name = Dialogs().openFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
-  openConfigurationFile(name);
+  openConfigurationFile(QFile::encodeName(name).toStdString());
 }
 
-void TMainForm::openConfigurationFile(const QString& name)
+void TMainForm::openConfigurationFile(const std::string& name)
 {
-  m_state.FigureView = false;
-  setConfigurationControls(true);
-  m_state.FileName = name.toStdString();
-  m_fileNameField->setText(name);
-  if (const int code = ReadVarFile(m_state, m_state.FileName)) throw InOutError(code);
-  WriteStartFile(m_state, m_state.FileName);
-  VarRecToState(m_state);
-  m_state.StepCount = 0;
-  m_passCountLabel->setText(QStringLiteral("0"));
-  DrawSceneNow();
-  FillListing();
-  showParameters();
-  loadCommentary(m_state.FileName);
-  configurationLoaded(m_state.FileName);
+  Shown shown;
+  const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
+  OpenConfiguration(m_state, name, shown);
 }
 
 void TMainForm::saveConfiguration()
 {
-  if (m_state.FigureView) return;
-  WriteVarFile(m_state, m_state.FileName);
+  // Without a configuration file behind the picture Save asks for a name,
+  // as Save As does.
+  if (SaveConfiguration(m_state) == SaveOutcome::NeedsName) saveUnderChosenName();
 }
 
 void TMainForm::saveConfigurationAs()
@@ -203,30 +175,37 @@ bool TMainForm::saveUnderChosenName()
 {
   const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return false;
-  m_state.FileName = name.toStdString();
-  m_fileNameField->setText(name);
-  WriteVarFile(m_state, m_state.FileName);
-  WriteStartFile(m_state, m_state.FileName);
-  rememberRecentFile(m_state.FileName);
+  Shown shown;
+  const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
+  SaveConfigurationAs(m_state, QFile::encodeName(name).toStdString(), shown);
   return true;
 }
 
 // ---- Commentary ----
 
-void TMainForm::loadCommentary(const std::string& name)
-{
-  const std::optional<std::string> text = LoadCommentText(name);
-  if (!text) return;
-  const QString memo = QString::fromStdString(*text);
-  if (memo != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(memo);
-}
-
 void TMainForm::offerToSaveCommentary()
 {
-  if (!m_state.CommentChanged) return;
-  m_state.CommentChanged = false;
-  if (Dialogs().confirm(this, QStringLiteral("Confirm"), QStringLiteral("The text was changed. Save now?")))
-    SaveCommentText(m_state.FileName, m_commentEdit->toPlainText().toStdString());
+  // A commentary belongs to a configuration file: while none is behind the
+  // picture the change waits for one.
+  if (!m_commentChanged || !m_state.HasFile) return;
+  m_commentChanged = false;
+  if (!Dialogs().confirm(this, QStringLiteral("Confirm"), QStringLiteral("The text was changed. Save now?")))
+    return;
+  const std::string text = m_commentEdit->toPlainText().toStdString();
+  try {
+    SaveCommentary(m_state.FileName, text, m_commentEncoding);
+  } catch (const UnrepresentableText& e) {
+    const QString question =
+        QStringLiteral("The commentary holds characters that %1 cannot store (the first is \"%2\"). "
+                       "Save it in UTF-8 instead?")
+            .arg(QString::fromLatin1(CodePageName(e.page())), QString::fromStdString(e.character()));
+    if (!Dialogs().confirm(this, QStringLiteral("Confirm"), question)) {
+      m_commentChanged = true;  // not saved: still a change
+      return;
+    }
+    SaveCommentary(m_state.FileName, text);
+    m_commentEncoding.reset();
+  }
 }
 
 // ---- Help ----

@@ -3,6 +3,7 @@
 // Everything here is off until its menu item is used.
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 #include "app/TrajectoryRecording.h"
 #include "app/Widgets.h"
 #include "files/ExtendedXyz.h"
+#include "session/ConfigurationCommands.h"
 #include "gui/DialogProvider.h"
 #include "gui/ScopeGuard.h"
 
@@ -46,12 +48,6 @@ void TMainForm::afterPass()
     const auto recordingEnded = onFailure([this] { m_recordTrajectoryAction->setChecked(false); });
     m_recording->frame(m_state, FrameInfo(m_state, taoscope));
   }
-}
-
-void TMainForm::configurationLoaded(const std::string& recentName)
-{
-  if (m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
-  if (!recentName.empty()) rememberRecentFile(recentName);
 }
 
 void TMainForm::rememberRecentFile(const std::string& name)
@@ -97,27 +93,11 @@ void TMainForm::importXyz()
   const QString name = Dialogs().openFileName(this, XyzDialog());
   if (name.isEmpty()) return;
   // Throws before anything has changed when the file is unreadable or bad.
-  XyzFrameHeader header;
-  ImportXyzFrameAndHeader(m_state, name.toStdString(), 0, header);
-  // A frame that names dt and the parameters (as recorded trajectories and
-  // `korvaline-cli export` do) gives them back too; others keep them.
-  if (header.hasDt) m_state.dt = header.dt;
-  Extended* const parameters[10] = {&m_state.A1, &m_state.B1, &m_state.A2, &m_state.B2, &m_state.C2,
-                                    &m_state.D2, &m_state.A3, &m_state.B3, &m_state.C3, &m_state.D3};
-  for (int p = 0; p < 10; ++p)
-    if (header.hasParameter[p]) *parameters[p] = header.parameter[p];
-  // Shown like an opened configuration. FileName and the start file stay:
-  // the .xyz file is no configuration file, and Save must not write a
-  // configuration record over it, nor the next start-up read one from it.
-  m_state.FigureView = false;
-  setConfigurationControls(true);
-  m_fileNameField->setText(name);
-  m_state.StepCount = 0;
-  m_passCountLabel->setText(QStringLiteral("0"));
-  DrawSceneNow();
-  FillListing();
-  showParameters();
-  configurationLoaded(std::string());
+  // The imported configuration is untitled: Save asks for a name, so that no
+  // configuration record is ever written over the .xyz file or the last one.
+  Shown shown;
+  ImportXyzConfiguration(m_state, QFile::encodeName(name).toStdString(), shown);
+  showChanges(shown);
 }
 
 }  // namespace korvaline

@@ -13,6 +13,7 @@
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "core/dynamics/Stepping.h"
+#include "session/ConfigurationCommands.h"
 #include "gui/ScopeGuard.h"
 
 namespace korvaline {
@@ -23,12 +24,14 @@ void TMainForm::toggleRun()
     enterRunningLook();
     m_state.Stopped = false;
     m_passCounter = m_state.StepCount;
+    m_shownClock.invalidate();
     m_runTimer.start();
   } else {
     enterIdleLook();
     m_state.Stopped = true;
     // The pass in progress, if any, has finished: passes are whole events.
     m_runTimer.stop();
+    showLastPass();
   }
 }
 
@@ -41,18 +44,39 @@ void TMainForm::runOnePass()
   const PassSwitches switches{m_constructionCheck->isChecked(), m_coolCheck->isChecked(),
                               m_warmCheck->isChecked(), m_taoscopeButton->isChecked()};
   {
-    // A floating-point error ends the run: back to idle, then the error box.
+    // A floating-point error ends the run: back to idle, the last completed
+    // pass shown, then the error box.
     const auto endRun = onFailure([this] {
       m_runTimer.stop();
       m_state.Stopped = true;
       enterIdleLook();
+      showLastPass();
     });
     m_passCounter = RunPass(m_state, switches, m_passCounter);
   }
-  if (m_state.ShowTime) m_passCountLabel->setText(QString::number(m_state.StepCount));
-  DrawSceneNow();
-  if (m_showListingCheck->isChecked()) FillListing();
+  m_passUnshown = true;
+  // The screen shows a few dozen pictures a second; drawing and listing every
+  // pass would cost the run more than the passes themselves. The latest pass
+  // is shown at the screen's rate, and whatever pass ends the run.
+  if (!m_shownClock.isValid() || m_shownClock.elapsed() >= m_frameInterval) showPass(m_showListingCheck->isChecked());
   afterPass();
+}
+
+void TMainForm::showPass(bool withListing)
+{
+  m_shownClock.start();
+  m_passUnshown = false;
+  if (m_showPassCount) m_passCountLabel->setText(QString::number(m_state.StepCount));
+  DrawSceneNow();
+  if (withListing) FillListing();
+}
+
+void TMainForm::showLastPass()
+{
+  if (m_passUnshown) showPass(m_showListingCheck->isChecked());
+  // As after every paint of the configuration, the listing shows the state,
+  // whether it followed the run or not.
+  if (!m_state.FigureView) FillListing();
 }
 
 void TMainForm::enterRunningLook()
@@ -89,19 +113,19 @@ void TMainForm::enterIdleLook()
 
 void TMainForm::zeroVelocities()
 {
-  if (m_state.FigureView || !m_state.Stopped) return;
-  ZeroVelocities(m_state);
+  Shown shown;
+  if (!ZeroVelocitiesCommand(m_state, shown)) return;
   m_zeroVelocitiesButton->setText(QStringLiteral("Yes Null"));
   QPalette p = m_zeroVelocitiesButton->palette();
   p.setColor(QPalette::ButtonText, QColor(128, 0, 0));
   m_zeroVelocitiesButton->setPalette(p);
-  FillListing();
+  showChanges(shown);
   saveUnderChosenName();
 }
 
 void TMainForm::togglePassCountDisplay()
 {
-  m_state.ShowTime = !m_state.ShowTime;
+  m_showPassCount = !m_showPassCount;
 }
 
 }  // namespace korvaline

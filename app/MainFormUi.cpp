@@ -127,13 +127,13 @@ void TMainForm::buildMenus()
   m_saveAsAction = MakeAction(this, file, "Saveas1", QStringLiteral("Save As ..."), QKeySequence());
   file->addSeparator();
   m_importXyzAction =
-      MakeAction(this, file, "ImportXyz1", QString::fromUtf8("Import XYZ\u2026"), QKeySequence());
+      MakeAction(this, file, "ImportXyz1", QString::fromUtf8("Import XYZ\u2026"), QKeySequence(Qt::CTRL | Qt::Key_I));
   m_recordTrajectoryAction = MakeAction(this, file, "RecordTrajectory1",
                                         QString::fromUtf8("Record Trajectory\u2026"), QKeySequence());
   m_recordTrajectoryAction->setCheckable(true);
   file->addSeparator();
   m_recentFiles = new RecentFiles(
-      file, [this](const QString& name) { openConfigurationFile(name); }, this);
+      file, [this](const std::string& name) { openConfigurationFile(name); }, this);
   file->addSeparator();
   m_exitAction = MakeAction(this, file, "Exit1", QStringLiteral("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 
 #include "core/Errors.h"
@@ -24,13 +25,13 @@ QString ItemText(int number, const QString& name, const QMenu& menu)
 
 }  // namespace
 
-RecentFiles::RecentFiles(QMenu* menu, std::function<void(const QString&)> open, QObject* parent)
+RecentFiles::RecentFiles(QMenu* menu, std::function<void(const std::string&)> open, QObject* parent)
     : QObject(parent), m_menu(menu), m_open(std::move(open))
 {
   for (std::size_t i = 0; i < RecentFilesList::MaxEntries; ++i) {
     auto* item = new QAction(menu);
     item->setVisible(false);
-    connectGuarded(item, &QAction::triggered, this, [this, item] { m_open(item->data().toString()); });
+    connectGuarded(item, &QAction::triggered, this, [this, item] { m_open(item->data().toByteArray().toStdString()); });
     menu->addAction(item);
     m_items << item;
   }
@@ -60,8 +61,9 @@ void RecentFiles::refresh()
     const bool used = i < static_cast<int>(names.size());
     item->setVisible(used);
     if (!used) continue;
-    const QString name = QString::fromStdString(names[i]);
-    item->setData(name);
+    const QByteArray bytes = QByteArray::fromStdString(names[i]);
+    const QString name = QFile::decodeName(bytes);
+    item->setData(bytes);
     item->setText(ItemText(i + 1, name, *m_menu));
     item->setStatusTip(name);
     item->setToolTip(name);
@@ -72,7 +74,7 @@ QStringList RecentFiles::names() const
 {
   QStringList shown;
   for (QAction* item : m_items)
-    if (item->isVisible()) shown << item->data().toString();
+    if (item->isVisible()) shown << QFile::decodeName(item->data().toByteArray());
   return shown;
 }
 

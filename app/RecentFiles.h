@@ -18,8 +18,9 @@ namespace korvaline {
 class RecentFiles : public QObject {
  public:
   // Appends the (hidden) items to `menu`; choosing one calls `open` with its
-  // file name, inside a guard: what `open` throws is reported.
-  RecentFiles(QMenu* menu, std::function<void(const QString&)> open, QObject* parent);
+  // file name, inside a guard: what `open` throws is reported. Names are
+  // passed on as the bytes the system gave them, valid UTF-8 or not.
+  RecentFiles(QMenu* menu, std::function<void(const std::string&)> open, QObject* parent);
 
   // Puts `name` first in the stored list. Throws InOutError when the list
   // cannot be saved.
@@ -34,7 +35,7 @@ class RecentFiles : public QObject {
  private:
   QMenu* m_menu;
   QList<QAction*> m_items;
-  std::function<void(const QString&)> m_open;
+  std::function<void(const std::string&)> m_open;
 };
 
 }  // namespace korvaline

@@ -146,6 +146,9 @@ int RunRun(const std::vector<std::string>& args)
   RunOptions o;
   if (const Problem problem = ParseRunArgs(args, o)) return UsageError(RunCommand, *problem);
 
+  // From here on Ctrl-C and SIGTERM end the run after the pass in progress
+  // (before the first one, if they come that early).
+  InterruptGuard interruptible;
   State s;
   if (!ReadConfiguration(o.input, s)) return ExitError;
   s.StepCount = 0;  // as after Open
@@ -169,7 +172,6 @@ int RunRun(const std::vector<std::string>& args)
   std::optional<std::string> floatError;
   int interrupted = 0;
   if (!recordError) {
-    InterruptGuard interruptible;
     Progress progress(o.passes, "passes");
     std::int32_t counter = s.StepCount;
     try {

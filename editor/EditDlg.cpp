@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -15,7 +16,8 @@
 #include "core/NumberText.h"
 #include "editor/DistanceCalculator.h"
 #include "editor/EnergyPicture.h"
-#include "files/StartFile.h"
+#include "core/ConfigurationNumbers.h"
+#include "session/ConfigurationCommands.h"
 #include "files/VarRecord.h"
 #include "gui/DialogProvider.h"
 #include "gui/Guarded.h"
@@ -24,10 +26,7 @@
 namespace korvaline {
 namespace {
 
-int Bodies(const State& s)
-{
-  return std::clamp<int>(s.BodyCount, 0, MaxSlots);
-}
+
 
 }  // namespace
 
@@ -97,11 +96,8 @@ void TEditDlg::loadFields()
 
 void TEditDlg::loadParameterFields()
 {
-  const std::pair<QLineEdit*, Extended> fields[] = {
-      {m_dtField, m_state.dt}, {m_a1Field, m_state.A1}, {m_b1Field, m_state.B1}, {m_a2Field, m_state.A2},
-      {m_b2Field, m_state.B2}, {m_c2Field, m_state.C2}, {m_d2Field, m_state.D2}, {m_a3Field, m_state.A3},
-      {m_b3Field, m_state.B3}, {m_c3Field, m_state.C3}, {m_d3Field, m_state.D3}};
-  for (const auto& [field, value] : fields) field->setText(FormatNumber(value));
+  for (const ConfigurationNumber& number : ConfigurationNumbers)
+    numberField(number)->setText(FormatNumber(m_state.*number.member));
   updatePotentialPlot();
 }
 
@@ -128,7 +124,7 @@ void TEditDlg::fillSlotTable()
   for (int column = 1; column <= 3; ++column)
     m_slotTable->horizontalHeaderItem(column)->setText(QLatin1String(headers[velocities][column - 1]));
 
-  for (int slot = 1; slot <= Bodies(m_state); ++slot) {
+  for (int slot : UsedSlots(m_state)) {
     const int row = slot - 1;
     m_slotTable->item(row, 0)->setText(QString::number(slot));
     const bool present = m_state.Present[slot] != 0;
@@ -205,13 +201,16 @@ void TEditDlg::storeGravon()
   loadGravonFields();
 }
 
+QLineEdit* TEditDlg::numberField(const ConfigurationNumber& number) const
+{
+  return findChild<QLineEdit*>(QString::fromLatin1(number.fieldName), Qt::FindDirectChildrenOnly);
+}
+
 void TEditDlg::takeParameters()
 {
-  const std::pair<QLineEdit*, Extended*> fields[] = {
-      {m_dtField, &m_state.dt}, {m_a1Field, &m_state.A1}, {m_b1Field, &m_state.B1}, {m_a2Field, &m_state.A2},
-      {m_b2Field, &m_state.B2}, {m_c2Field, &m_state.C2}, {m_d2Field, &m_state.D2}, {m_a3Field, &m_state.A3},
-      {m_b3Field, &m_state.B3}, {m_c3Field, &m_state.C3}, {m_d3Field, &m_state.D3}};
-  for (const auto& [field, target] : fields) *target = ReadNumber(field->text());
+  // Each value is stored before the next field is read.
+  for (const ConfigurationNumber& number : ConfigurationNumbers)
+    m_state.*number.member = ReadNumber(numberField(number)->text());
   loadParameterFields();
 }
 
@@ -229,12 +228,7 @@ void TEditDlg::saveAndTakeOver()
   const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
   takeParameters();
-  WriteVarFile(m_state, name.toStdString());
-  m_state.FileName = name.toStdString();
-  WriteStartFile(m_state, m_state.FileName);
-  for (int i = 1; i <= Bodies(m_state); ++i) {
-    if (m_state.Present[i] != 0) SyncSlot(m_state, i);
-  }
+  SaveEditedConfiguration(m_state, QFile::encodeName(name).toStdString());
 }
 
 void TEditDlg::acceptWithSave()

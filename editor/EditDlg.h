@@ -36,6 +36,8 @@ class QTableWidget;
 
 namespace korvaline {
 
+struct ConfigurationNumber;
+
 class EnergyPicture;
 
 class TEditDlg : public QDialog {
@@ -100,6 +102,8 @@ class TEditDlg : public QDialog {
   // dt, then A1 .. D3 from their fields, each stored before the next is
   // read; throws at the first field that holds no number.
   void takeParameters();
+  // The field of dt or a parameter, found by its object name.
+  QLineEdit* numberField(const ConfigurationNumber& number) const;
   // Shows U(r) for the ranges in the fields (the stored value where a field
   // holds no number).
   void updatePotentialPlot();

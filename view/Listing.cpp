@@ -53,10 +53,9 @@ const std::vector<ListingTexts::Cell>& ListingTexts::fill(const State& s, char d
   const bool velocities = s.ListVelocities;
   for (int column = 1; column <= 3; ++column) set(column, 0, HeaderText(column, velocities));
 
-  const int count = std::clamp(s.BodyCount, 0, MaxSlots);
-  for (int i = 1; i <= count; ++i) set(0, i, std::to_string(i));
+  for (int i : UsedSlots(s)) set(0, i, std::to_string(i));
 
-  for (int i = 1; i <= count; ++i) {
+  for (int i : UsedSlots(s)) {
     const bool present = s.isPresent(i);
     const Extended values[3] = {velocities ? s.UX[i] : s.X[i], velocities ? s.UY[i] : s.Y[i],
                                 velocities ? s.UZ[i] : s.Z[i]};

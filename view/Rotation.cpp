@@ -100,8 +100,7 @@ void ProjectScene(State& s)
 {
   auto& v = s.View;
   RotFromAngles(v);
-  const int count = CappedSlotCount(s.BodyCount);
-  for (int i = 1; i <= count; ++i) {
+  for (int i : UsedSlots(s)) {
     if (!s.isPresent(i)) continue;
     Extended x = s.DispX[i], y = s.DispY[i], z = s.DispZ[i];
     RotatePoint(v, x, y, z);

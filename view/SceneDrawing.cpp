@@ -121,11 +121,6 @@ constexpr std::array<FigureLine, 67> FigureLines = BuildFigureLines();
 
 constexpr int FigurePointCount = 19;
 
-int SlotLimit(int bodyCount)
-{
-  return std::clamp(bodyCount, 0, MaxSlots);
-}
-
 }  // namespace
 
 void ClearPicture(Canvas& canvas, const PictureArea& area)
@@ -140,16 +135,16 @@ void DrawScene(State& s, Canvas& canvas, const SceneSwitches& switches, const Pi
   ProjectScene(s);
   ClearPicture(canvas, area);
   const ViewState& v = s.View;
-  const int count = SlotLimit(s.BodyCount);
+  const SlotRange slots = UsedSlots(s);
   auto drawable = [&](int i) { return s.isPresent(i) && HasScreenPoint(v, i); };
 
   if (switches.taoscope) {
-    for (int i = 1; i <= count; ++i) {
+    for (int i : slots) {
       if (drawable(i)) DrawDot(canvas, v.ScrX[i], v.ScrY[i], TaoscopeColor(i));
     }
   }
   if (switches.gravoscope) {
-    for (int i = 1; i <= count; ++i) {
+    for (int i : slots) {
       if (!drawable(i)) continue;
       DrawDot(canvas, v.ScrX[i], v.ScrY[i], colors::Aqua);
       if (switches.diagonal) {
@@ -159,14 +154,14 @@ void DrawScene(State& s, Canvas& canvas, const SceneSwitches& switches, const Pi
   }
   if (!v.ShowNumbers) return;
   if (switches.taoscope) {
-    for (int i = 1; i <= count; ++i) {
+    for (int i : slots) {
       if (!drawable(i)) continue;
       canvas.setFontColor(TaoscopeColor(i));
       canvas.textOut(Coord{v.ScrX[i]} + 2, Coord{v.ScrY[i]} + 2, std::to_string(i));
     }
   }
   if (switches.gravoscope) {
-    for (int i = 1; i <= count; ++i) {
+    for (int i : slots) {
       if (!drawable(i)) continue;
       canvas.setFontColor(colors::Aqua);
       canvas.textOut(Coord{v.ScrX[i]} + 2, Coord{v.ScrY[i]} + 2, std::to_string(i));

@@ -116,7 +116,10 @@ TEST_F(OutputSafetyTest, AStoppedRunKeepsThePassesItMade)
                              "100", "-o", out},
                             dir.file("stdout"), dir.file("stderr"));
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    // Once pass 0 is recorded the signals are taken; some passes later, stop.
+    for (int wait = 0; wait < 3000 && test::ReadText(csv).find("\n0,") == std::string::npos; ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ::kill(pid, signal);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

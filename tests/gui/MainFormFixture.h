@@ -60,6 +60,16 @@ class MainFormTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  // Leaves the commentary answering No if asked, so that no earlier change
+  // of it is pending any more.
+  void forgetCommentaryChange(QWidget* comment)
+  {
+    dialogs->confirmAnswers = {false};
+    leave(comment);
+    dialogs->confirmAnswers.clear();
+    dialogs->confirmations.clear();
+  }
+
   TempDir temp;
   std::string startFile;
   State state;

@@ -140,9 +140,9 @@ TEST_F(FileCommandsTest, CommentaryIsOfferedForSavingWhenLeftAfterAChange)
   const std::string path = writeConfiguration("d.var", 1);
   dialogs->fileAnswers = {QString::fromStdString(path)};
   trigger("Open1");
-  state.CommentChanged = false;
-
   QPlainTextEdit* comment = control<QPlainTextEdit>("Comment");
+  forgetCommentaryChange(comment);
+
   comment->setPlainText("first line\nsecond line");
   dialogs->confirmAnswers = {false};
   leave(comment);
@@ -162,10 +162,13 @@ TEST_F(FileCommandsTest, LoadingADifferentCommentaryCountsAsAChange)
   start();
   const std::string path = writeConfiguration("e.var", 1);
   WriteText(temp.file("e.txt"), "from the file");
-  state.CommentChanged = false;
+  QPlainTextEdit* comment = control<QPlainTextEdit>("Comment");
+  forgetCommentaryChange(comment);
   dialogs->fileAnswers = {QString::fromStdString(path)};
   trigger("Open1");
-  EXPECT_TRUE(state.CommentChanged);
+  dialogs->confirmAnswers = {false};
+  leave(comment);
+  EXPECT_EQ(dialogs->confirmations, QStringList{"Confirm: The text was changed. Save now?"});
 
   // A configuration without a commentary file keeps the memo as it is.
   const std::string other = writeConfiguration("f.var", 2);

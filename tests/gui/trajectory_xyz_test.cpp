@@ -114,7 +114,7 @@ TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
   EXPECT_FALSE(state.FigureView);
   EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
   EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
-  EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(path));
+  EXPECT_EQ(control<QLineEdit>("FName")->text(), "Untitled, imported from " + QString::fromStdString(path));
   EXPECT_EQ(state.StepCount, 0);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
   EXPECT_EQ(f.listingText(1, 9), "0.333333333333333");

@@ -19,6 +19,39 @@ Energies E(Extended kinetic, Extended potential, Extended total)
   return e;
 }
 
+// The passes of the held points.
+std::vector<std::int32_t> Passes(const EnergySeries& series)
+{
+  std::vector<std::int32_t> passes;
+  for (const auto& p : series.points()) passes.push_back(p.pass);
+  return passes;
+}
+
+TEST(EnergySeries, ThinsALongRunToItsLimitAndStartsAgainWhenTheCountDoes)
+{
+  EnergySeries series(8);
+  int computed = 0;
+  for (std::int32_t pass = 1; pass <= 100; ++pass) {
+    if (!series.wants(pass)) continue;
+    ++computed;
+    series.add(pass, Energies{});
+  }
+  const std::vector<std::int32_t> passes = Passes(series);
+  ASSERT_LE(passes.size(), 8u);
+  ASSERT_GE(passes.size(), 4u);
+  EXPECT_EQ(passes.front(), 1) << "the start of the run stays";
+  EXPECT_GE(passes.back(), 100 - series.spacing()) << "the end of the run is there";
+  for (std::size_t i = 1; i < passes.size(); ++i) {
+    EXPECT_LT(passes[i - 1], passes[i]);
+    EXPECT_LE(passes[i] - passes[i - 1], series.spacing()) << "evenly thinned";
+  }
+  EXPECT_LT(computed, 40) << "skipped passes are not computed";
+
+  series.add(3, Energies{});  // the count went back: a new configuration
+  EXPECT_EQ(Passes(series), std::vector<std::int32_t>{3});
+  EXPECT_EQ(series.spacing(), 1);
+}
+
 TEST(EnergyPlotScale, CoversEveryFiniteValueOnWholeTicks)
 {
   struct Case {
