@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,7 +198,7 @@ int RenderOne(const RenderOptions& o)
 
   Picture p = PictureFor(o);
   p.scene.mode = mode;
-  p.camera.fit(SceneFraming(BuildViewerScene(s, p.scene), p.camera));
+  FitScene(p.camera, BuildViewerScene(s, p.scene));
   try {
     WriteFileAtomically(o.output, RenderPng(s, p, o.overlays));
   } catch (const InOutError& e) {
@@ -248,11 +249,9 @@ int RenderFrames(const RenderOptions& o)
   for (std::size_t n = 0; n < frames.size(); ++n)
     files.push_back({"a picture (-o)", PictureName(o.output, static_cast<int>(n) + 1, digits)});
   if (const Problem p = DistinctFiles(files)) return UsageError(RenderCommand, *p);
-  if (!PrepareFolder(o.output)) return ExitError;
 
   InterruptGuard interruptible;
   Picture p = PictureFor(o);
-  ViewerScene scene;
   auto load = [&](int k, State& s) {
     XyzFrameHeader header;
     InContext(o.input, [&] { trajectory->readFrame(s, k, header); });
@@ -262,7 +261,10 @@ int RenderFrames(const RenderOptions& o)
 
   // One view for all pictures, so that the camera stands still: the spheres
   // keep the first picture's size and the view frames every sphere of every
-  // frame drawn.
+  // frame drawn, as FitScene frames one scene: the box of all spheres first,
+  // then the scale at which every one of them fits. Every frame is read for
+  // that before the folder is made, so that a bad frame leaves nothing
+  // behind.
   int written = 0;
   int interrupted = 0;
   try {
@@ -272,18 +274,26 @@ int RenderFrames(const RenderOptions& o)
       p.scene.sphereRadius = AutoSphereRadius(first);
     }
     FramingBox box(p.camera.rotation());
-    {
+    double scale = std::numeric_limits<double>::infinity();
+    for (const bool boxPass : {true, false}) {
       Progress progress(static_cast<std::int64_t>(frames.size()), "frames framed");
-      for (std::size_t n = 0; n < frames.size(); ++n) {
+      for (std::size_t n = 0; n < frames.size() && !interrupted; ++n) {
         if ((interrupted = InterruptSignal())) break;
         State s = EmptyConfiguration();
         load(frames[n], s);
-        for (const SceneSphere& sphere : BuildViewerScene(s, p.scene).spheres)
-          box.add(sphere.centre, sphere.radius);
+        for (const SceneSphere& sphere : BuildViewerScene(s, p.scene).spheres) {
+          if (boxPass)
+            box.add(sphere.centre, sphere.radius);
+          else
+            scale = std::min(scale, p.camera.fitScaleFor(sphere.centre, sphere.radius));
+        }
         progress.update(static_cast<std::int64_t>(n) + 1);
       }
+      if (box.empty()) break;
+      if (boxPass) p.camera.fit(box);
     }
-    p.camera.fit(box);
+    if (std::isfinite(scale)) p.camera.setScale(scale);
+    if (!interrupted && !PrepareFolder(o.output)) return ExitError;
 
     Progress progress(static_cast<std::int64_t>(frames.size()), "frames");
     for (std::size_t n = 0; n < frames.size() && !interrupted; ++n) {
@@ -322,8 +332,8 @@ const CommandInfo RenderCommand = {
     "draw a configuration or a trajectory's frames as PNG pictures",
     "Draws the gravons as the window's 3-D viewer shows them: shaded spheres on a\n"
     "black background, aqua under Gravoscope, red (odd slots) and lime (even\n"
-    "slots) under Taoscope, the slots a pass leaves in place (the last four)\n"
-    "ringed in yellow, farther spheres darker. The view frames every sphere.\n"
+    "slots) under Taoscope, slots 57 to 60 (which a pass leaves in place) ringed\n"
+    "in yellow, farther spheres darker. The view frames every sphere.\n"
     "IN is read as extended XYZ when its name ends in .xyz (any case), else as a\n"
     "configuration file.\n\n"
     "  -o, --output OUT   the PNG file to write (with --frames: the folder)\n"

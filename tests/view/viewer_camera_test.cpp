@@ -219,31 +219,25 @@ TEST(ViewerCamera, FitFramesEverything)
           Camera camera = Plain(projection, size[0], size[1]);
           camera.setAngles(a[0], a[1], a[2]);
           camera.pan(100, -50);
-          camera.fit(SceneFraming(c.scene, camera));
+          FitScene(camera, c.scene);
           const ProjectedScene p = ProjectViewerScene(c.scene, camera, {});
           const std::string where =
               std::string(c.name) + " at " + std::to_string(size[0]) + "x" + std::to_string(size[1]) +
               (projection == Projection::Perspective ? " perspective" : " orthographic");
           ASSERT_EQ(p.spheres.size(), c.scene.spheres.size()) << where;
-          double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
-          for (const ProjectedSphere& s : p.spheres) {
-            left = std::min(left, s.x - s.radius);
-            right = std::max(right, s.x + s.radius);
-            top = std::min(top, s.y - s.radius);
-            bottom = std::max(bottom, s.y + s.radius);
-          }
           if (size[0] == 1) continue;  // smaller than the least disc drawn
-          EXPECT_GE(left, -1e-6) << where;
-          EXPECT_GE(top, -1e-6) << where;
-          EXPECT_LE(right, size[0] + 1e-6) << where;
-          EXPECT_LE(bottom, size[1] + 1e-6) << where;
-          // And fills the picture one way: exactly FitFill of it when the view
-          // is orthographic, at least most of that with perspective.
-          const double fill = std::max((right - left) / size[0], (bottom - top) / size[1]);
-          if (projection == Projection::Orthographic)
-            EXPECT_NEAR(fill, Camera::FitFill, 1e-6) << where;
-          else
-            EXPECT_GT(fill, 0.6 * Camera::FitFill) << where;
+          // Every disc within FitFill of the half width and height around
+          // the picture's centre, and one of them at that bound.
+          const double halfW = Camera::FitFill * size[0] / 2, halfH = Camera::FitFill * size[1] / 2;
+          double reach = 0;
+          for (const ProjectedSphere& s : p.spheres) {
+            const double dx = std::fabs(s.x - size[0] / 2.0) + s.radius,
+                         dy = std::fabs(s.y - size[1] / 2.0) + s.radius;
+            EXPECT_LE(dx, halfW * (1 + 1e-9)) << where;
+            EXPECT_LE(dy, halfH * (1 + 1e-9)) << where;
+            reach = std::max({reach, dx / halfW, dy / halfH});
+          }
+          EXPECT_NEAR(reach, 1, 1e-9) << where;
         }
       }
     }
@@ -255,7 +249,7 @@ TEST(ViewerCamera, FitOfNothingChangesNothing)
   Camera c = Plain(Projection::Perspective);
   c.pan(5, 5);
   ViewerScene scene = Balls({{NaN, 0, 0}}, 1);
-  c.fit(SceneFraming(scene, c));
+  FitScene(c, scene);
   EXPECT_EQ(c.panX(), 5);
   EXPECT_EQ(c.scale(), 100);
 }

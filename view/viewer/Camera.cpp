@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/State.h"
 #include "view/Rotation.h"
@@ -177,6 +178,25 @@ void Camera::fit(const FramingBox& box)
   if (hx > 0) scale = std::min(scale, FitFill * m_width / 2 / (hx * f));
   if (hz > 0) scale = std::min(scale, FitFill * m_height / 2 / (hz * f));
   setScale(scale);
+}
+
+double Camera::fitScaleFor(const Point3& centre, Extended radius) const
+{
+  constexpr double None = std::numeric_limits<double>::infinity();
+  if (!IsFinite(centre) || !std::isfinite(radius)) return None;
+  const ViewPoint v = toView(centre);
+  const double right = std::fabs(static_cast<double>(v.right)), down = std::fabs(static_cast<double>(v.down));
+  const double depth = static_cast<double>(v.depth), r = std::fabs(static_cast<double>(radius));
+  double f = 1;
+  if (m_projection == Projection::Perspective) {
+    const double ahead = m_eyeDistance - depth;
+    if (!(ahead > m_eyeDistance * 1e-3)) return None;  // not drawn at all
+    f = m_eyeDistance / ahead;
+  }
+  double scale = None;
+  if (right + r > 0) scale = std::min(scale, FitFill * m_width / 2 / ((right + r) * f));
+  if (down + r > 0) scale = std::min(scale, FitFill * m_height / 2 / ((down + r) * f));
+  return scale;
 }
 
 void Camera::centreOn(const Point3& point)

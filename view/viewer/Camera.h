@@ -131,10 +131,19 @@ class Camera {
   // wheel zooms towards the mouse.
   void zoomByWheelAt(double steps, double x, double y);
   // Frames `box` (filled for this camera's rotation): target at its centre,
-  // no pan, the eye EyeDistanceInRadii of its radius away, and the scale at
-  // which its turned box fills FitFill of the width or the height, whichever
-  // is tighter, and the depth range its radius. An empty box changes nothing.
+  // no pan, the eye EyeDistanceInRadii of its radius away, the depth range
+  // its radius, and the scale at which its turned box, seen from the eye,
+  // fills FitFill of the width or the height, whichever is tighter. With
+  // perspective that box is larger than the balls in it; fitScaleFor then
+  // gives the scale that fits the balls themselves (see FitScene). An empty
+  // box changes nothing.
   void fit(const FramingBox& box);
+  // The largest scale at which the disc of the ball at `centre` with
+  // `radius` stays within FitFill of the picture's half width and half height
+  // around its centre, with the current target, rotation, projection and eye
+  // distance, and no pan. Infinity when the ball sets no bound (a point at
+  // the target, or one that is not finite).
+  double fitScaleFor(const Point3& centre, Extended radius) const;
   // Looks at `point`: it becomes the target and the pan is cleared.
   void centreOn(const Point3& point);
 

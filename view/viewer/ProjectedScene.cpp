@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace korvaline::viewer {
 namespace {
@@ -89,8 +90,10 @@ std::optional<std::pair<Point3, Point3>> SphereBox(const ViewerScene& scene)
       box = std::pair{low, high};
       continue;
     }
-    box->first = {std::min(box->first.x, low.x), std::min(box->first.y, low.y), std::min(box->first.z, low.z)};
-    box->second = {std::max(box->second.x, high.x), std::max(box->second.y, high.y), std::max(box->second.z, high.z)};
+    box->first = {std::min(box->first.x, low.x), std::min(box->first.y, low.y),
+                  std::min(box->first.z, low.z)};
+    box->second = {std::max(box->second.x, high.x), std::max(box->second.y, high.y),
+                   std::max(box->second.z, high.z)};
   }
   return box;
 }
@@ -109,14 +112,14 @@ void AddBox(const ViewerScene& scene, Projector& projector)
       if (!(a & bit)) projector.segment(corner(a), corner(a | bit), BoxColour, 1, BoxWidth);
 }
 
-// Axes from the origin, as long as the spheres' box is wide, so that they
-// reach across what is shown.
+// Axes from the origin, half as long as the spheres' box is wide: from a
+// centred origin they reach the box's sides.
 void AddAxes(const ViewerScene& scene, const Camera& camera, Projector& projector, ProjectedScene& out)
 {
   Extended length = 0;
   if (const auto box = SphereBox(scene)) {
     length =
-        std::max({box->second.x - box->first.x, box->second.y - box->first.y, box->second.z - box->first.z});
+        std::max({box->second.x - box->first.x, box->second.y - box->first.y, box->second.z - box->first.z}) / 2;
   }
   if (!(length > 0) || !std::isfinite(length)) length = 1;
   static const char* const Names[3] = {"X", "Y", "Z"};
@@ -188,6 +191,16 @@ FramingBox SceneFraming(const ViewerScene& scene, const Camera& camera)
   FramingBox box(camera.rotation());
   for (const SceneSphere& s : scene.spheres) box.add(s.centre, s.radius);
   return box;
+}
+
+void FitScene(Camera& camera, const ViewerScene& scene)
+{
+  const FramingBox box = SceneFraming(scene, camera);
+  if (box.empty()) return;
+  camera.fit(box);
+  double scale = std::numeric_limits<double>::infinity();
+  for (const SceneSphere& s : scene.spheres) scale = std::min(scale, camera.fitScaleFor(s.centre, s.radius));
+  if (std::isfinite(scale)) camera.setScale(scale);
 }
 
 }  // namespace korvaline::viewer

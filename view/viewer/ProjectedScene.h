@@ -99,4 +99,11 @@ const ProjectedSphere* PickSphere(const ProjectedScene& projected, int x, int y)
 // The box a fit must keep in the picture for `scene`: every sphere whole.
 FramingBox SceneFraming(const ViewerScene& scene, const Camera& camera);
 
+// "Fit": frames every sphere of `scene` with the camera's rotation and
+// projection. Camera::fit to their box, then the largest scale at which every
+// disc lies within FitFill of the picture's half width and half height
+// around its centre (Camera::fitScaleFor); at least one disc reaches that
+// bound. A scene without a finite sphere changes nothing.
+void FitScene(Camera& camera, const ViewerScene& scene);
+
 }  // namespace korvaline::viewer
