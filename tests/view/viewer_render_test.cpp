@@ -7,7 +7,6 @@
 #include <clocale>
 #include <limits>
 #include <random>
-#include <regex>
 
 #include "view/viewer/BitmapFont.h"
 #include "view/viewer/SoftwareRenderer.h"
@@ -81,7 +80,9 @@ TEST(ViewerRender, ASphereIsShadedWithASmoothEdge)
   for (int x = 0; x < 100; ++x) {
     const double d = std::fabs(x + 0.5 - 50.25);
     const Rgb c = image.rgbAt(x, 40);
-    if (d > 20.5) EXPECT_EQ(c, colors::Black) << x;
+    if (d > 20.5) {
+      EXPECT_EQ(c, colors::Black) << x;
+    }
     if (d > 19.5 && d < 20.5) {
       EXPECT_NE(c, colors::Black) << x;
       ++partial;
@@ -175,10 +176,7 @@ TEST(ViewerRender, TextIsTheBitmapFontsGlyphs)
       for (int col = 0; col < GlyphWidth; ++col) {
         const bool set = rows[row] & (0x10 >> col);
         const Rgb c = image.rgbAt(3 + k * GlyphAdvance + col, 4 + row);
-        if (set)
-          EXPECT_EQ(c, colors::Lime) << k << " " << row << " " << col;
-        else
-          EXPECT_NE(c, colors::Lime) << k << " " << row << " " << col;
+        EXPECT_EQ(c == colors::Lime, set) << k << " " << row << " " << col;
       }
   }
   // The shadow, one pixel to the lower right, keeps the text readable on a sphere.
@@ -264,10 +262,10 @@ TEST(ViewerSvg, HoldsTheSameSceneInTheSameOrder)
   EXPECT_LT(svg.find("url(#g0)"), svg.find("<line"));
   EXPECT_LT(svg.find("<line"), svg.find("url(#g1)"));
   // The far, red sphere's gradient is darker than the near one would be.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(
-      svg, m, std::regex("id=\"g0\"[^>]*><stop offset=\"0.00\" stop-color=\"#([0-9a-f]{2})")));
-  EXPECT_LT(std::stoi(m[1].str(), nullptr, 16),
+  const std::string firstStop = "id=\"g0\"";
+  const std::size_t stop = svg.find("stop-color=\"#", svg.find(firstStop));
+  ASSERT_NE(stop, std::string::npos);
+  EXPECT_LT(std::stoi(svg.substr(stop + 13, 2), nullptr, 16),
             ShadeSphere(colors::Red, -0.35, -0.45, 0, colors::Black, Lighting{}).r);
 
   // Written with '.' whatever the locale says.
