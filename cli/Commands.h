@@ -32,6 +32,9 @@ extern const CommandInfo RunCommand;  // `run IN.var --passes N ... -o OUT.var`:
 extern const CommandInfo ImportCommand;
 // `export FILE.var -o OUT.xyz`: a configuration file as one extended XYZ frame.
 extern const CommandInfo ExportCommand;
+// `render IN -o OUT.png ...`, `render IN.xyz --frames -o DIR`: the 3-D viewer's
+// picture of a configuration or of a trajectory's frames.
+extern const CommandInfo RenderCommand;
 
 // Prints "korvaline-cli: MESSAGE" to standard error.
 void PrintError(const std::string& message);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "core/Version.h"
 
 namespace korvaline::cli {
 namespace {
@@ -19,6 +20,7 @@ const CommandInfo* const kCommands[] = {
     &RunCommand,
     &ImportCommand,
     &ExportCommand,
+    &RenderCommand,
 };
 
 const char* const kProgram = "korvaline-cli";
@@ -31,7 +33,8 @@ bool IsHelpFlag(const std::string& arg)
 void PrintOverview(std::ostream& out)
 {
   out << "Usage: " << kProgram << " COMMAND [ARGUMENTS]\n"
-      << "       " << kProgram << " COMMAND --help\n\n"
+      << "       " << kProgram << " COMMAND --help\n"
+      << "       " << kProgram << " --version\n\n"
       << "Works on Korvaline's files from the command line.\n\n"
       << "Commands:\n";
   for (const CommandInfo* c : kCommands) {
@@ -77,6 +80,10 @@ int Main(int argc, char** argv)
   }
   if (IsHelpFlag(args[0]) || args[0] == "help") {
     PrintOverview(std::cout);
+    return ExitOk;
+  }
+  if (args[0] == "--version") {
+    std::cout << kProgram << " " << ProgramVersion() << "\n";
     return ExitOk;
   }
   const CommandInfo* command = FindCommand(args[0]);

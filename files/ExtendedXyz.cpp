@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -35,13 +36,28 @@ void AppendReal(std::string& out, Extended v)
 
 // ---- reading: lines ---------------------------------------------------------
 
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+[[noreturn]] void FailLongLine(long line)
+{
+  throw XyzError("Line " + std::to_string(line) + ": longer than " + std::to_string(MaxXyzLineLength) +
+                 " characters; this is no extended XYZ file");
+}
+
 // The lines of a text in memory or of a file read in chunks, so that a long
 // trajectory is never held whole. Line ends are LF or CR LF; the last line may
 // lack its end.
 class LineSource {
  public:
   explicit LineSource(const std::string& text) : m_text(&text) {}
-  explicit LineSource(FileHandle file) : m_file(std::move(file)) {}
+  explicit LineSource(FileHandle file) : m_file(std::move(file)) { m_fd = m_file.fd(); }
+  // The lines of the open file `fd` from byte `offset` on, numbered as if
+  // `linesBefore` lines came before them; the file stays open. Throws
+  // InOutError when the file cannot seek.
+  LineSource(int fd, std::uint64_t offset, long linesBefore) : m_fd(fd), m_line(linesBefore)
+  {
+    if (::lseek(m_fd, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowIoFromErrno(errno);
+  }
 
   // The next line without its end; false when the text is used up. A UTF-8
   // byte-order mark before the first line is dropped. Throws XyzError for a
@@ -68,7 +84,7 @@ class LineSource {
       searched += m_pos;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (m_line == 0 && line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+    if (m_line == 0 && line.starts_with(ByteOrderMark)) line.erase(0, 3);
     ++m_line;
     return true;
   }
@@ -79,7 +95,7 @@ class LineSource {
   // Back to the first line. Throws InOutError when the file cannot seek.
   void rewind()
   {
-    if (m_file && ::lseek(m_file.fd(), 0, SEEK_SET) < 0) ThrowIoFromErrno(errno);
+    if (m_fd >= 0 && ::lseek(m_fd, 0, SEEK_SET) < 0) ThrowIoFromErrno(errno);
     m_buffer.clear();
     m_pos = 0;
     m_line = 0;
@@ -89,9 +105,7 @@ class LineSource {
  private:
   void checkLength(std::size_t length) const
   {
-    if (length > MaxXyzLineLength)
-      throw XyzError("Line " + std::to_string(m_line + 1) + ": longer than " + std::to_string(MaxXyzLineLength) +
-                     " characters; this is no extended XYZ file");
+    if (length > MaxXyzLineLength) FailLongLine(m_line + 1);
   }
 
   // Appends more text to the buffer; false when there is none.
@@ -108,7 +122,7 @@ class LineSource {
     m_pos = 0;
     const std::size_t old = m_buffer.size();
     m_buffer.resize(old + ChunkSize);
-    const std::size_t n = ReadUpTo(m_file.fd(), m_buffer.data() + old, ChunkSize);
+    const std::size_t n = ReadUpTo(m_fd, m_buffer.data() + old, ChunkSize);
     m_buffer.resize(old + n);
     return n > 0;
   }
@@ -117,6 +131,7 @@ class LineSource {
   const std::string* m_text = nullptr;
   bool m_textDone = false;
   FileHandle m_file;
+  int m_fd = -1;  // m_file's, or a file the source does not own
   std::string m_buffer;
   std::size_t m_pos = 0;
   long m_line = 0;
@@ -395,6 +410,22 @@ struct PreviousFrame {
   std::int32_t count = 0;
 };
 
+// The text `t` on `line` where a frame's count is expected is none.
+[[noreturn]] void FailCount(long line, std::string_view t, const PreviousFrame& previous)
+{
+  if (previous.countLine == 0) Fail(line, Shown(t) + " is not a number of atoms");
+  Fail(line, Shown(t) + " is not a number of atoms: the frame of line " + std::to_string(previous.countLine) +
+                 " has more atom lines than its count of " + std::to_string(previous.count));
+}
+
+// The file ends after `lastLine` inside the frame whose count stood on
+// `countLine`.
+[[noreturn]] void FailCutShort(long countLine, std::int32_t count, long lastLine)
+{
+  Fail(countLine, "the frame of " + std::to_string(count) + " atoms is cut short: the file ends after line " +
+                      std::to_string(lastLine));
+}
+
 bool NextFrameCount(LineSource& src, std::int32_t& count, const PreviousFrame& previous = {})
 {
   std::string text;
@@ -402,32 +433,26 @@ bool NextFrameCount(LineSource& src, std::int32_t& count, const PreviousFrame& p
     if (!src.next(text)) return false;
   } while (Trimmed(text).empty());
   const std::string_view t = Trimmed(text);
-  if (!ParseInt(t, count) || count < 0) {
-    if (previous.countLine == 0) Fail(src.lineNumber(), Shown(t) + " is not a number of atoms");
-    Fail(src.lineNumber(), Shown(t) + " is not a number of atoms: the frame of line " +
-                               std::to_string(previous.countLine) + " has more atom lines than its count of " +
-                               std::to_string(previous.count));
-  }
+  if (!ParseInt(t, count) || count < 0) FailCount(src.lineNumber(), t, previous);
   return true;
 }
 
 // The next line of a frame whose count stood on `countLine`.
 void FrameLine(LineSource& src, std::string& text, std::int32_t count, long countLine)
 {
-  if (!src.next(text))
-    Fail(countLine, "the frame of " + std::to_string(count) +
-                        " atoms is cut short: the file ends after line " + std::to_string(src.lineNumber()));
+  if (!src.next(text)) FailCutShort(countLine, count, src.lineNumber());
 }
 
 // An atom line that is a lone whole number: the next frame's count, reached
 // because the frame has fewer atom lines than its count says.
-void CheckNotACount(const std::string& text, long line, std::int32_t count, long countLine)
+void CheckNotACount(std::string_view text, long line, std::int32_t count, long countLine)
 {
   const std::string_view t = Trimmed(text);
   std::int32_t lone = 0;
   if (t.empty() || t.find_first_of(" \t") != std::string_view::npos || !ParseInt(t, lone)) return;
-  Fail(line, "an atom line is expected, not " + Shown(t) + ": the frame of line " + std::to_string(countLine) +
-                 " has fewer atom lines than its count of " + std::to_string(count));
+  Fail(line, "an atom line is expected, not " + Shown(t) + ": the frame of line " +
+                 std::to_string(countLine) + " has fewer atom lines than its count of " +
+                 std::to_string(count));
 }
 
 // Skips the frame whose count was just read; returns it for the next count.
@@ -497,6 +522,17 @@ ParsedFrame ParseFrame(LineSource& src, std::int32_t count, int slots)
   return frame;
 }
 
+// Parses the frame whose count was just read. It is checked as the ones
+// before it: what follows must be the next frame's count or the end.
+ParsedFrame ParseCheckedFrame(LineSource& src, std::int32_t count, int slots)
+{
+  const long countLine = src.lineNumber();
+  ParsedFrame frame = ParseFrame(src, count, slots);
+  std::int32_t next = 0;
+  NextFrameCount(src, next, PreviousFrame{countLine, count});
+  return frame;
+}
+
 int CountFrames(LineSource& src)
 {
   int frames = 0;
@@ -523,15 +559,7 @@ ParsedFrame ReadFrame(LineSource& src, int frameIndex, int slots)
     int seen = 0;
     PreviousFrame previous;
     while (NextFrameCount(src, count, previous)) {
-      if (seen == wanted) {
-        const long countLine = src.lineNumber();
-        ParsedFrame frame = ParseFrame(src, count, slots);
-        // The frame asked is checked as the ones before it: what follows must
-        // be the next frame's count or the end.
-        std::int32_t next = 0;
-        NextFrameCount(src, next, PreviousFrame{countLine, count});
-        return frame;
-      }
+      if (seen == wanted) return ParseCheckedFrame(src, count, slots);
       previous = SkipFrame(src, count);
       ++seen;
     }
@@ -556,6 +584,70 @@ void Apply(Configuration& s, const ParsedFrame& frame)
   }
   SyncWorkingAndDisplay(s);
 }
+
+// ---- reading: the frame index --------------------------------------------------
+
+// The frame structure of a text, line by line, without parsing any frame:
+// what CountFrames checks, with its messages, at a cost of a few comparisons
+// per line.
+class FrameIndexer {
+ public:
+  explicit FrameIndexer(std::vector<XyzFrameStart>& starts) : m_starts(starts) {}
+
+  long lineNumber() const { return m_line; }
+
+  // The next line, without its LF (a CR and a byte-order mark still there),
+  // starting at byte `offset` of the file.
+  void line(std::string_view text, std::uint64_t offset)
+  {
+    ++m_line;
+    if (text.size() > MaxXyzLineLength) FailLongLine(m_line);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    if (m_line == 1 && text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+    if (m_linesLeft == 0) {
+      startFrame(text, offset);
+      return;
+    }
+    --m_linesLeft;
+    if (m_commentNext) {
+      m_commentNext = false;  // the comment line may hold anything
+      return;
+    }
+    // Only a line that starts like a number can be a lone count; atom lines
+    // start with their species almost always.
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i == text.size()) return;
+    const char c = text[i];
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-')
+      CheckNotACount(text, m_line, m_previous.count, m_previous.countLine);
+  }
+
+  // The end of the text.
+  void finish() const
+  {
+    if (m_linesLeft > 0) FailCutShort(m_previous.countLine, m_previous.count, m_line);
+  }
+
+ private:
+  void startFrame(std::string_view text, std::uint64_t offset)
+  {
+    const std::string_view t = Trimmed(text);
+    if (t.empty()) return;  // blank lines between frames
+    std::int32_t count = 0;
+    if (!ParseInt(t, count) || count < 0) FailCount(m_line, t, m_previous);
+    m_starts.push_back({offset, m_line - 1});
+    m_previous = PreviousFrame{m_line, count};
+    m_linesLeft = std::int64_t{count} + 1;
+    m_commentNext = true;
+  }
+
+  std::vector<XyzFrameStart>& m_starts;
+  long m_line = 0;
+  std::int64_t m_linesLeft = 0;  // of the current frame, its comment line included
+  bool m_commentNext = false;
+  PreviousFrame m_previous;
+};
 
 LineSource OpenSource(const std::string& path)
 {
@@ -637,7 +729,8 @@ void ImportXyzFrame(Configuration& s, const std::string& path, int frameIndex)
   ImportXyzFrameAndHeader(s, path, frameIndex, header);
 }
 
-void ImportXyzFrameAndHeader(Configuration& s, const std::string& path, int frameIndex, XyzFrameHeader& header)
+void ImportXyzFrameAndHeader(Configuration& s, const std::string& path, int frameIndex,
+                             XyzFrameHeader& header)
 {
   LineSource src = OpenSource(path);
   const ParsedFrame frame = ReadFrame(src, frameIndex, UsedSlotCount(s));
@@ -657,6 +750,56 @@ int CountXyzFrames(const std::string& path)
 {
   LineSource src = OpenSource(path);
   return CountFrames(src);
+}
+
+std::optional<std::vector<XyzFrameStart>> IndexXyzFrames(int fd, const XyzIndexProgress& progress,
+                                                         std::size_t chunkSize)
+{
+  if (::lseek(fd, 0, SEEK_SET) < 0) ThrowIoFromErrno(errno);
+  chunkSize = std::max<std::size_t>(chunkSize, 1);
+  std::vector<XyzFrameStart> starts;
+  FrameIndexer indexer(starts);
+  // buffer[0, kept) is the start of a line whose end is not read yet; it
+  // begins at byte `keptAt` of the file.
+  std::vector<char> buffer;
+  std::size_t kept = 0;
+  std::uint64_t keptAt = 0, bytesRead = 0;
+  for (;;) {
+    if (buffer.size() < kept + chunkSize) buffer.resize(kept + chunkSize);
+    const std::size_t n = ReadUpTo(fd, buffer.data() + kept, chunkSize);
+    bytesRead += n;
+    if (n == 0) break;
+    const char* const data = buffer.data();
+    const std::size_t end = kept + n;
+    std::size_t from = 0;
+    while (const void* found = std::memchr(data + from, '\n', end - from)) {
+      const std::size_t nl = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+      indexer.line(std::string_view(data + from, nl - from), keptAt + from);
+      from = nl + 1;
+    }
+    kept = end - from;
+    if (kept > MaxXyzLineLength) FailLongLine(indexer.lineNumber() + 1);
+    std::memmove(buffer.data(), data + from, kept);
+    keptAt += from;
+    if (progress && !progress(bytesRead)) return std::nullopt;
+  }
+  if (kept > 0) indexer.line(std::string_view(buffer.data(), kept), keptAt);
+  indexer.finish();
+  starts.shrink_to_fit();
+  return starts;
+}
+
+void ImportXyzFrameAt(Configuration& s, int fd, const XyzFrameStart& start, XyzFrameHeader& header)
+{
+  LineSource src(fd, start.offset, static_cast<long>(start.linesBefore));
+  std::int32_t count = 0;
+  // A blank line or the end where the count stood: the file has changed.
+  if (!NextFrameCount(src, count) || src.lineNumber() != start.linesBefore + 1)
+    Fail(static_cast<long>(start.linesBefore + 1),
+         "no frame starts here any more; the file has changed since it was read");
+  const ParsedFrame frame = ParseCheckedFrame(src, count, UsedSlotCount(s));
+  Apply(s, frame);
+  header = frame.header;
 }
 
 }  // namespace korvaline

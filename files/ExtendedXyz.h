@@ -23,13 +23,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "core/ConfigurationNumbers.h"
 #include "core/Errors.h"
 #include "core/Extended.h"
-#include "core/ConfigurationNumbers.h"
 #include "core/State.h"
 #include "files/TextOutputFile.h"
 
@@ -108,13 +110,50 @@ void TakeNumbers(const XyzFrameHeader& header, Configuration& c);
 void ImportXyzFrame(Configuration& s, const std::string& path, int frameIndex);
 
 // The same, also returning what the frame's comment line said.
-void ImportXyzFrameAndHeader(Configuration& s, const std::string& path, int frameIndex, XyzFrameHeader& header);
+void ImportXyzFrameAndHeader(Configuration& s, const std::string& path, int frameIndex,
+                             XyzFrameHeader& header);
 
 // The same, reading from text in memory.
-void ImportXyzFrameFromText(Configuration& s, const std::string& text, int frameIndex, XyzFrameHeader& header);
+void ImportXyzFrameFromText(Configuration& s, const std::string& text, int frameIndex,
+                            XyzFrameHeader& header);
 
 // The number of frames in the extended-XYZ file `path`, checking only the
 // atom counts and that no frame is cut short. Throws XyzError or InOutError.
 int CountXyzFrames(const std::string& path);
+
+// ---- frames in any order (files/XyzTrajectory.h builds on these) -----------
+
+// Where a frame starts in a file: the byte offset of its count line and the
+// number of lines before that line. 16 bytes, so that an index of a long
+// trajectory stays small.
+struct XyzFrameStart {
+  std::uint64_t offset = 0;
+  std::int64_t linesBefore = 0;
+  friend bool operator==(const XyzFrameStart&, const XyzFrameStart&) = default;
+};
+
+// Told the number of bytes read so far while an index is built; returning
+// false stops the indexing.
+using XyzIndexProgress = std::function<bool(std::uint64_t bytesRead)>;
+
+// How much an index reads at a time.
+constexpr std::size_t XyzIndexChunkSize = std::size_t{1} << 20;
+
+// Reads the open file `fd` once from its start, in chunks of `chunkSize`
+// bytes, and returns where every frame starts. No frame is parsed, but the
+// file is checked exactly as CountXyzFrames checks it, with the same
+// messages: every count, that no frame has more or fewer atom lines than its
+// count, and the line length cap. Nothing when `progress` stopped it. Throws
+// XyzError or InOutError.
+std::optional<std::vector<XyzFrameStart>> IndexXyzFrames(int fd, const XyzIndexProgress& progress = {},
+                                                         std::size_t chunkSize = XyzIndexChunkSize);
+
+// Reads the frame that starts at `start` in the open file `fd` into `s` and
+// its comment line into `header`, as ImportXyzFrameAndHeader does with the
+// same frame: the same checks and messages, lines numbered from the start of
+// the file. Throws XyzError (also when no frame starts there any more: the
+// file changed since it was indexed) or InOutError; on any error `s` and
+// `header` are left as they were.
+void ImportXyzFrameAt(Configuration& s, int fd, const XyzFrameStart& start, XyzFrameHeader& header);
 
 }  // namespace korvaline

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "figures/FigureWireframe.h"
 #include "view/Rotation.h"
 
 namespace korvaline {
@@ -76,50 +77,6 @@ Rgb TaoscopeColor(int slot)
 {
   return slot % 2 != 0 ? colors::Red : colors::Lime;
 }
-
-// One line of the wireframe, in drawing order.
-struct FigureLine {
-  int from, to;
-  bool white;
-};
-
-// The triangle 1-2-3, then for every point k from 4 on the edges a->k, b->k,
-// k->c to the triangle it stands on, plus one more line: back along the
-// third edge (c->k), or for points 6 and 7 a line of zero length at k drawn
-// before the third edge. White are 1->2, 2->10 and 10->16.
-constexpr std::array<FigureLine, 67> BuildFigureLines()
-{
-  struct Row {
-    int k, a, b, c;
-  };
-  constexpr Row rows[] = {
-      {4, 1, 2, 3},     {5, 1, 2, 3},     {6, 1, 2, 5},     {7, 1, 2, 6},
-      {8, 2, 6, 7},     {9, 2, 6, 8},     {10, 2, 8, 9},    {11, 2, 8, 10},
-      {12, 2, 10, 11},  {13, 2, 10, 12},  {14, 10, 12, 13}, {15, 10, 12, 14},
-      {16, 10, 14, 15}, {17, 10, 14, 16}, {18, 10, 16, 17}, {19, 10, 16, 18},
-  };
-  std::array<FigureLine, 67> lines{};
-  std::size_t n = 0;
-  lines[n++] = {1, 2, true};
-  lines[n++] = {2, 3, false};
-  lines[n++] = {3, 1, false};
-  for (const Row& r : rows) {
-    lines[n++] = {r.a, r.k, r.k == 10 || r.k == 16};
-    lines[n++] = {r.b, r.k, false};
-    if (r.k == 6 || r.k == 7) {
-      lines[n++] = {r.k, r.k, false};
-      lines[n++] = {r.k, r.c, false};
-    } else {
-      lines[n++] = {r.k, r.c, false};
-      lines[n++] = {r.c, r.k, false};
-    }
-  }
-  return lines;
-}
-
-constexpr std::array<FigureLine, 67> FigureLines = BuildFigureLines();
-
-constexpr int FigurePointCount = 19;
 
 }  // namespace
 

@@ -1,6 +1,9 @@
 #include "cli/CliTestSupport.h"
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
@@ -9,6 +12,8 @@
 #ifndef KORVALINE_CLI_PATH
 #error "KORVALINE_CLI_PATH must name the korvaline-cli executable"
 #endif
+
+extern char** environ;
 
 namespace korvaline::test {
 namespace {
@@ -22,6 +27,24 @@ std::string Quoted(const std::string& arg)
 }
 
 }  // namespace
+
+pid_t StartCli(const std::vector<std::string>& args, const std::string& out, const std::string& err)
+{
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> all = {KORVALINE_CLI_PATH};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, KORVALINE_CLI_PATH, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
 
 CliResult CliFixture::Cli(const std::vector<std::string>& args)
 {

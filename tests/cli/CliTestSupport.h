@@ -3,6 +3,8 @@
 // user would, in a fresh temporary folder, and writes the configuration
 // files it works on.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,6 +28,11 @@ struct CliErrorCase {
   int status;
   std::string firstLine;
 };
+
+// Starts korvaline-cli with `args`, standard input empty and standard output
+// and error into the files `out` and `err`, without waiting for it; for tests
+// that signal it. Returns its process id, or -1 when it could not start.
+pid_t StartCli(const std::vector<std::string>& args, const std::string& out, const std::string& err);
 
 class CliFixture : public ::testing::Test {
  protected:

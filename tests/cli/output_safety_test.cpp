@@ -2,11 +2,7 @@
 // a run stopped by Ctrl-C or SIGTERM keeps the passes it made.
 
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,8 +13,6 @@
 #include "cli/CliTestSupport.h"
 #include "core/dynamics/Stepping.h"
 #include "files/VarRecord.h"
-
-extern char** environ;
 
 namespace korvaline {
 namespace {
@@ -60,7 +54,9 @@ TEST_F(OutputSafetyTest, OneFileInTwoRolesIsRefusedBeforeAnythingIsWritten)
       {{"run", in, "--passes", "1", "--trajectory", in, "-o", out},
        1,
        "korvaline-cli: '" + in + "' is both the input and the trajectory (--trajectory)"},
-      {{"run", in, "--passes", "1", "-o", in}, 1, "korvaline-cli: '" + in + "' is both the input and the output (-o)"},
+      {{"run", in, "--passes", "1", "-o", in},
+       1,
+       "korvaline-cli: '" + in + "' is both the input and the output (-o)"},
       {{"run", in, "--passes", "1", "--energy-csv", respelled, "-o", out},
        1,
        "korvaline-cli: '" + respelled + "' is both the input and the energy file (--energy-csv)"},
@@ -70,39 +66,22 @@ TEST_F(OutputSafetyTest, OneFileInTwoRolesIsRefusedBeforeAnythingIsWritten)
       {{"run", in, "--passes", "1", "--trajectory", out, "-o", out},
        1,
        "korvaline-cli: '" + out + "' is both the output (-o) and the trajectory (--trajectory)"},
-      {{"run", in, "--passes", "1", "--energy-csv", dir.file("e.csv"), "--trajectory", dir.file("./e.csv"), "-o",
-        out},
+      {{"run", in, "--passes", "1", "--energy-csv", dir.file("e.csv"), "--trajectory", dir.file("./e.csv"),
+        "-o", out},
        1,
        "korvaline-cli: '" + dir.file("./e.csv") +
            "' is both the energy file (--energy-csv) and the trajectory (--trajectory)"},
       {{"import", dir.file("one.xyz"), "-o", dir.file("one.xyz")},
        1,
        "korvaline-cli: '" + dir.file("one.xyz") + "' is both the input and the output (-o)"},
-      {{"export", dir.file("link.var"), "-o", in}, 1, "korvaline-cli: '" + in + "' is both the input and the output (-o)"},
+      {{"export", dir.file("link.var"), "-o", in},
+       1,
+       "korvaline-cli: '" + in + "' is both the input and the output (-o)"},
   };
   ExpectErrors(cases);
   EXPECT_EQ(test::ReadAll(in), before);
   EXPECT_EQ(test::ReadText(dir.file("one.xyz")), "1\n\nAr 0 0 0\n");
   for (const char* written : {"out.var", "e.csv"}) EXPECT_FALSE(std::filesystem::exists(dir.file(written)));
-}
-
-// Starts korvaline-cli with standard output and error into files.
-pid_t Start(const std::vector<std::string>& args, const std::string& out, const std::string& err)
-{
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all = {KORVALINE_CLI_PATH};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, KORVALINE_CLI_PATH, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
 }
 
 TEST_F(OutputSafetyTest, AStoppedRunKeepsThePassesItMade)
@@ -112,9 +91,9 @@ TEST_F(OutputSafetyTest, AStoppedRunKeepsThePassesItMade)
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const std::string out = dir.file("out.var"), csv = dir.file("e.csv");
-    const pid_t pid = Start({"run", dir.file("in.var"), "--passes", "2000000000", "--energy-csv", csv, "--every",
-                             "100", "-o", out},
-                            dir.file("stdout"), dir.file("stderr"));
+    const pid_t pid = test::StartCli({"run", dir.file("in.var"), "--passes", "2000000000", "--energy-csv",
+                                      csv, "--every", "100", "-o", out},
+                                     dir.file("stdout"), dir.file("stderr"));
     ASSERT_GT(pid, 0);
     // Once pass 0 is recorded the signals are taken; some passes later, stop.
     for (int wait = 0; wait < 3000 && test::ReadText(csv).find("\n0,") == std::string::npos; ++wait)

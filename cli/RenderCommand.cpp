@@ -1,0 +1,368 @@
+// korvaline-cli render: the 3-D viewer's picture of a configuration or of a
+// trajectory's frames as PNG files, without a window.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/Interrupt.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/State.h"
+#include "files/AtomicFile.h"
+#include "files/ExtendedXyz.h"
+#include "files/FileIo.h"
+#include "files/PngFile.h"
+#include "files/XyzTrajectory.h"
+#include "view/viewer/Camera.h"
+#include "view/viewer/ProjectedScene.h"
+#include "view/viewer/SoftwareRenderer.h"
+#include "view/viewer/ViewerScene.h"
+
+namespace korvaline::cli {
+namespace {
+
+using namespace korvaline::viewer;
+
+constexpr int MaxPictureSide = 8192;
+
+struct RenderOptions {
+  std::string input;
+  std::string output;
+  int width = 640, height = 480;
+  std::optional<std::int32_t> frame;
+  std::array<Extended, 3> angles{};
+  Overlays overlays{.numbers = false, .axes = false, .box = false, .trails = false};
+  std::optional<ColourMode> mode;  // nothing: as the frame says, else Gravoscope
+  Projection projection = Projection::Perspective;
+  bool frames = false;
+  std::int32_t every = 1;
+  bool everyGiven = false;
+};
+
+bool IsXyzName(const std::string& name)
+{
+  if (name.size() < 4) return false;
+  std::string tail = name.substr(name.size() - 4);
+  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return tail == ".xyz";
+}
+
+Problem ParseSize(const std::string& value, RenderOptions& o)
+{
+  const std::string problem = "--size needs WIDTHxHEIGHT, each 1 to " + std::to_string(MaxPictureSide) +
+                              " (e.g. 640x480), not '" + value + "'";
+  const std::size_t x = value.find_first_of("xX");
+  if (x == std::string::npos) return problem;
+  std::int32_t w = 0, h = 0;
+  if (SetInteger(value.substr(0, x), w) || SetInteger(value.substr(x + 1), h)) return problem;
+  if (w < 1 || h < 1 || w > MaxPictureSide || h > MaxPictureSide) return problem;
+  o.width = w;
+  o.height = h;
+  return std::nullopt;
+}
+
+Problem ParseAngles(const std::string& value, RenderOptions& o)
+{
+  const std::string problem =
+      "--angles needs three numbers TETA,PSI,PHI in radians ('.' as decimal separator), not '" + value + "'";
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = value.find(',', start);
+    parts.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (parts.size() != 3) return problem;
+  for (std::size_t k = 0; k < 3; ++k) {
+    try {
+      o.angles[k] = ParseExtended(parts[k], '.');
+    } catch (const ConvertError&) {
+      return problem;
+    }
+    if (!std::isfinite(o.angles[k])) return problem;
+  }
+  return std::nullopt;
+}
+
+Problem ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o)
+{
+  OptionReader r(args);
+  while (r.next()) {
+    const std::string& name = r.name();
+    const bool takesValue = IsOutputOption(name) || name == "--size" || name == "--frame" ||
+                            name == "--angles" || name == "--every";
+    if (const Problem p = r.readValue(takesValue)) return p;
+    const std::string& value = r.value();
+    if (IsOutputOption(name)) {
+      if (const Problem p = SetFileName(value, "output", o.output)) return p;
+    } else if (name == "--size") {
+      if (const Problem p = ParseSize(value, o)) return p;
+    } else if (name == "--frame") {
+      std::int32_t k = 0;
+      if (const Problem p = SetInteger(value, k)) return p;
+      o.frame = k;
+    } else if (name == "--angles") {
+      if (const Problem p = ParseAngles(value, o)) return p;
+    } else if (name == "--every") {
+      if (const Problem p = SetInteger(value, o.every)) return p;
+      if (o.every < 1) return "--every needs a number of frames of 1 or more";
+      o.everyGiven = true;
+    } else if (name == "--numbers") {
+      o.overlays.numbers = true;
+    } else if (name == "--axes") {
+      o.overlays.axes = true;
+    } else if (name == "--box") {
+      o.overlays.box = true;
+    } else if (name == "--taoscope") {
+      o.mode = ColourMode::Taoscope;
+    } else if (name == "--gravoscope") {
+      o.mode = ColourMode::Gravoscope;
+    } else if (name == "--orthographic") {
+      o.projection = Projection::Orthographic;
+    } else if (name == "--frames") {
+      o.frames = true;
+    } else {
+      return "unknown option '" + r.arg() + "'";
+    }
+  }
+  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
+  if (o.output.empty()) return std::string(o.frames ? "-o DIR is required" : "-o OUT.png is required");
+  const bool xyz = IsXyzName(o.input);
+  if (o.frames && !xyz) return std::string("--frames needs an .xyz trajectory");
+  if (o.frames && o.frame) return std::string("--frame and --frames exclude each other");
+  if (o.frame && !xyz) return std::string("--frame needs an .xyz trajectory");
+  if (o.everyGiven && !o.frames) return std::string("--every needs --frames");
+  if (o.frames) return std::nullopt;  // the pictures' names are checked once they are known
+  return DistinctFiles({{"the input", o.input}, {"the output (-o)", o.output}});
+}
+
+// What the pictures are drawn with; the camera is framed by the caller.
+struct Picture {
+  SceneOptions scene;
+  Camera camera;
+  RenderStyle style;
+};
+
+Picture PictureFor(const RenderOptions& o)
+{
+  Picture p;
+  p.camera.setViewport(o.width, o.height);
+  p.camera.setAngles(o.angles[0], o.angles[1], o.angles[2]);
+  p.camera.setProjection(o.projection);
+  return p;
+}
+
+std::string RenderPng(const State& s, const Picture& p, const Overlays& overlays)
+{
+  RgbaImage image;
+  RenderProjectedScene(ProjectViewerScene(BuildViewerScene(s, p.scene), p.camera, overlays), p.style, image);
+  return EncodePng(image.width, image.height, image.rgba, PngChannels::Rgb);
+}
+
+// A configuration as `import` makes it: 60 empty slots, then the frame.
+State EmptyConfiguration()
+{
+  State s;
+  s.BodyCount = MaxSlots;
+  return s;
+}
+
+int RenderOne(const RenderOptions& o)
+{
+  State s = EmptyConfiguration();
+  ColourMode mode = o.mode.value_or(ColourMode::Gravoscope);
+  if (IsXyzName(o.input)) {
+    XyzFrameHeader header;
+    try {
+      ImportXyzFrameAndHeader(s, o.input, o.frame.value_or(0), header);
+    } catch (const Error& e) {
+      PrintError(o.input + ": " + e.what());
+      return ExitError;
+    }
+    if (!o.mode && header.hasMode && header.taoscope) mode = ColourMode::Taoscope;
+  } else if (!ReadConfiguration(o.input, s)) {
+    return ExitError;
+  }
+
+  Picture p = PictureFor(o);
+  p.scene.mode = mode;
+  FitScene(p.camera, BuildViewerScene(s, p.scene));
+  try {
+    WriteFileAtomically(o.output, RenderPng(s, p, o.overlays));
+  } catch (const InOutError& e) {
+    PrintError(o.output + ": " + e.what());
+    return ExitError;
+  }
+  return ExitOk;
+}
+
+// The folder of the pictures, made when it is not there. False after
+// printing why it cannot be used.
+bool PrepareFolder(const std::string& folder)
+{
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return true;
+    PrintError(folder + ": not a folder");
+    return false;
+  }
+  if (::mkdir(folder.c_str(), 0777) == 0) return true;
+  PrintError(folder + ": " + InOutError(IoCodeFromErrno(errno)).what());
+  return false;
+}
+
+std::string PictureName(const std::string& folder, int number, int digits)
+{
+  std::string n = std::to_string(number);
+  if (static_cast<int>(n.size()) < digits) n.insert(0, static_cast<std::size_t>(digits) - n.size(), '0');
+  std::string name = folder;
+  if (!name.empty() && name.back() != '/') name += '/';
+  return name + "frame-" + n + ".png";
+}
+
+int RenderFrames(const RenderOptions& o)
+{
+  std::optional<XyzTrajectory> trajectory;
+  try {
+    trajectory.emplace(o.input);
+  } catch (const Error& e) {
+    PrintError(o.input + ": " + e.what());
+    return ExitError;
+  }
+  std::vector<int> frames;
+  for (int k = 0; k < trajectory->frameCount(); k += o.every) frames.push_back(k);
+  const int digits = std::max<int>(6, static_cast<int>(std::to_string(frames.size()).size()));
+
+  std::vector<NamedFile> files{{"the input", o.input}};
+  for (std::size_t n = 0; n < frames.size(); ++n)
+    files.push_back({"a picture (-o)", PictureName(o.output, static_cast<int>(n) + 1, digits)});
+  if (const Problem p = DistinctFiles(files)) return UsageError(RenderCommand, *p);
+
+  InterruptGuard interruptible;
+  Picture p = PictureFor(o);
+  auto load = [&](int k, State& s) {
+    XyzFrameHeader header;
+    InContext(o.input, [&] { trajectory->readFrame(s, k, header); });
+    if (!o.mode)
+      p.scene.mode = header.hasMode && header.taoscope ? ColourMode::Taoscope : ColourMode::Gravoscope;
+  };
+
+  // One view for all pictures, so that the camera stands still: the spheres
+  // keep the first picture's size and the view frames every sphere of every
+  // frame drawn, as FitScene frames one scene: the box of all spheres first,
+  // then the scale at which every one of them fits. Every frame is read for
+  // that before the folder is made, so that a bad frame leaves nothing
+  // behind.
+  int written = 0;
+  int interrupted = 0;
+  try {
+    if (!frames.empty()) {
+      State first = EmptyConfiguration();
+      load(frames.front(), first);
+      p.scene.sphereRadius = AutoSphereRadius(first);
+    }
+    FramingBox box(p.camera.rotation());
+    double scale = std::numeric_limits<double>::infinity();
+    for (const bool boxPass : {true, false}) {
+      Progress progress(static_cast<std::int64_t>(frames.size()), "frames framed");
+      for (std::size_t n = 0; n < frames.size() && !interrupted; ++n) {
+        if ((interrupted = InterruptSignal())) break;
+        State s = EmptyConfiguration();
+        load(frames[n], s);
+        for (const SceneSphere& sphere : BuildViewerScene(s, p.scene).spheres) {
+          if (boxPass)
+            box.add(sphere.centre, sphere.radius);
+          else
+            scale = std::min(scale, p.camera.fitScaleFor(sphere.centre, sphere.radius));
+        }
+        progress.update(static_cast<std::int64_t>(n) + 1);
+      }
+      if (box.empty()) break;
+      if (boxPass) p.camera.fit(box);
+    }
+    if (std::isfinite(scale)) p.camera.setScale(scale);
+    if (!interrupted && !PrepareFolder(o.output)) return ExitError;
+
+    Progress progress(static_cast<std::int64_t>(frames.size()), "frames");
+    for (std::size_t n = 0; n < frames.size() && !interrupted; ++n) {
+      if ((interrupted = InterruptSignal())) break;
+      State s = EmptyConfiguration();
+      load(frames[n], s);
+      const std::string name = files[n + 1].path;
+      InContext(name, [&] { WriteFileAtomically(name, RenderPng(s, p, o.overlays)); });
+      ++written;
+      progress.update(written);
+    }
+  } catch (const Error& e) {
+    // Named by the trajectory or the picture it concerns.
+    std::cout << written << "\n";
+    PrintError(e.what());
+    return ExitError;
+  }
+  if (!interrupted) interrupted = InterruptSignal();
+  std::cout << written << "\n";
+  if (interrupted) return ExitForSignal(interrupted);
+  return ExitOk;
+}
+
+int RunRender(const std::vector<std::string>& args)
+{
+  RenderOptions o;
+  if (const Problem problem = ParseRenderArgs(args, o)) return UsageError(RenderCommand, *problem);
+  return o.frames ? RenderFrames(o) : RenderOne(o);
+}
+
+}  // namespace
+
+const CommandInfo RenderCommand = {
+    "render",
+    "IN.var|IN.xyz -o OUT.png [OPTIONS] | IN.xyz --frames -o DIR [--every K]",
+    "draw a configuration or a trajectory's frames as PNG pictures",
+    "Draws the gravons as the window's 3-D viewer shows them: shaded spheres on a\n"
+    "black background, aqua under Gravoscope, red (odd slots) and lime (even\n"
+    "slots) under Taoscope, slots 57 to 60 (which a pass leaves in place) ringed\n"
+    "in yellow, farther spheres darker. The view frames every sphere.\n"
+    "IN is read as extended XYZ when its name ends in .xyz (any case), else as a\n"
+    "configuration file.\n\n"
+    "  -o, --output OUT   the PNG file to write (with --frames: the folder)\n"
+    "  --size WxH         the picture's size in pixels (default 640x480, each side\n"
+    "                     1 to 8192)\n"
+    "  --frame K          the frame of IN.xyz to draw, counted from 0 (default 0;\n"
+    "                     -1 is the last)\n"
+    "  --angles T,P,F     turn the view by the angles Teta, Psi and Phi in radians,\n"
+    "                     about x, y and z, as the window's classic picture does\n"
+    "                     (default 0,0,0: x to the right, z downwards)\n"
+    "  --numbers          the slot numbers beside the spheres\n"
+    "  --axes             the x, y and z axes from the origin, named X, Y and Z\n"
+    "  --box              the box around the gravons\n"
+    "  --taoscope         Taoscope colours (--gravoscope the others); without either\n"
+    "                     the frame's mode=... is followed, else Gravoscope\n"
+    "  --orthographic     no perspective\n"
+    "  --frames           draw every frame of IN.xyz into the folder DIR (made when\n"
+    "                     missing) as frame-000001.png, frame-000002.png, ... (at\n"
+    "                     least six digits); pictures of those names are replaced\n"
+    "  --every K          with --frames: every K-th frame only (frames 0, K, 2K, ...)\n\n"
+    "Without --numbers, --axes and --box only the spheres are drawn. With --frames\n"
+    "all pictures share one view that frames every sphere of every frame drawn, and\n"
+    "the number of pictures written is printed; a run longer than a couple of\n"
+    "seconds shows a progress bar on standard error when that is a terminal, and\n"
+    "Ctrl-C (or SIGTERM) stops after the picture in progress, keeping the pictures\n"
+    "written. Each picture is written whole or not at all.\n\n"
+    "Exit status: 0 written, 1 wrong usage, 2 a file could not be read or written,\n"
+    "130 stopped by Ctrl-C, 143 by SIGTERM.\n",
+    RunRender,
+};
+
+}  // namespace korvaline::cli
