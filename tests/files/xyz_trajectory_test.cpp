@@ -133,8 +133,11 @@ TEST_F(XyzTrajectoryTest, EveryFrameEqualsTheWholeFileReadersFrame)
   t.readFrame(a, 0, h);
   t.readFrame(b, 0, h);
   EXPECT_EQ(a.Present, b.Present);
-  for (int i = 1; i <= MaxSlots; ++i)
-    if (a.isPresent(i)) EXPECT_TRUE(SameBits(a.X[i], b.X[i]) && SameBits(a.UZ[i], b.UZ[i])) << i;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (a.isPresent(i)) {
+      EXPECT_TRUE(SameBits(a.X[i], b.X[i]) && SameBits(a.UZ[i], b.UZ[i])) << i;
+    }
+  }
 }
 
 TEST_F(XyzTrajectoryTest, OffsetsAreThoseOfTheCountLines)
