@@ -15,10 +15,7 @@ namespace korvaline::cli {
 namespace {
 
 const CommandInfo* const kCommands[] = {
-    &InfoCommand,
-    &RunCommand,
-    &ImportCommand,
-    &ExportCommand,
+    &InfoCommand, &RunCommand, &ImportCommand, &ExportCommand, &RelaxCommand, &SearchCommand, &MergeCommand,
 };
 
 const char* const kProgram = "korvaline-cli";
