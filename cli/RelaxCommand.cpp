@@ -1,7 +1,6 @@
 // korvaline-cli relax: a configuration relaxed to a local minimum of its
 // potential energy (FIRE, core/explore/Relax.h), written as a configuration.
 
-#include <charconv>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -90,8 +89,10 @@ int RunRelax(const std::vector<std::string>& args)
     InterruptGuard interruptible;
     Progress progress(o.settings.maxSteps, "steps");
     o.settings.stopRequested = [] { return InterruptSignal() != 0; };
+    // A step of a few gravons costs little more than the note's text: only
+    // every 64th step is shown.
     o.settings.onStep = [&](std::int64_t steps, Extended largest) {
-      progress.update(steps, "largest force " + FormatGeneral(largest, '.'));
+      if (steps % 64 == 0) progress.update(steps, "largest force " + FormatGeneral(largest, '.'));
     };
     result = Relax(s, o.settings);
     progress.finish();
