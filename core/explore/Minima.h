@@ -28,8 +28,8 @@ constexpr Extended SameDistanceTolerance = 1e-6L;  // absolute, per sorted dista
 
 struct Fingerprint {
   // The distances of pairs whose factor is +1, sorted, then those of the
-  // pairs whose factor is −1, sorted; `firstNegative` is where the second
-  // part starts.
+  // pairs whose factor is −1, sorted; `firstNegative` is the index of the
+  // first of the latter.
   std::vector<Extended> distances;
   std::size_t firstNegative = 0;
 };

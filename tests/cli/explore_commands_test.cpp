@@ -239,10 +239,10 @@ TEST_F(ExploreCommandsTest, ShardsRunByGnuParallelMergeIntoTheWholeSearch)
   ASSERT_EQ(Cli(SearchArgs(whole)).status, 0);
   const std::string command =
       std::string("parallel --will-cite --halt now,fail=1 '") + KORVALINE_CLI_PATH +
-      "' search --gravons 4 --walkers 3 --hops 6 --seed 2024 --keep 4 --shard {}/2 -o '" + dir.file("part") +
+      "' search --gravons 4 --walkers 3 --hops 6 --seed 2024 --keep 4 --shard {}/2 -o '" + dir.file("piece") +
       "{}' ::: 1 2 >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  const CliResult r = Cli({"merge", dir.file("part1"), dir.file("part2"), "-o", dir.file("merged")});
+  const CliResult r = Cli({"merge", dir.file("piece1"), dir.file("piece2"), "-o", dir.file("merged")});
   ASSERT_EQ(r.status, 0) << r.err;
   ExpectSameFolders(whole, dir.file("merged"));
 }
