@@ -15,6 +15,9 @@ namespace korvaline::cli {
 constexpr int ExitOk = 0;
 constexpr int ExitUsage = 1;  // wrong arguments: usage text on standard error
 constexpr int ExitError = 2;  // the work failed: the message on standard error
+// A floating-point error of the force law ended the work; the output still
+// holds the state of the last completed step.
+constexpr int ExitFloatError = 3;
 
 struct CommandInfo {
   const char* name;     // as typed after korvaline-cli
@@ -35,6 +38,12 @@ extern const CommandInfo ExportCommand;
 // `render IN -o OUT.png ...`, `render IN.xyz --frames -o DIR`: the 3-D viewer's
 // picture of a configuration or of a trajectory's frames.
 extern const CommandInfo RenderCommand;
+// `relax IN.var -o OUT.var ...`: relaxed to a local minimum of the energy.
+extern const CommandInfo RelaxCommand;
+// `search --gravons N ... -o DIR`: basin hopping for the lowest minima.
+extern const CommandInfo SearchCommand;
+// `merge DIR... -o DIR`: the shards of one search as the whole search.
+extern const CommandInfo MergeCommand;
 
 // Prints "korvaline-cli: MESSAGE" to standard error.
 void PrintError(const std::string& message);

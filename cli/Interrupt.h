@@ -21,6 +21,9 @@ class InterruptGuard {
 int InterruptSignal();
 
 // The exit status for a command stopped by `signal`: 128 + signal.
-constexpr int ExitForSignal(int signal) { return 128 + signal; }
+constexpr int ExitForSignal(int signal)
+{
+  return 128 + signal;
+}
 
 }  // namespace korvaline::cli

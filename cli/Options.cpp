@@ -113,8 +113,7 @@ Problem DistinctFiles(const std::vector<NamedFile>& files)
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (files[i].path.empty() || files[j].path.empty()) continue;
       const bool same = files[i].path == files[j].path || (ids[i] && ids[j] && *ids[i] == *ids[j]);
-      if (same)
-        return "'" + files[j].path + "' is both " + files[i].role + " and " + files[j].role;
+      if (same) return "'" + files[j].path + "' is both " + files[i].role + " and " + files[j].role;
     }
   }
   return std::nullopt;

@@ -7,11 +7,17 @@
 namespace korvaline::cli {
 
 Progress::Progress(std::int64_t total, std::string unit)
-    : m_total(total), m_unit(std::move(unit)), m_enabled(total > 0 && isatty(STDERR_FILENO)), m_start(Clock::now())
+    : m_total(total),
+      m_unit(std::move(unit)),
+      m_enabled(total > 0 && isatty(STDERR_FILENO)),
+      m_start(Clock::now())
 {
 }
 
-Progress::~Progress() { finish(); }
+Progress::~Progress()
+{
+  finish();
+}
 
 void Progress::update(std::int64_t done, const std::string& note)
 {

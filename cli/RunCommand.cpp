@@ -13,8 +13,8 @@
 
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
-#include "cli/Progress.h"
 #include "cli/Options.h"
+#include "cli/Progress.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/State.h"
@@ -26,10 +26,6 @@
 
 namespace korvaline::cli {
 namespace {
-
-// A run that ended in a floating-point error; the output file still holds
-// the state of the last completed step.
-constexpr int ExitFloatError = 3;
 
 struct RunOptions {
   std::string input;
@@ -115,7 +111,8 @@ class Recorder {
         m_csv->write(EnergyCsvHeader() + "\n");
       });
     }
-    if (!m_trajectoryName.empty()) InContext(m_trajectoryName, [&] { m_trajectory.emplace(m_trajectoryName); });
+    if (!m_trajectoryName.empty())
+      InContext(m_trajectoryName, [&] { m_trajectory.emplace(m_trajectoryName); });
   }
 
   // Records the state after pass `pass` when it is one to record. Throws
@@ -123,7 +120,8 @@ class Recorder {
   void record(const State& s, std::int32_t pass)
   {
     if (pass % m_every != 0) return;
-    if (m_csv) InContext(m_csvName, [&] { m_csv->write(EnergyCsvLine(pass, ComputeEnergies(s, m_taoscope)) + "\n"); });
+    if (m_csv)
+      InContext(m_csvName, [&] { m_csv->write(EnergyCsvLine(pass, ComputeEnergies(s, m_taoscope)) + "\n"); });
     if (m_trajectory) InContext(m_trajectoryName, [&] { m_trajectory->write(s, {pass, s.dt, m_taoscope}); });
   }
 

@@ -21,6 +21,9 @@ const CommandInfo* const kCommands[] = {
     &ImportCommand,
     &ExportCommand,
     &RenderCommand,
+    &RelaxCommand,
+    &SearchCommand,
+    &MergeCommand,
 };
 
 const char* const kProgram = "korvaline-cli";

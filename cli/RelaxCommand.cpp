@@ -1,0 +1,151 @@
+// korvaline-cli relax: a configuration relaxed to a local minimum of its
+// potential energy (FIRE, core/explore/Relax.h), written as a configuration.
+
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/Interrupt.h"
+#include "cli/NumberArgs.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/State.h"
+#include "core/dynamics/Energy.h"
+#include "core/explore/Relax.h"
+#include "files/VarRecord.h"
+
+namespace korvaline::cli {
+namespace {
+
+struct RelaxOptions {
+  std::string input;
+  std::string output;
+  RelaxSettings settings;
+};
+
+Problem ParseRelaxArgs(const std::vector<std::string>& args, RelaxOptions& o)
+{
+  OptionReader r(args);
+  while (r.next()) {
+    const std::string& name = r.name();
+    const bool takesValue =
+        IsOutputOption(name) || name == "--fmax" || name == "--max-steps" || name == "--dt";
+    if (const Problem p = r.readValue(takesValue)) return p;
+    const std::string& value = r.value();
+    if (IsOutputOption(name)) {
+      if (const Problem p = SetFileName(value, "output", o.output)) return p;
+    } else if (name == "--fmax") {
+      if (const Problem p = SetPositiveReal(value, "--fmax", o.settings.fmax)) return p;
+    } else if (name == "--max-steps") {
+      if (const Problem p = SetCount(value, "--max-steps", 0, o.settings.maxSteps)) return p;
+    } else if (name == "--dt") {
+      Extended dt = 0;
+      if (const Problem p = SetPositiveReal(value, "--dt", dt)) return p;
+      o.settings.startStep = dt;
+    } else if (name == "--taoscope") {
+      o.settings.taoscope = true;
+    } else if (name == "--gravoscope") {
+      o.settings.taoscope = false;
+    } else {
+      return "unknown option '" + r.arg() + "'";
+    }
+  }
+  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
+  if (o.output.empty()) return std::string("-o OUT.var is required");
+  return DistinctFiles({{"the input", o.input}, {"the output (-o)", o.output}});
+}
+
+const char* StopText(RelaxStop stop)
+{
+  switch (stop) {
+    case RelaxStop::Converged:
+      return "converged";
+    case RelaxStop::StepLimit:
+      return "step limit";
+    case RelaxStop::Stopped:
+      return "stopped";
+    case RelaxStop::FloatError:
+      return "floating-point error";
+  }
+  return "";
+}
+
+int RunRelax(const std::vector<std::string>& args)
+{
+  RelaxOptions o;
+  if (const Problem problem = ParseRelaxArgs(args, o)) return UsageError(RelaxCommand, *problem);
+
+  State s;
+  if (!ReadConfiguration(o.input, s)) return ExitError;
+  const Extended before = ComputeEnergies(s, o.settings.taoscope).potential;
+
+  RelaxResult result;
+  int interrupted = 0;
+  {
+    InterruptGuard interruptible;
+    Progress progress(o.settings.maxSteps, "steps");
+    o.settings.stopRequested = [] { return InterruptSignal() != 0; };
+    // A step of a few gravons costs little more than the note's text: only
+    // every 64th step is shown.
+    o.settings.onStep = [&](std::int64_t steps, Extended largest) {
+      if (steps % 64 == 0) progress.update(steps, "largest force " + FormatGeneral(largest, '.'));
+    };
+    result = Relax(s, o.settings);
+    progress.finish();
+    interrupted = InterruptSignal();
+  }
+
+  std::cout << "energy before: " << ExactText(before) << "\n"
+            << "energy after: " << ExactText(ComputeEnergies(s, o.settings.taoscope).potential) << "\n"
+            << "largest force: " << ExactText(result.largestForce) << "\n"
+            << "steps: " << result.steps << "\n"
+            << "stopped by: " << StopText(result.stop) << "\n";
+  if (result.error) PrintError(result.error->what());
+
+  try {
+    WriteVarFile(s, o.output);
+  } catch (const InOutError& e) {
+    PrintError(o.output + ": " + e.what());
+    return ExitError;
+  }
+  if (interrupted) return ExitForSignal(interrupted);
+  return result.error ? ExitFloatError : ExitOk;
+}
+
+}  // namespace
+
+const CommandInfo RelaxCommand = {
+    "relax",
+    "IN.var -o OUT.var [--fmax X] [--max-steps N] [--taoscope] [--dt X]",
+    "relax a configuration to a local minimum of its energy",
+    "Loads IN.var and moves its gravons downhill in the potential energy until the\n"
+    "largest force component on a moved gravon is below --fmax, with FIRE (the fast\n"
+    "inertial relaxation engine). The slots a plain pass of a run moves (1..56 that\n"
+    "are present) move; slots 57..60 stay where they are, as in a run. The forces\n"
+    "are those of a run in the chosen mode, bit for bit; the energy is the potential\n"
+    "of the energy plot, whose gradient they are. OUT.var is a copy of the input\n"
+    "record with the relaxed positions and every velocity 0.\n\n"
+    "Printed, one per line: the potential energy before and after, the largest force\n"
+    "component left, the steps made (one force evaluation each) and why it stopped\n"
+    "(converged, step limit, stopped, floating-point error). Numbers are written with\n"
+    "as many digits as reading back the exact value needs.\n\n"
+    "  --fmax X          the largest force component to reach (default 1e-10)\n"
+    "  --max-steps N     the most steps (default 100000); 0 only measures\n"
+    "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
+    "  --dt X            FIRE's first time step (default: the file's dt when it is\n"
+    "                    positive, else 0.001); it grows to at most ten times that\n"
+    "  -o, --output OUT  the file to write\n\n"
+    "Ctrl-C (or SIGTERM) stops after the step in progress and writes the positions\n"
+    "reached. IN.var and OUT.var must be different files.\n\n"
+    "Exit status: 0 done (converged or not: see the last line), 1 wrong usage, 2 a\n"
+    "file could not be read or written, 3 a floating-point error stopped it (OUT.var\n"
+    "then holds the positions of the last completed step), 130 stopped by Ctrl-C,\n"
+    "143 by SIGTERM.\n",
+    RunRelax,
+};
+
+}  // namespace korvaline::cli

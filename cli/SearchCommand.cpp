@@ -1,0 +1,332 @@
+// korvaline-cli search: basin hopping for the lowest distinct minima of a
+// number of gravons (core/explore/Search.h), on the cores of one machine, or
+// as one shard of a search spread over several (see cli/SearchFolder.h and
+// docs/search.md).
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/Interrupt.h"
+#include "cli/NumberArgs.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
+#include "cli/SearchFolder.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "core/State.h"
+#include "core/dynamics/Stepping.h"
+#include "core/explore/Search.h"
+#include "figures/Figures.h"
+#include "files/VarRecord.h"
+
+namespace korvaline::cli {
+namespace {
+
+// The time step of a random start's configurations: the one a run of them
+// takes, and FIRE's first step.
+constexpr Extended DefaultSearchDt = 0.001L;
+
+struct SearchOptions {
+  SearchSettings settings;
+  bool gravonsGiven = false;
+  std::string from;  // empty: random start
+  std::string output;
+  std::int32_t walkers = 0;
+  std::int32_t jobs = 1;
+  std::int32_t shard = 1, shards = 1;
+};
+
+Problem SetShard(const std::string& value, std::int32_t& index, std::int32_t& count)
+{
+  const std::size_t slash = value.find('/');
+  const Problem wrong = "--shard needs I/N with 1 <= I <= N, not '" + value + "'";
+  if (slash == std::string::npos) return wrong;
+  if (SetCount(value.substr(0, slash), "--shard", 1, index) ||
+      SetCount(value.substr(slash + 1), "--shard", 1, count))
+    return wrong;
+  if (index > count) return wrong;
+  return std::nullopt;
+}
+
+Problem ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o)
+{
+  SearchSettings& s = o.settings;
+  bool walkersGiven = false, hopsGiven = false, seedGiven = false;
+  std::int64_t keep = 10;
+  OptionReader r(args);
+  while (r.next()) {
+    const std::string& name = r.name();
+    const bool flag = name == "--taoscope" || name == "--gravoscope";
+    if (const Problem p = r.readValue(!flag)) return p;
+    const std::string& value = r.value();
+    Problem p;
+    if (name == "--gravons") {
+      p = SetCount(value, "--gravons", 1, s.gravons);
+      o.gravonsGiven = true;
+    } else if (name == "--from") {
+      p = SetFileName(value, "start", o.from);
+    } else if (name == "--taoscope" || name == "--gravoscope") {
+      s.taoscope = name == "--taoscope";
+    } else if (name == "--walkers") {
+      p = SetCount(value, "--walkers", 1, o.walkers);
+      walkersGiven = true;
+    } else if (name == "--hops") {
+      p = SetCount(value, "--hops", 0, s.hops);
+      hopsGiven = true;
+    } else if (name == "--temperature") {
+      p = SetNonNegativeReal(value, "--temperature", s.temperature);
+    } else if (name == "--keep") {
+      p = SetCount(value, "--keep", 1, keep, 100000);
+    } else if (name == "--seed") {
+      p = SetSeed(value, s.seed);
+      seedGiven = true;
+    } else if (name == "--density") {
+      p = SetPositiveReal(value, "--density", s.density);
+    } else if (name == "--fmax") {
+      p = SetPositiveReal(value, "--fmax", s.fmax);
+    } else if (name == "--max-steps") {
+      p = SetCount(value, "--max-steps", 1, s.maxSteps);
+    } else if (name == "--jobs") {
+      p = SetCount(value, "--jobs", 1, o.jobs);
+    } else if (name == "--shard") {
+      p = SetShard(value, o.shard, o.shards);
+    } else if (IsOutputOption(name)) {
+      p = SetFileName(value, "output", o.output);
+    } else {
+      return "unknown option '" + r.arg() + "'";
+    }
+    if (p) return p;
+  }
+  if (!r.operands().empty()) return "unexpected argument '" + r.operands().front() + "'";
+  if (!o.gravonsGiven && o.from.empty()) return std::string("--gravons N or --from FILE.var is required");
+  if (!walkersGiven) return std::string("--walkers W is required");
+  if (!hopsGiven) return std::string("--hops H is required");
+  if (!seedGiven) return std::string("--seed S is required");
+  if (o.output.empty()) return std::string("-o DIR is required");
+  const int movable = MaxSlots - 4;
+  if (o.gravonsGiven && s.gravons > movable)
+    return "--gravons can be at most " + std::to_string(movable) + " (the slots a run moves)";
+  if (s.density > MaxStartDensity)
+    return "--density can be at most " + FormatGeneral(MaxStartDensity, '.') +
+           " (gravons start at least 0.2 apart)";
+  s.keep = static_cast<std::size_t>(keep);
+  s.randomStart = o.from.empty();
+  if (const Problem p = CheckOutputFolder(o.output)) return p;
+  return DistinctFiles({{"the start (--from)", o.from}, {"the output (-o)", o.output}});
+}
+
+// 64-bit FNV-1a of a record: the start configuration in search.txt, whatever
+// its file is called on each machine.
+std::string RecordHash(const VarRecBytes& record)
+{
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const std::uint8_t b : record) h = (h ^ b) * 0x100000001b3ull;
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+// The configuration the walkers start from: the file's, or no gravons with
+// the parameters of the easy square and the default time step.
+bool StartState(const SearchOptions& o, State& start)
+{
+  if (!o.from.empty()) return ReadConfiguration(o.from, start);
+  BuildFigure(start);  // the easy square's parameters
+  for (int i = 1; i <= MaxSlots; ++i) {
+    start.Present[i] = 0;
+    start.X[i] = start.Y[i] = start.Z[i] = 0;
+    start.UX[i] = start.UY[i] = start.UZ[i] = 0;
+    SyncSlot(start, i);
+  }
+  start.BodyCount = MaxSlots;
+  start.dt = DefaultSearchDt;
+  return true;
+}
+
+SearchDescription Describe(const SearchOptions& o, const State& start, bool complete)
+{
+  const SearchSettings& s = o.settings;
+  SearchDescription d;
+  d.settings = {
+      {"gravons", std::to_string(s.gravons)},
+      {"start", s.randomStart ? std::string("random") : "record " + RecordHash(start.VarRec)},
+      {"mode", s.taoscope ? "taoscope" : "gravoscope"},
+      {"walkers", std::to_string(o.walkers)},
+      {"hops", std::to_string(s.hops)},
+      {"temperature", ExactText(s.temperature)},
+      {"keep", std::to_string(s.keep)},
+      {"seed", std::to_string(s.seed)},
+      {"density", ExactText(s.density)},
+      {"fmax", ExactText(s.fmax)},
+      {"max-steps", std::to_string(s.maxSteps)},
+  };
+  d.shard = o.shard;
+  d.shards = o.shards;
+  d.complete = complete;
+  return d;
+}
+
+// The record of a minimum: the start's record with the minimum's positions
+// and every velocity 0.
+VarRecBytes RecordOf(const State& start, const SearchSettings& settings, const Minimum& m)
+{
+  State s = start;
+  if (settings.randomStart)
+    for (int i = 1; i <= settings.gravons; ++i) s.Present[i] = 1;
+  s.X = m.X;
+  s.Y = m.Y;
+  s.Z = m.Z;
+  for (int i : UsedSlots(s)) SyncSlot(s, i);
+  ZeroVelocities(s);
+  StateToVarRec(s);
+  return s.VarRec;
+}
+
+int CountMoved(const State& s)
+{
+  int count = 0;
+  for (int i = 1; i <= MovedSlots(s, false); ++i) count += s.isPresent(i) ? 1 : 0;
+  return count;
+}
+
+// Hops done and the lowest energy so far, from the worker threads to the
+// progress bar.
+class SearchProgress {
+ public:
+  explicit SearchProgress(std::int64_t total) : m_bar(total, "hops") {}
+
+  void hop(std::int32_t hop, Extended lowest)
+  {
+    std::lock_guard lock(m_mutex);
+    if (hop > 0) ++m_done;
+    if (std::isfinite(lowest) && (!m_haveLowest || lowest < m_lowest)) {
+      m_lowest = lowest;
+      m_haveLowest = true;
+    }
+    m_bar.update(m_done, m_haveLowest ? "lowest energy " + FormatGeneral(m_lowest, '.') : std::string());
+  }
+  void finish()
+  {
+    std::lock_guard lock(m_mutex);
+    m_bar.finish();
+  }
+
+ private:
+  std::mutex m_mutex;
+  Progress m_bar;
+  std::int64_t m_done = 0;
+  Extended m_lowest = 0;
+  bool m_haveLowest = false;
+};
+
+int RunSearch(const std::vector<std::string>& args)
+{
+  SearchOptions o;
+  if (const Problem problem = ParseSearchArgs(args, o)) return UsageError(SearchCommand, *problem);
+
+  State start;
+  if (!StartState(o, start)) return ExitError;
+  if (!o.settings.randomStart) {
+    const int moved = CountMoved(start);
+    if (moved == 0) return UsageError(SearchCommand, o.from + " has no gravon in the slots a run moves");
+    if (o.gravonsGiven && moved != o.settings.gravons)
+      return UsageError(SearchCommand, "--gravons " + std::to_string(o.settings.gravons) + " but " + o.from +
+                                           " has " + std::to_string(moved) +
+                                           " gravons in the slots a run moves");
+    o.settings.gravons = moved;
+  }
+
+  std::vector<std::int32_t> mine;
+  for (std::int32_t w = 0; w < o.walkers; ++w)
+    if (w % o.shards == o.shard - 1) mine.push_back(w);
+
+  std::vector<WalkerReport> reports;
+  int interrupted = 0;
+  {
+    InterruptGuard interruptible;
+    SearchProgress progress(static_cast<std::int64_t>(mine.size()) * o.settings.hops);
+    SearchHooks hooks;
+    hooks.stopRequested = [] { return InterruptSignal() != 0; };
+    hooks.onHop = [&](std::int32_t, std::int32_t hop, Extended lowest) { progress.hop(hop, lowest); };
+    try {
+      reports = RunWalkers(start, o.settings, mine, o.jobs, hooks);
+    } catch (const Error& e) {
+      progress.finish();
+      PrintError(e.what());
+      return ExitError;
+    }
+    progress.finish();
+    interrupted = InterruptSignal();
+  }
+
+  bool complete = true;
+  std::vector<FoundMinimum> found;
+  for (std::size_t k = 0; k < reports.size(); ++k) {
+    complete = complete && !reports[k].stopped;
+    for (const Minimum& m : reports[k].kept)
+      found.push_back({m.walker, m.hop, m.energy, m.largestForce, RecordOf(start, o.settings, m)});
+  }
+  try {
+    WriteSearchFolder(o.output, Describe(o, start, complete), found, o.settings.taoscope, o.settings.keep);
+  } catch (const Error& e) {
+    PrintError(e.what());
+    return ExitError;
+  }
+  if (interrupted) return ExitForSignal(interrupted);
+  return ExitOk;
+}
+
+}  // namespace
+
+const CommandInfo SearchCommand = {
+    "search",
+    "(--gravons N | --from FILE.var) --walkers W --hops H --seed S [OPTIONS] -o DIR",
+    "search for the lowest minima by basin hopping",
+    "Basin hopping: W walkers each relax a start, then H times displace every moved\n"
+    "gravon at random, relax again and move to the new minimum by the Metropolis rule\n"
+    "at temperature T; the step adapts so that about half the hops are accepted. The\n"
+    "lowest K distinct minima are written to DIR (two minima are the same when their\n"
+    "energies agree to a relative 1e-9 and their sorted pair distances to 1e-6).\n\n"
+    "  --gravons N       start each walker from N gravons at random in slots 1..N\n"
+    "                    (at most 56), at least 0.2 apart in a ball of --density,\n"
+    "                    with the parameters of the easy square and dt 0.001\n"
+    "  --from FILE.var   start each walker from this configuration instead (its\n"
+    "                    gravons in slots 57..60 stay fixed)\n"
+    "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
+    "  --walkers W       the number of walkers\n"
+    "  --hops H          hops per walker after the start's relaxation\n"
+    "  --temperature T   of the Metropolis rule (default 1; 0: downhill only)\n"
+    "  --keep K          the number of minima kept (default 10)\n"
+    "  --seed S          the seed; walker w's random numbers come from S and w alone\n"
+    "  --density D       gravons per unit volume of the start ball (default 1);\n"
+    "                    hops keep the gravons in a ball of that size\n"
+    "  --fmax X          a relaxation's end (default 1e-10; see 'relax --help')\n"
+    "  --max-steps N     the most steps of one relaxation (default 20000); a hop\n"
+    "                    whose relaxation does not end sooner is rejected\n"
+    "  --jobs J          walkers run on J threads (default 1); the result is the same\n"
+    "  --shard I/N       run only the walkers w with w mod N = I - 1 (walkers are\n"
+    "                    numbered from 0); 'korvaline-cli merge' puts the N folders\n"
+    "                    together into exactly the whole search's folder\n"
+    "  -o, --output DIR  the folder to write: new or empty\n\n"
+    "DIR receives minima.csv (rank,energy,largest_force,walker,hop,file; energies\n"
+    "are the energy plot's potential, numbers with all the digits that read back\n"
+    "exactly), minimum-001.var ... (full configuration files, velocities 0),\n"
+    "search.txt (the arguments that define the search), and walkers.csv and\n"
+    "walkers.rec (every walker's own lowest minima, what merge needs). The result\n"
+    "depends on the arguments alone, never on --jobs or on timing.\n\n"
+    "A search longer than a couple of seconds shows a progress bar on standard error\n"
+    "when that is a terminal. Ctrl-C (or SIGTERM) lets every walker finish its hop,\n"
+    "then writes what was found (search.txt then says 'status interrupted', and\n"
+    "merge refuses the folder).\n\n"
+    "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written,\n"
+    "130 stopped by Ctrl-C, 143 by SIGTERM.\n",
+    RunSearch,
+};
+
+}  // namespace korvaline::cli

@@ -1,0 +1,154 @@
+#include "core/explore/Relax.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/dynamics/Stepping.h"
+#include "core/dynamics/X87.h"
+#include "core/explore/Forces.h"
+
+namespace korvaline {
+namespace {
+
+// The constants of the paper.
+constexpr int NMin = 5;
+constexpr Extended FInc = 1.1L;
+constexpr Extended FDec = 0.5L;
+constexpr Extended AlphaStart = 0.1L;
+constexpr Extended FAlpha = 0.99L;
+constexpr Extended MaxStepFactor = 10;
+
+struct Vectors {
+  ExtSlots X{}, Y{}, Z{};
+};
+
+// What FIRE carries from step to step.
+struct FireState {
+  Vectors velocity;
+  Extended dt = 0, dtMax = 0, alpha = AlphaStart;
+  int stepsDownhill = 0;
+  bool first = true;  // the paper's first step has no power to look at
+};
+
+// One FIRE step into `next` (positions) and `fire`; the state's positions
+// are read, not written. Out of line so that its arithmetic stays between
+// the clearing and the reading of the status flags around the call.
+__attribute__((noinline)) void FireStep(const State& s, int n, const SlotForces& f, FireState& fire,
+                                        Vectors& next)
+{
+  Vectors& v = fire.velocity;
+  if (!fire.first) {
+    Extended power = 0, vv = 0, ff = 0;
+    for (int i = 1; i <= n; ++i) {
+      if (!s.isPresent(i)) continue;
+      power += (f.X[i] * v.X[i] + f.Y[i] * v.Y[i]) + f.Z[i] * v.Z[i];
+      vv += (v.X[i] * v.X[i] + v.Y[i] * v.Y[i]) + v.Z[i] * v.Z[i];
+      ff += (f.X[i] * f.X[i] + f.Y[i] * f.Y[i]) + f.Z[i] * f.Z[i];
+    }
+    if (power > 0) {
+      // Turn the velocity towards the force, keeping its length.
+      const Extended keep = 1 - fire.alpha;
+      const Extended turn = fire.alpha * (std::sqrt(vv) / std::sqrt(ff));
+      for (int i = 1; i <= n; ++i) {
+        if (!s.isPresent(i)) continue;
+        v.X[i] = keep * v.X[i] + turn * f.X[i];
+        v.Y[i] = keep * v.Y[i] + turn * f.Y[i];
+        v.Z[i] = keep * v.Z[i] + turn * f.Z[i];
+      }
+      if (++fire.stepsDownhill > NMin) {
+        fire.dt = std::min(fire.dt * FInc, fire.dtMax);
+        fire.alpha *= FAlpha;
+      }
+    } else {
+      v = Vectors{};
+      fire.dt *= FDec;
+      fire.alpha = AlphaStart;
+      fire.stepsDownhill = 0;
+    }
+  }
+  fire.first = false;
+  const Extended dt = fire.dt;
+  for (int i = 1; i <= n; ++i) {
+    if (!s.isPresent(i)) continue;
+    v.X[i] = v.X[i] + f.X[i] * dt;
+    v.Y[i] = v.Y[i] + f.Y[i] * dt;
+    v.Z[i] = v.Z[i] + f.Z[i] * dt;
+    next.X[i] = s.X[i] + v.X[i] * dt;
+    next.Y[i] = s.Y[i] + v.Y[i] * dt;
+    next.Z[i] = s.Z[i] + v.Z[i] * dt;
+  }
+}
+
+void MoveTo(State& s, int n, const Vectors& p)
+{
+  for (int i = 1; i <= n; ++i) {
+    if (!s.isPresent(i)) continue;
+    s.X[i] = s.XNew[i] = s.DispX[i] = p.X[i];
+    s.Y[i] = s.YNew[i] = s.DispY[i] = p.Y[i];
+    s.Z[i] = s.ZNew[i] = s.DispZ[i] = p.Z[i];
+  }
+}
+
+}  // namespace
+
+Extended FireStartStep(const Configuration& c)
+{
+  return std::isfinite(c.dt) && c.dt > 0 ? c.dt : DefaultFireStep;
+}
+
+RelaxResult Relax(State& s, const RelaxSettings& settings)
+{
+  x87::ControlWordScope controlWord;
+  ZeroVelocities(s);
+  const int n = MovedSlots(s, false);
+
+  FireState fire;
+  fire.dt = settings.startStep ? *settings.startStep : FireStartStep(s);
+  fire.dtMax = MaxStepFactor * fire.dt;
+
+  RelaxResult result;
+  result.largestForce = std::numeric_limits<Extended>::quiet_NaN();
+  SlotForces forces;
+  Vectors next;
+  for (;;) {
+    // The forces at the positions of the last completed step belong to the
+    // next step: when they fail, those positions are what is left.
+    try {
+      ComputeForces(s, n, settings.taoscope, settings.threads, forces);
+    } catch (const FloatError& e) {
+      result.stop = RelaxStop::FloatError;
+      result.error = e;
+      return result;
+    }
+    ++result.forceEvaluations;
+    result.largestForce = LargestForceComponent(s, n, forces);
+    if (result.largestForce < settings.fmax) {
+      result.stop = RelaxStop::Converged;
+      return result;
+    }
+    if (result.steps >= settings.maxSteps) {
+      result.stop = RelaxStop::StepLimit;
+      return result;
+    }
+    if (settings.stopRequested && settings.stopRequested()) {
+      result.stop = RelaxStop::Stopped;
+      return result;
+    }
+
+    FireState trial = fire;
+    x87::ClearFlags();
+    FireStep(s, n, forces, trial, next);
+    if (const unsigned flags = x87::ReadErrorFlags()) {
+      result.stop = RelaxStop::FloatError;
+      result.error = x87::ErrorOf(flags);
+      return result;
+    }
+    fire = trial;
+    MoveTo(s, n, next);
+    ++result.steps;
+    if (settings.onStep) settings.onStep(result.steps, result.largestForce);
+  }
+}
+
+}  // namespace korvaline

@@ -1,0 +1,84 @@
+#pragma once
+// Relaxation to a local minimum of the potential energy with FIRE, the fast
+// inertial relaxation engine (Bitzek, Koskinen, Gähler, Moseler, Gumbsch,
+// Phys. Rev. Lett. 97, 170201, 2006): damped dynamics whose velocity is
+// turned towards the force, whose time step grows while the motion goes
+// downhill and which stops dead when it goes uphill.
+//
+// The forces are those of a run in the chosen mode, bit for bit (Forces.h);
+// the energy they are the gradient of is the energy plot's potential
+// (Energy.h). Only the slots a plain pass moves (slots 1..MovedSlots(s,
+// false) that are present) move; every other slot stays where it is, as in a
+// run. Every value is Extended and the x87 unit runs at full precision.
+//
+// The dynamics is semi-implicit Euler with unit masses, u := u + F·Δt, then
+// x := x + u·Δt, with the paper's parameters: N_min = 5, f_inc = 1.1,
+// f_dec = 0.5, α_start = 0.1, f_α = 0.99, Δt_max = 10·Δt_start. Δt_start is
+// the configuration's dt when that is a positive finite number — the step a
+// run of this configuration is known to take stably, which is the step the
+// paper starts from — and DefaultFireStep otherwise (a zero or negative dt
+// makes sense to a run, not to a minimiser).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "core/Errors.h"
+#include "core/Extended.h"
+#include "core/State.h"
+#include "core/dynamics/FastForces.h"
+
+namespace korvaline {
+
+// Δt_start when the configuration has no usable dt.
+constexpr Extended DefaultFireStep = 0.001L;
+
+// The start step FIRE takes for `c` (see above).
+Extended FireStartStep(const Configuration& c);
+
+struct RelaxSettings {
+  bool taoscope = false;  // the mode of the force law
+  // Done when the largest force component on a moved gravon is below this.
+  Extended fmax = 1e-10L;
+  // The most steps made; 0 only measures the forces.
+  std::int64_t maxSteps = 100000;
+  // Δt_start; none: FireStartStep.
+  std::optional<Extended> startStep;
+  // How the fast kernel uses the cores; callers that run several
+  // relaxations side by side give each one core.
+  KernelThreads threads = KernelThreads::Auto;
+  // Asked after every step; true ends the relaxation there.
+  std::function<bool()> stopRequested;
+  // Told after every completed step: the number of steps made so far and the
+  // largest force component before that step.
+  std::function<void(std::int64_t steps, Extended largestForce)> onStep;
+};
+
+enum class RelaxStop {
+  Converged,   // the largest force component fell below fmax
+  StepLimit,   // maxSteps steps were made first
+  Stopped,     // stopRequested said so
+  FloatError,  // the force law or the update failed (see RelaxResult::error)
+};
+
+struct RelaxResult {
+  RelaxStop stop = RelaxStop::StepLimit;
+  std::int64_t steps = 0;             // completed steps
+  std::int64_t forceEvaluations = 0;  // forces of all moved gravons computed once
+  // The largest force component on a moved gravon at the final positions
+  // (after a FloatError: at the last positions whose forces were computed;
+  // NaN before any).
+  Extended largestForce = 0;
+  std::optional<korvaline::FloatError> error;
+};
+
+// Relaxes `s` in place. Velocities of every used slot are set to 0 first (the
+// minimiser's own velocities are not the configuration's) and stay 0; the
+// moved slots' committed, working and display positions are the new ones
+// after every completed step. Never throws FloatError: a floating-point error
+// ends the relaxation with RelaxStop::FloatError, the error of the first
+// failing operation (for the forces, in the literal law's order), and the
+// positions of the last completed step.
+RelaxResult Relax(State& s, const RelaxSettings& settings);
+
+}  // namespace korvaline

@@ -1,0 +1,78 @@
+// The atlas (docs/atlas.md, made by scripts/atlas.sh) against its files: every
+// configuration must still have the energy its line shows and be a minimum
+// of the law, so a change of the law or of the energies shows up here as an
+// atlas to make again.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "core/dynamics/Energy.h"
+#include "core/dynamics/Stepping.h"
+#include "core/explore/Forces.h"
+#include "files/VarRecord.h"
+
+#ifndef KORVALINE_SOURCE_DIR
+#error "KORVALINE_SOURCE_DIR must name the source tree"
+#endif
+
+namespace korvaline {
+namespace {
+
+struct AtlasLine {
+  std::string mode;
+  int gravons = 0;
+  Extended energy = 0;
+};
+
+// The lines of the table: "| mode | N | energy | ...".
+std::vector<AtlasLine> ReadAtlas()
+{
+  std::ifstream in(std::string(KORVALINE_SOURCE_DIR) + "/docs/atlas.md");
+  std::vector<AtlasLine> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("| gravoscope |", 0) != 0 && line.rfind("| taoscope |", 0) != 0) continue;
+    std::istringstream fields(line);
+    AtlasLine a;
+    std::string bar, energy;
+    fields >> bar >> a.mode >> bar >> a.gravons >> bar >> energy;
+    a.energy = std::stold(energy);
+    lines.push_back(a);
+  }
+  return lines;
+}
+
+TEST(Atlas, EveryFileHasItsEnergyAndIsAMinimum)
+{
+  const std::vector<AtlasLine> lines = ReadAtlas();
+  ASSERT_EQ(lines.size(), 24u);  // 2 to 13 gravons in both modes
+  for (const AtlasLine& a : lines) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/docs/atlas/%s-%02d.var", a.mode.c_str(), a.gravons);
+    State s;
+    s.BodyCount = MaxSlots;
+    ASSERT_EQ(ReadVarRecord(s.VarRec, KORVALINE_SOURCE_DIR + std::string(name), VarFileAccess::ReadOnly), 0)
+        << name;
+    VarRecToState(s);
+    const bool taoscope = a.mode == "taoscope";
+    int present = 0;
+    for (int i = 1; i <= MaxSlots; ++i) present += s.isPresent(i) ? 1 : 0;
+    EXPECT_EQ(present, a.gravons) << name;
+    // The table shows ten decimals.
+    EXPECT_NEAR(static_cast<double>(ComputeEnergies(s, taoscope).potential), static_cast<double>(a.energy),
+                0.6e-10)
+        << name;
+    SlotForces forces;
+    const int n = MovedSlots(s, false);
+    ComputeForces(s, n, taoscope, KernelThreads::One, forces);
+    EXPECT_LT(LargestForceComponent(s, n, forces), 1e-10L) << name;
+  }
+}
+
+}  // namespace
+}  // namespace korvaline
