@@ -33,8 +33,9 @@ constexpr StepKernel Kernels[] = {StepKernel::Literal, StepKernel::FastOneThread
 constexpr Extended Cooling = 0xFD70A3D70A3D70A4p-64L;  // 0.99
 constexpr Extended Warming = 0x80A3D70A3D70A3D7p-63L;  // 1.005
 
-// Slow physics: with strength A3 = 0 every pair term is an exact zero, so a
-// step is the update's arithmetic alone.
+// No forces: with strength A3 = 0 every pair term is an exact zero (the usual
+// ranges keep the other factors finite), so a step is the update's arithmetic
+// alone.
 State WithoutForces()
 {
   State s = EmptyState();
