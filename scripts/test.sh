@@ -21,4 +21,6 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$root/$dir"
-ctest --output-on-failure --timeout 1500
+# Every test case is a process of its own; they share no files (each makes
+# its own temporary folder and start file), so they run side by side.
+ctest --output-on-failure --timeout 1500 --parallel "$(nproc)"
