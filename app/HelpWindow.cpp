@@ -62,9 +62,6 @@ QStringList HelpSearchFolders()
     folders << QDir::cleanPath(programDir + QStringLiteral("/help"));
     folders << QDir::cleanPath(programDir + QStringLiteral("/../share/korvaline/help"));
   }
-#ifdef KORVALINE_HELP_SOURCE_DIR
-  folders << QDir::cleanPath(QStringLiteral(KORVALINE_HELP_SOURCE_DIR));
-#endif
   folders.removeDuplicates();
   return folders;
 }

@@ -5,9 +5,10 @@
 // Help files are looked up by name, in this order, in
 //   1. the folder named by the environment variable KORVALINE_HELP_DIR (when set),
 //   2. the folder "help" beside the executable (the build tree),
-//   3. "../share/korvaline/help" relative to the executable (an installation),
-//   4. the help folder of the source tree the program was built from.
-// The first folder that holds a regular file of that name wins.
+//   3. "../share/korvaline/help" relative to the executable (an installation).
+// The first folder that holds a regular file of that name wins. The program
+// carries no path of the tree it was built from; tests that want the source
+// tree's files name it in KORVALINE_HELP_DIR.
 
 #include <QStringList>
 #include <QWidget>

@@ -16,19 +16,6 @@ namespace korvaline {
 
 namespace {
 
-std::function<int(AtomicStep)>& FaultHook()
-{
-  static std::function<int(AtomicStep)> hook;
-  return hook;
-}
-
-// The error a step failed with: the injected one, or the system's.
-int Fault(AtomicStep step)
-{
-  const auto& hook = FaultHook();
-  return hook ? hook(step) : 0;
-}
-
 std::string FolderOf(const std::string& path)
 {
   const auto slash = path.rfind('/');
@@ -48,8 +35,8 @@ int WriteAll(int fd, std::string_view content)
 {
   std::size_t done = 0;
   while (done < content.size()) {
-    if (const int err = Fault(AtomicStep::Write)) return err;
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    const ssize_t n = SystemCall(FileStep::Write,
+                                 [&] { return ::write(fd, content.data() + done, content.size() - done); });
     if (n < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -65,7 +52,8 @@ void WriteInPlace(const std::string& path, std::string_view content)
 {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    fd = SystemCall(FileStep::Open,
+                    [&] { return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY); });
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) ThrowIoFromErrno(errno);
   FileHandle file(fd);
@@ -81,9 +69,10 @@ FileHandle CreateTemp(const std::string& target, std::string& tempName)
   const std::string prefix = FolderOf(target) + "/." + base + ".korvaline-tmp-";
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    if (const int err = Fault(AtomicStep::CreateTemp)) ThrowIoFromErrno(err);
     tempName = prefix + std::to_string(rd());
-    const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = SystemCall(FileStep::CreateTemp, [&] {
+      return ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    });
     if (fd >= 0) return FileHandle(fd);
     if (errno != EEXIST && errno != EINTR) ThrowIoFromErrno(errno);
   }
@@ -101,11 +90,6 @@ void SyncFolder(const std::string& folder)
 }
 
 }  // namespace
-
-void SetAtomicFaultHookForTesting(std::function<int(AtomicStep)> hook)
-{
-  FaultHook() = std::move(hook);
-}
 
 void WriteFileAtomically(const std::string& path, std::string_view content)
 {
@@ -142,15 +126,15 @@ void WriteFileAtomically(const std::string& path, std::string_view content)
     ::fchmod(temp.fd(), st.st_mode & 07777);
   }
   int err = WriteAll(temp.fd(), content);
-  if (!err) err = Fault(AtomicStep::Sync);
-  if (!err && ::fsync(temp.fd()) != 0 && errno != EINVAL && errno != EROFS) err = errno;
-  if (!err) err = Fault(AtomicStep::Close);
+  if (!err && SystemCall(FileStep::Sync, [&] { return ::fsync(temp.fd()); }) != 0 && errno != EINVAL &&
+      errno != EROFS)
+    err = errno;
   if (!err) {
     const int fd = temp.release();
-    if (::close(fd) != 0 && errno != EINTR) err = errno;
+    if (SystemCall(FileStep::Close, [&] { return ::close(fd); }) != 0 && errno != EINTR) err = errno;
   }
-  if (!err) err = Fault(AtomicStep::Rename);
-  if (!err && ::rename(tempName.c_str(), target.c_str()) != 0) err = errno;
+  if (!err && SystemCall(FileStep::Rename, [&] { return ::rename(tempName.c_str(), target.c_str()); }) != 0)
+    err = errno;
   if (err) {
     temp = FileHandle();
     ::unlink(tempName.c_str());

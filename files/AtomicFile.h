@@ -8,6 +8,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "files/FileIo.h"
 
 namespace korvaline {
 
@@ -26,11 +29,13 @@ namespace korvaline {
 // full disk, 5 for a folder that cannot be written, ...).
 void WriteFileAtomically(const std::string& path, std::string_view content);
 
-// The steps of a save, for tests that make one of them fail.
-enum class AtomicStep { CreateTemp, Write, Sync, Close, Rename };
-
-// Test hook: called before each step; a non-zero result is taken as the system
-// error number that step failed with. An empty function turns injection off.
-void SetAtomicFaultHookForTesting(std::function<int(AtomicStep)> hook);
+// Tests make a step of a save fail through the file layer's one seam
+// (FileIo.h): the steps CreateTemp, Write, Sync, Close and Rename. These are
+// the names that seam had while it served saves alone.
+using AtomicStep = FileStep;
+inline void SetAtomicFaultHookForTesting(std::function<int(FileStep)> hook)
+{
+  SetFileFaultHookForTesting(std::move(hook));
+}
 
 }  // namespace korvaline

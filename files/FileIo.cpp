@@ -11,6 +11,27 @@
 
 namespace korvaline {
 
+namespace {
+
+std::function<int(FileStep)>& FaultHook()
+{
+  static std::function<int(FileStep)> hook;
+  return hook;
+}
+
+}  // namespace
+
+void SetFileFaultHookForTesting(std::function<int(FileStep)> hook)
+{
+  FaultHook() = std::move(hook);
+}
+
+int InjectedFileFault(FileStep step)
+{
+  const auto& hook = FaultHook();
+  return hook ? hook(step) : 0;
+}
+
 int IoCodeFromErrno(int err)
 {
   switch (err) {
@@ -79,7 +100,8 @@ void FileHandle::close()
   if (fd < 0) return;
   // A close interrupted by a signal has still released the descriptor on
   // Linux, so it must not be retried; only a real failure is reported.
-  if (::close(fd) != 0 && errno != EINTR) ThrowIoFromErrno(errno);
+  if (SystemCall(FileStep::Close, [&] { return ::close(fd); }) != 0 && errno != EINTR)
+    ThrowIoFromErrno(errno);
 }
 
 FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& code)
@@ -92,7 +114,7 @@ FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& cod
   const int flags = (access == OpenAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
   int fd;
   do {
-    fd = ::open(name.c_str(), flags);
+    fd = SystemCall(FileStep::Open, [&] { return ::open(name.c_str(), flags); });
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     code = IoCodeFromErrno(errno);
@@ -100,7 +122,7 @@ FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& cod
   }
   FileHandle file(fd);
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (SystemCall(FileStep::Stat, [&] { return ::fstat(fd, &st); }) == 0 && S_ISDIR(st.st_mode)) {
     code = IoCodeFromErrno(EISDIR);
     return {};
   }
@@ -112,7 +134,7 @@ std::size_t ReadUpTo(int fd, void* buffer, std::size_t size)
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::read(fd, out + done, size - done);
+    const ssize_t n = SystemCall(FileStep::Read, [&] { return ::read(fd, out + done, size - done); });
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowIoFromErrno(errno);

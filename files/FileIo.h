@@ -1,12 +1,15 @@
 #pragma once
 // Low-level file access shared by the configuration, start and commentary
 // files: the system's error numbers turned into the runtime's I/O codes, an
-// owned descriptor, and reads that cope with short transfers.
+// owned descriptor, reads that cope with short and interrupted transfers, and
+// the one seam through which tests make the system's file calls fail.
 //
 // POSIX only; the Windows build would need its own version of this file and of
 // AtomicFile.cpp.
 
+#include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace korvaline {
@@ -53,7 +56,9 @@ enum class OpenAccess { ReadOnly, ReadWrite };
 FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& code);
 
 // Reads until `size` bytes are in or the file ends; returns how many arrived.
-// Throws InOutError when a read fails.
+// Short transfers are continued and interrupted ones (EINTR) retried, so the
+// bytes are those of one uninterrupted read. Throws InOutError when a read
+// fails.
 std::size_t ReadUpTo(int fd, void* buffer, std::size_t size);
 
 // The rest of the file as bytes. Throws InOutError when a read fails.
@@ -62,5 +67,43 @@ std::string ReadToEnd(int fd);
 // The characters up to the first CR or LF, or to the end of the file. Throws
 // InOutError when a read fails.
 std::string ReadFirstLine(int fd);
+
+// ---- Injected failures, for tests ------------------------------------------
+//
+// The system calls by which the file layer reaches files, each a step that a
+// test can make fail.
+enum class FileStep {
+  Open,        // OpenExistingFile's open (and that of a save written in place)
+  Stat,        // OpenExistingFile's fstat, which tells a folder from a file
+  Read,        // each read of ReadUpTo
+  Close,       // FileHandle::close and the close of a save's temporary file
+  CreateTemp,  // the steps of a save (AtomicFile.h)
+  Write,
+  Sync,
+  Rename,
+};
+
+// Installs `hook`, which is asked before each step: 0 lets the step run, any
+// other value is the system error number the step fails with instead. The
+// failure is then handled as a real one would be: an injected EINTR makes
+// open, read and write try again, and a failed close has still released its
+// descriptor, as on Linux. An empty function turns injection off. The hook
+// is process-wide; set it only while no other thread uses files.
+void SetFileFaultHookForTesting(std::function<int(FileStep)> hook);
+
+// The error the installed hook gives `step`, 0 without a hook.
+int InjectedFileFault(FileStep step);
+
+// Runs the system call `call` as the step `step`: its own result, or -1 with
+// errno set to the injected error. A close is made even then.
+template <class Call>
+auto SystemCall(FileStep step, Call call) -> decltype(call())
+{
+  const int err = InjectedFileFault(step);
+  if (!err) return call();
+  if (step == FileStep::Close) call();
+  errno = err;
+  return -1;
+}
 
 }  // namespace korvaline

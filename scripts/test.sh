@@ -1,17 +1,26 @@
 #!/usr/bin/env bash
-# Builds Korvaline and runs every test. With --sanitize, builds into
-# build-sanitize with AddressSanitizer and UndefinedBehaviorSanitizer instead.
+# Builds Korvaline and runs every test.
+#   scripts/test.sh [--sanitize] [--werror]
+#     --sanitize  build into build-sanitize with AddressSanitizer and
+#                 UndefinedBehaviorSanitizer instead of into build
+#     --werror    treat compiler warnings as errors (CI does)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-dir=build; opts=()
-if [ "${1:-}" = "--sanitize" ]; then
-  dir=build-sanitize; opts=(-DKORVALINE_SANITIZE=ON -DKORVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-fi
-# The tree builds without warnings; CI keeps it that way.
-[ "${CI:-}" = "true" ] && opts+=(-DKORVALINE_WERROR=ON)
+dir=build; opts=(); werror=OFF
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) dir=build-sanitize; opts+=(-DKORVALINE_SANITIZE=ON -DKORVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+    --werror) werror=ON ;;
+    *) echo "usage: scripts/test.sh [--sanitize] [--werror]" >&2; exit 1 ;;
+  esac
+done
+# Always said, so that a build folder does not keep the last run's choice.
+opts+=(-DKORVALINE_WERROR=$werror)
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$root/$dir"
-ctest --output-on-failure --timeout 1500
+# Every test case is a process of its own; they share no files (each makes
+# its own temporary folder and start file), so they run side by side.
+ctest --output-on-failure --timeout 1500 --parallel "$(nproc)"

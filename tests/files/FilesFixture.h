@@ -49,7 +49,7 @@ class StartFileFixture : public ::testing::Test {
   void TearDown() override
   {
     SetStartFilePathForTesting(std::nullopt);
-    SetAtomicFaultHookForTesting(nullptr);
+    SetFileFaultHookForTesting(nullptr);
   }
   std::string startPath() const { return (dir.path() / "state" / "korvaline" / "Start.drga").string(); }
   void writeStartFile(const std::string& content)

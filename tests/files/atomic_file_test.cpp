@@ -15,7 +15,7 @@ using test::WriteText;
 
 class AtomicFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetAtomicFaultHookForTesting(nullptr); }
+  void TearDown() override { SetFileFaultHookForTesting(nullptr); }
   std::string file(const std::string& name) const { return dir.file(name); }
   int errorCode(const std::string& path, const std::string& content)
   {
@@ -50,27 +50,45 @@ TEST_F(AtomicFileTest, WritesANewFileAndReplacesAnOldOneWhole)
 TEST_F(AtomicFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary)
 {
   struct Case {
-    AtomicStep step;
+    FileStep step;
     int err;
     const char* message;
   };
   const Case cases[] = {
-      {AtomicStep::CreateTemp, EACCES, "File access denied"},
-      {AtomicStep::CreateTemp, EMFILE, "Too many open files"},
-      {AtomicStep::Write, ENOSPC, "Disk full"},
-      {AtomicStep::Write, EDQUOT, "Disk full"},
-      {AtomicStep::Sync, ENOSPC, "Disk full"},
-      {AtomicStep::Close, EDQUOT, "Disk full"},
-      {AtomicStep::Rename, EXDEV, "I/O error 18"},
-      {AtomicStep::Write, EIO, "I/O error 5"},  // not "File access denied", code 5
+      {FileStep::CreateTemp, EACCES, "File access denied"},
+      {FileStep::CreateTemp, EMFILE, "Too many open files"},
+      {FileStep::Write, ENOSPC, "Disk full"},
+      {FileStep::Write, EDQUOT, "Disk full"},
+      {FileStep::Sync, ENOSPC, "Disk full"},
+      {FileStep::Close, EDQUOT, "Disk full"},
+      {FileStep::Rename, EXDEV, "I/O error 18"},
+      {FileStep::Write, EIO, "I/O error 5"},  // not "File access denied", code 5
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     WriteText(file("keep.var"), "the old configuration");
-    SetAtomicFaultHookForTesting([&](AtomicStep step) { return step == c.step ? c.err : 0; });
+    SetFileFaultHookForTesting([&](FileStep step) { return step == c.step ? c.err : 0; });
     EXPECT_THROW_MSG(WriteFileAtomically(file("keep.var"), "the new one"), InOutError, c.message);
     EXPECT_EQ(ReadText(file("keep.var")), "the old configuration");
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"keep.var"});
+  }
+}
+
+// A step interrupted by a signal is made again (a close has released its
+// descriptor all the same and is not), and the save goes through.
+TEST_F(AtomicFileTest, AnInterruptedStepIsMadeAgainAndTheSaveSucceeds)
+{
+  for (const FileStep interrupted : {FileStep::CreateTemp, FileStep::Write, FileStep::Close}) {
+    SCOPED_TRACE(static_cast<int>(interrupted));
+    WriteText(file("a.var"), "the old configuration");
+    int calls = 0;
+    SetFileFaultHookForTesting(
+        [&](FileStep step) { return step == interrupted && calls++ == 0 ? EINTR : 0; });
+    WriteFileAtomically(file("a.var"), "the new one");
+    EXPECT_EQ(ReadText(file("a.var")), "the new one");
+    EXPECT_EQ(calls, interrupted == FileStep::Close ? 1 : 2);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.var"});
+    SetFileFaultHookForTesting(nullptr);
   }
 }
 

@@ -50,7 +50,7 @@ TEST(CommentText, MemoLinesAreWrittenWithCrLfAndNothingAdded)
 
 class CommentFileTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetAtomicFaultHookForTesting(nullptr); }
+  void TearDown() override { SetFileFaultHookForTesting(nullptr); }
   test::TempDir dir;
 };
 
@@ -79,10 +79,10 @@ TEST_F(CommentFileTest, SavesTheMemoTextAndLoadsItBack)
 TEST_F(CommentFileTest, AFailedSaveKeepsTheOldCommentary)
 {
   WriteText(dir.file("c.txt"), "old words");
-  SetAtomicFaultHookForTesting([](AtomicStep step) { return step == AtomicStep::Write ? ENOSPC : 0; });
+  SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; });
   EXPECT_THROW_MSG(SaveCommentary(dir.file("c.var"), "new words"), InOutError, "Disk full");
   EXPECT_EQ(ReadText(dir.file("c.txt")), "old words");
-  SetAtomicFaultHookForTesting(nullptr);
+  SetFileFaultHookForTesting(nullptr);
   EXPECT_THROW_MSG(SaveCommentary(dir.file("missing/c.var"), "x"), InOutError, "File not found");
 }
 

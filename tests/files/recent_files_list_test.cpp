@@ -29,11 +29,14 @@ TEST(RecentFilesList, AddKeepsTheLastTenMostRecentFirstWithoutDuplicates)
   for (int i = 1; i <= 12; ++i) twelve.push_back("/d/" + std::to_string(i) + ".var");
   const Case cases[] = {
       {"order of use, newest first", {"/a.var", "/b.var", "/c.var"}, {"/c.var", "/b.var", "/a.var"}},
-      {"a name used again moves to the front", {"/a.var", "/b.var", "/c.var", "/a.var"},
+      {"a name used again moves to the front",
+       {"/a.var", "/b.var", "/c.var", "/a.var"},
        {"/a.var", "/c.var", "/b.var"}},
       {"the first name used again stays alone", {"/a.var", "/a.var"}, {"/a.var"}},
       {"eleventh and twelfth push out the oldest", twelve, Numbered(12, 3)},
-      {"names that a line cannot hold are not remembered", {"/a.var", "", "/b\n.var", "/c\r.var"}, {"/a.var"}},
+      {"names that a line cannot hold are not remembered",
+       {"/a.var", "", "/b\n.var", "/c\r.var"},
+       {"/a.var"}},
       {"names differing only in case are different files", {"/A.var", "/a.var"}, {"/a.var", "/A.var"}},
   };
   for (const Case& c : cases) {
@@ -115,9 +118,9 @@ TEST_F(RecentFilesStore, AFolderInPlaceOfTheListReadsEmptyAndRefusesTheSave)
 TEST_F(RecentFilesStore, AFailedSaveKeepsTheOldList)
 {
   RememberRecentFile("/x/a.var");
-  SetAtomicFaultHookForTesting([](AtomicStep step) { return step == AtomicStep::Write ? ENOSPC : 0; });
+  SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; });
   EXPECT_THROW_MSG(RememberRecentFile("/x/b.var"), InOutError, "Disk full");
-  SetAtomicFaultHookForTesting(nullptr);
+  SetFileFaultHookForTesting(nullptr);
   EXPECT_EQ(ReadRecentFiles().names(), Names{"/x/a.var"});
 }
 

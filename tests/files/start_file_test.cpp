@@ -100,7 +100,7 @@ TEST_F(StartFileTest, AFailedWriteKeepsTheOldStartFile)
 {
   writeStartFile("/old.var");
   State s;
-  SetAtomicFaultHookForTesting([](AtomicStep step) { return step == AtomicStep::Write ? ENOSPC : 0; });
+  SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; });
   EXPECT_THROW_MSG(WriteStartFile(s, "/new.var"), InOutError, "Disk full");
   EXPECT_EQ(ReadText(startPath()), "/old.var");
   EXPECT_EQ(s.LastFileName, "/new.var");  // set before the write, as the command does

@@ -51,7 +51,7 @@ const Encoding kEncodings[] = {
 class VarFileTest : public ::testing::Test {
  protected:
   std::string file(const std::string& name) const { return dir.file(name); }
-  void TearDown() override { SetAtomicFaultHookForTesting(nullptr); }
+  void TearDown() override { SetFileFaultHookForTesting(nullptr); }
   test::TempDir dir;
 };
 
@@ -274,10 +274,10 @@ TEST_F(VarFileTest, AFailedSaveReportsTheErrorAndKeepsTheOldFile)
   const std::vector<std::uint8_t> old(kRecord, 0x44);
   WriteAll(file("a.var"), old);
   State s = SixtySlots();
-  SetAtomicFaultHookForTesting([](AtomicStep step) { return step == AtomicStep::Write ? ENOSPC : 0; });
+  SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; });
   EXPECT_THROW_MSG(WriteVarFile(s, file("a.var")), InOutError, "Disk full");
   EXPECT_EQ(ReadAll(file("a.var")), old);
-  SetAtomicFaultHookForTesting(nullptr);
+  SetFileFaultHookForTesting(nullptr);
 
   EXPECT_THROW_MSG(WriteVarFile(s, ""), InOutError, "Invalid filename");
   EXPECT_THROW_MSG(WriteVarFile(s, dir.path().string()), InOutError, "File access denied");
