@@ -5,7 +5,14 @@
 // BM_Step/<kernel>/<gravons> times each kernel alone. BM_StepRatio/<gravons>
 // runs the three side by side, interleaved, and reports the literal time
 // divided by the fast time on one core (x1core) and on two (x2cores);
-// BM_StepRatioDense does the same for a tightly packed cluster.
+// BM_StepRatioDense does the same for a tightly packed cluster and
+// BM_StepRatioRandom60 for the random 60-gravon state (BenchStates.h).
+//
+// BM_KernelFloor records the operands of every fyl2x and f2xm1 that one fast
+// step executes on the random 60-gravon state and times those instructions
+// alone on the same operands (each loads its operands and drops its result,
+// nothing else runs), side by side with the fast step on one core; it reports
+// kernel / floor.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +22,7 @@
 
 #include "BenchStates.h"
 #include "core/State.h"
+#include "core/dynamics/FastForces.h"
 #include "core/dynamics/Stepping.h"
 
 namespace {
@@ -80,9 +88,8 @@ double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
   return (now() - start) / repeats;
 }
 
-void StepRatio(benchmark::State& state, double packing)
+void StepRatio(benchmark::State& state, State s)
 {
-  State s = BenchState(static_cast<int>(state.range(0)), packing);
   double literal = 0, literalWall = 0, one = 0, two = 0;
   for (auto _ : state) {
     literal += SecondsOf(s, StepKernel::Literal, 1, false);
@@ -100,14 +107,61 @@ void StepRatio(benchmark::State& state, double packing)
 
 void BM_StepRatio(benchmark::State& state)
 {
-  StepRatio(state, 1.0);
+  StepRatio(state, BenchState(static_cast<int>(state.range(0))));
 }
 void BM_StepRatioDense(benchmark::State& state)
 {
-  StepRatio(state, 0.6);
+  StepRatio(state, BenchState(static_cast<int>(state.range(0)), 0.6));
+}
+void BM_StepRatioRandom60(benchmark::State& state)
+{
+  StepRatio(state, korvaline::bench::RandomState60());
 }
 
 BENCHMARK(BM_StepRatio)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRatioDense)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepRatioRandom60)->Unit(benchmark::kMillisecond);
+
+#if defined(__x86_64__)
+
+// The recorded instructions alone, `repeats` times; seconds of processor
+// time per repeat.
+double FloorSeconds(const korvaline::detail::KernelOperands& ops, int repeats)
+{
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+  for (int k = 0; k < repeats; ++k) {
+    for (const auto& xy : ops.logs)
+      asm volatile("fldt %1\n\tfldt %0\n\tfyl2x\n\tfstp %%st(0)" ::"m"(xy[0]), "m"(xy[1]) : "st", "st(1)");
+    for (const Extended& d : ops.exps) asm volatile("fldt %0\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d) : "st");
+  }
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  return (static_cast<double>(t1.tv_sec - t0.tv_sec) + 1e-9 * static_cast<double>(t1.tv_nsec - t0.tv_nsec)) /
+         repeats;
+}
+
+void BM_KernelFloor(benchmark::State& state)
+{
+  State s = korvaline::bench::RandomState60();
+  korvaline::detail::KernelOperands ops;
+  if (!korvaline::detail::RecordKernelOperands(s, MovedRange, false, ops)) {
+    state.SkipWithError("the kernel falls back to the literal step on this state");
+    return;
+  }
+  double kernel = 0, floor = 0;
+  for (auto _ : state) {
+    kernel += SecondsOf(s, StepKernel::FastOneThread, 4, false);
+    floor += FloorSeconds(ops, 4);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["kernel_us"] = benchmark::Counter(kernel * 1e6 / n);
+  state.counters["floor_us"] = benchmark::Counter(floor * 1e6 / n);
+  state.counters["fyl2x"] = static_cast<double>(ops.logs.size());
+  state.counters["f2xm1"] = static_cast<double>(ops.exps.size());
+  state.counters["kernel/floor"] = kernel / floor;
+}
+BENCHMARK(BM_KernelFloor)->Unit(benchmark::kMillisecond);
+
+#endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/dynamics/FastPower.h"
 #include "core/dynamics/ForceLaw.h"
 #include "core/dynamics/PairWorker.h"
 #include "core/dynamics/VanishingTerms.h"
@@ -15,8 +16,6 @@ namespace korvaline {
 
 namespace {
 
-using x87::LnInline;
-using x87::PowerFromLn;
 
 constexpr int MaxPairs = MaxSlots * (MaxSlots - 1) / 2;
 constexpr int Chunk = 8;  // pairs taken at a time from the shared counter
@@ -85,8 +84,11 @@ struct Work {
 // The radial factor R and the terms of one pair (a < b, a moved). Every
 // expression keeps the grouping of the literal law; see FastForces.h for why
 // sharing does not change a bit.
+template <class Probe>
 inline void ComputePair(Work& w, int a, int b)
 {
+  const auto LnInline = [](Extended v) { return fast::Ln<Probe>(v); };
+  const auto PowerFromLn = [](Extended e, Extended lnb) { return fast::PowerFromLn<Probe>(e, lnb); };
   const State& s = *w.s;
   const Extended dx = s.X[a] - s.X[b];
   const Extended dy = s.Y[a] - s.Y[b];
@@ -170,6 +172,7 @@ inline void ComputePair(Work& w, int a, int b)
   }
 }
 
+template <class Probe>
 void PairJob(void* context, int participant)
 {
   Work& w = *static_cast<Work*>(context);
@@ -179,7 +182,7 @@ void PairJob(void* context, int participant)
     const int start = w.next.fetch_add(Chunk, std::memory_order_relaxed);
     if (start >= w.pairCount) break;
     const int end = std::min(start + Chunk, w.pairCount);
-    for (int p = start; p < end; ++p) ComputePair(w, w.pairA[p], w.pairB[p]);
+    for (int p = start; p < end; ++p) ComputePair<Probe>(w, w.pairA[p], w.pairB[p]);
   }
   w.flags[participant] = x87::ReadErrorFlags();
 }
@@ -194,7 +197,8 @@ Work& ScratchFor()
 
 }  // namespace
 
-bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
+template <class Probe>
+bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
 {
   const int bodies = BodiesOf(s);
   n = std::clamp(n, 0, bodies);
@@ -225,7 +229,7 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
     w.cSame = static_cast<Extended>(PairSign(1, 1, taoscope) * m);
     w.cOther = static_cast<Extended>(PairSign(1, 2, taoscope) * m);
     w.A3 = s.A3;
-    Extended K = PowerFromLn(-14, LnInline(10));
+    Extended K = fast::PowerFromLn<Probe>(-14, fast::Ln<Probe>(10));
     K = K * 125;
     K = K * 0.09L;
     K = K * 75;
@@ -236,7 +240,7 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
       RangeValues& g = w.range[k];
       g.q1029 = 1.029L / p;
       g.q0129 = 0.1029L / p;
-      g.powQ = PowerFromLn(-1, LnInline(g.q0129));
+      g.powQ = fast::PowerFromLn<Probe>(-1, fast::Ln<Probe>(g.q0129));
       g.q2058 = 205.8L / p;
       w.rangeMayVanish[k] = RangeMayVanish(p);
     }
@@ -249,10 +253,10 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
     const auto start = std::chrono::steady_clock::now();
     detail::PairWorker* helper = two ? detail::PairWorker::TryAcquire() : nullptr;
     if (helper) {
-      helper->Run(&PairJob, &w);
+      helper->Run(&PairJob<Probe>, &w);
       helper->Release();
     } else {
-      PairJob(&w, 0);
+      PairJob<Probe>(&w, 0);
     }
     if (choose) {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -287,5 +291,31 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
   }
   return true;
 }
+
+namespace {
+thread_local detail::KernelOperands* t_record = nullptr;
+struct RecordingProbe {
+  static void Log(Extended x, Extended y) { t_record->logs.push_back({x, y}); }
+  static void Exp2m1(Extended d) { t_record->exps.push_back(d); }
+};
+}  // namespace
+
+bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
+{
+  return ComputeForces<fast::NoProbe>(s, n, taoscope, threads, out);
+}
+
+namespace detail {
+bool RecordKernelOperands(const State& s, int n, bool taoscope, KernelOperands& out)
+{
+  out.logs.clear();
+  out.exps.clear();
+  t_record = &out;
+  SlotForces forces;
+  const bool ok = ComputeForces<RecordingProbe>(s, n, taoscope, KernelThreads::One, forces);
+  t_record = nullptr;
+  return ok;
+}
+}  // namespace detail
 
 }  // namespace korvaline

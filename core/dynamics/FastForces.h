@@ -28,6 +28,9 @@
 // status flag that counts is raised or any force is NaN (a NaN's sign would
 // not follow a negation), the result is "redo literally".
 
+#include <array>
+#include <vector>
+
 #include "core/State.h"
 
 namespace korvaline {
@@ -45,5 +48,17 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
 
 // Pairs from which KernelThreads::Auto uses the second core.
 constexpr int TwoThreadPairs = 100;
+
+namespace detail {
+// The operands of every fyl2x (x, y: y · log2 x) and f2xm1 that one step of
+// the kernel executes, in the order it executes them.
+struct KernelOperands {
+  std::vector<std::array<Extended, 2>> logs;
+  std::vector<Extended> exps;
+};
+// Runs the kernel on the calling thread as ComputeFastForces does, recording
+// the operands into `out`; returns what ComputeFastForces would.
+bool RecordKernelOperands(const State& s, int n, bool taoscope, KernelOperands& out);
+}  // namespace detail
 
 }  // namespace korvaline

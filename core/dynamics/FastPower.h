@@ -1,0 +1,164 @@
+#pragma once
+// The transcendental steps of the fast kernel, and exact substitutes for two
+// of the instructions of `Power`.
+//
+// `Power` (X87.h) ends in frndint and fscale. Both have exact equivalents made
+// of ordinary arithmetic where their operands allow; outside those operands
+// the instruction itself is kept. Each substitute gives the instruction's
+// bits and raises the status flags the instruction raises (invalid,
+// denormal, division by zero, overflow, underflow, precision) — the proofs
+// are below and vanishing_terms_test/fast_power_test check both sides of
+// every bound against the instruction.
+//
+// Which of them pays depends on the processor: on one where frndint is a
+// simple instruction and fscale and 80-bit loads are microcoded, the kernel
+// keeps frndint and multiplies by 2^n loaded from a double, which is the same
+// 80-bit value (see PowerFromLn).
+//
+// The probe sees the operands of every fyl2x and f2xm1 the kernel executes:
+// the floor benchmark records them; the kernel itself uses NoProbe, which
+// costs nothing.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "core/Extended.h"
+#include "core/dynamics/X87.h"
+
+namespace korvaline::fast {
+
+struct NoProbe {
+  static void Log(Extended, Extended) {}
+  static void Exp2m1(Extended) {}
+};
+
+// ---- frndint ----------------------------------------------------------------
+//
+// RoundBySum(u) = (u + c) − c with c = 1.5 · 2^63, for |u| < 2^62.
+//
+// Value: c − 2^62 = 2^63 and c + 2^62 = 2^64, so the exact sum u + c lies in
+// (2^63, 2^64), where the representable numbers are the integers (unit in the
+// last place 1); 2^64 itself is representable too. Rounding to nearest gives
+// c + k with k the integer nearest to u, and on a tie the even one of c + k
+// and its neighbour, which is c + k with k even because c is even: exactly
+// frndint's rounding in the force law's control word (nearest, ties to even,
+// 64-bit significand). |k| <= 2^62, so c + k and c are integers in
+// [2^63, 2^64] whose difference k is representable: the subtraction is exact.
+//
+// Sign of zero: frndint keeps the sign of its operand, so u in [−0.5, −0]
+// gives −0, while (c + 0) − c is +0. A zero result is therefore replaced by
+// u · 0, which is −0 exactly for u < 0 or u = −0 and +0 otherwise.
+//
+// Flags: u + c is inexact exactly when u is not an integer (an integer below
+// 2^64 is representable), which is when frndint raises precision; a denormal
+// u raises denormal in both; nothing can overflow or underflow. The
+// subtraction is exact and u · 0 (u finite) is exact: they raise nothing new.
+// The comparison with 0 is an unordered one and sees no NaN here.
+//
+// Outside |u| < 2^62 (or NaN) frndint itself is used.
+inline Extended RoundBySum(Extended u)
+{
+  constexpr Extended c = 0x1.8p63L;
+  if (!(std::fabs(u) < 0x1p62L)) return x87::RoundInt(u);
+  Extended n = (u + c) - c;
+  if (n == 0) n = u * 0.0L;
+  return n;
+}
+
+// ---- fscale -----------------------------------------------------------------
+//
+// For an integer n with −16382 <= n <= 16383, 2^n is a normal 80-bit number:
+// biased exponent n + 16383 in [1, 32766], significand 2^63 (the explicit
+// integer bit alone). TwoToThe builds it from those fields.
+//
+// ScaleByProduct(v, n) = v · 2^n for such n and a finite v.
+//
+// Value: fscale delivers v · 2^trunc(n) = v · 2^n (n is an integer) rounded
+// once to the destination format in the current rounding mode, denormalized
+// when it is tiny (underflow masked) and ±∞ when it overflows (overflow
+// masked). The product v · 2^n of two finite numbers is formed exactly and
+// rounded once by the same rules, so both give the same bits — into the
+// denormal range, on the smallest normal and at overflow alike; a zero v keeps
+// its sign in both (2^n > 0).
+//
+// Flags: the exact result is the same, so overflow, underflow and precision
+// follow from the same rounding; a denormal v raises denormal in both and 2^n
+// is never denormal; neither can raise invalid (no NaN, no ∞ · 0) or
+// division by zero.
+//
+// Outside that range of n (2^n would be denormal, which adds a denormal
+// flag of its own, or beyond the format), or for a NaN or infinite v, fscale
+// itself is used.
+
+// 2^k, −16382 <= k <= 16383.
+inline Extended TwoToThe(int k)
+{
+  unsigned char bytes[sizeof(Extended)] = {};
+  const std::uint64_t significand = std::uint64_t{1} << 63;
+  const std::uint16_t signExponent = static_cast<std::uint16_t>(k + 16383);
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &signExponent, 2);
+  Extended v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+// 2^k as a double, −1022 <= k <= 1023: converting it to Extended is exact and
+// gives the same 80-bit value as TwoToThe(k), by a plain 8-byte load.
+inline Extended TwoToTheFromDouble(int k)
+{
+  return static_cast<Extended>(std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52));
+}
+
+// The integer n (|n| < 2^31) as an int, by fist (no flag for an integer).
+inline int IntegerOf(Extended n)
+{
+#if KORVALINE_X87_ASM
+  std::int32_t k;
+  asm("fistl %0" : "=m"(k) : "t"(n));
+  return k;
+#else
+  return static_cast<int>(n);
+#endif
+}
+
+inline Extended ScaleByProduct(Extended v, Extended n)
+{
+  if (n >= -16382 && n <= 16383 && std::isfinite(v)) return v * TwoToThe(IntegerOf(n));
+  return x87::Scale(v, n);
+}
+
+// ---- the kernel's transcendental steps --------------------------------------
+
+// ln b, as ln 2 · log2 b in one fyl2x.
+template <class Probe = NoProbe>
+inline Extended Ln(Extended b)
+{
+  const Extended ln2 = x87::LoadLn2();
+  Probe::Log(b, ln2);
+  return x87::Yl2x(b, ln2);
+}
+
+// b^e from ln b, with the bits and the counted flags of x87::PowerFromLn.
+//
+// For |u| <= 1022, n = frndint(u) lies in [−1022, 1022], u − n in
+// [−0.5, 0.5] and g = (2^(u−n) − 1) + 1 in [0.70, 1.42]: g · 2^n lies in
+// [2^−1023, 2^1023], far inside the normal range, so fscale and the product
+// (ScaleByProduct's argument) are both exact and raise nothing; 2^n is
+// loaded from a double. Elsewhere (and for NaN) the instruction is used.
+template <class Probe = NoProbe>
+inline Extended PowerFromLn(Extended e, Extended lnb)
+{
+  const Extended t = e * lnb;
+  const Extended u = t * x87::LoadLog2e();
+  const Extended n = x87::RoundInt(u);
+  const Extended d = u - n;
+  Probe::Exp2m1(d);
+  const Extended g = x87::Exp2m1(d) + 1.0L;
+  if (std::fabs(u) <= 1022) return g * TwoToTheFromDouble(IntegerOf(n));
+  return x87::Scale(g, n);
+}
+
+}  // namespace korvaline::fast
