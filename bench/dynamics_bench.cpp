@@ -2,7 +2,8 @@
 //
 //   korvaline-bench --benchmark_filter=Step
 //
-// BM_Step/<kernel>/<gravons> times each kernel alone. BM_StepRatio/<gravons>
+// BM_Step/<kernel>/<gravons> times each kernel alone, BM_StepRandom60/<kernel>
+// on the random 60-gravon state (BenchStates.h). BM_StepRatio/<gravons>
 // runs the three side by side, interleaved, and reports the literal time
 // divided by the fast time on one core (x1core) and on two (x2cores);
 // BM_StepRatioDense does the same for a tightly packed cluster and
@@ -68,6 +69,19 @@ BENCHMARK_CAPTURE(BM_Step, FastAuto, StepKernel::Fast)
     ->Arg(30)
     ->Arg(60)
     ->Unit(benchmark::kMicrosecond);
+
+void BM_StepRandom60(benchmark::State& state, StepKernel kernel)
+{
+  State s = korvaline::bench::RandomState60();
+  for (auto _ : state) {
+    korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
+    benchmark::DoNotOptimize(s.UXNew[1]);
+  }
+}
+BENCHMARK_CAPTURE(BM_StepRandom60, Literal, StepKernel::Literal)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRandom60, FastOneCore, StepKernel::FastOneThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRandom60, FastTwoCores, StepKernel::FastTwoThreads)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRandom60, FastAuto, StepKernel::Fast)->Unit(benchmark::kMicrosecond);
 
 // Seconds per step: the calling thread's processor time for the one-core
 // kernels (steady under a busy machine), wall time for the two-core one.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "core/dynamics/FastPower.h"
@@ -16,9 +17,353 @@ namespace korvaline {
 
 namespace {
 
-
 constexpr int MaxPairs = MaxSlots * (MaxSlots - 1) / 2;
-constexpr int Chunk = 8;  // pairs taken at a time from the shared counter
+
+// ---- values loaded without microcode ----------------------------------------
+//
+// An 80-bit load (fld m80) is microcoded on some processors and then costs
+// as much as a dozen multiplications, and it does not overlap with the
+// transcendental instructions. A value that is the exact sum of two doubles
+// is loaded by two plain double operations instead: (Extended)hi +
+// (Extended)lo, both conversions exact and the sum exact, so it gives the
+// original bits. Every value is checked when it is split (the sum must give
+// its bits back); a step with a value that does not split (NaN, ∞, beyond
+// the double range, a tiny value) uses the 80-bit values throughout.
+
+struct Split {
+  double hi = 0, lo = 0;
+};
+
+constexpr Split SplitOf(Extended v)
+{
+  const double hi = static_cast<double>(v);
+  const double lo = v == 0 ? hi : static_cast<double>(v - static_cast<Extended>(hi));
+  return {hi, lo};
+}
+
+bool SplitExactly(Extended v, Split& out)
+{
+  out = SplitOf(v);
+  const Extended back = static_cast<Extended>(out.hi) + static_cast<Extended>(out.lo);
+  return std::memcmp(&back, &v, 10) == 0;
+}
+
+// The constants of the law that are not small integers, and the bounds of
+// VanishingTerms.h.
+constexpr Extended C009 = 0.09L, C945 = 9.45L, C02 = 0.2L, C16 = 1.6L, C1e30 = 1e30L;
+constexpr Split S009 = SplitOf(C009), S945 = SplitOf(C945), S02 = SplitOf(C02), S16 = SplitOf(C16),
+                S1e30 = SplitOf(C1e30);
+static_assert(static_cast<Extended>(S009.hi) + static_cast<Extended>(S009.lo) == C009);
+static_assert(static_cast<Extended>(S945.hi) + static_cast<Extended>(S945.lo) == C945);
+static_assert(static_cast<Extended>(S02.hi) + static_cast<Extended>(S02.lo) == C02);
+static_assert(static_cast<Extended>(S16.hi) + static_cast<Extended>(S16.lo) == C16);
+static_assert(static_cast<Extended>(S1e30.hi) + static_cast<Extended>(S1e30.lo) == C1e30);
+
+// How the kernel holds its inputs: split into doubles, or as 80-bit values.
+struct SplitValues {
+  using Value = Split;
+  static Extended Get(const Split& v) { return fast::LoadSum(v.hi, v.lo); }
+  static bool Make(Extended v, Split& out) { return SplitExactly(v, out); }
+  static constexpr const Split& C009 = S009;
+  static constexpr const Split& C945 = S945;
+  static constexpr const Split& C02 = S02;
+  static constexpr const Split& C16 = S16;
+  static constexpr const Split& C1e30 = S1e30;
+};
+
+struct WideValues {
+  using Value = Extended;
+  static Extended Get(const Extended& v) { return v; }
+  static bool Make(Extended v, Extended& out)
+  {
+    out = v;
+    return true;
+  }
+  static constexpr const Extended& C009 = korvaline::C009;
+  static constexpr const Extended& C945 = korvaline::C945;
+  static constexpr const Extended& C02 = korvaline::C02;
+  static constexpr const Extended& C16 = korvaline::C16;
+  static constexpr const Extended& C1e30 = korvaline::C1e30;
+};
+
+// ---- the inputs of one step -------------------------------------------------
+
+template <class V>
+struct Inputs {
+  using Value = typename V::Value;
+  Value x[MaxSlots + 1]{}, y[MaxSlots + 1]{}, z[MaxSlots + 1]{};  // committed positions
+  Value negM945{};  // (−m) · 9.45
+  Value K{};        // Power(10, −14) · 125 · 0.09 · 75
+  Value A3{};
+  Value cSame{}, cOther{};  // pair factor for slots of equal and of opposite parity
+  struct Range {
+    Value q1029{};  // 1.029 / p
+    Value q0129{};  // 0.1029 / p
+    Value powQ{};   // Power(0.1029 / p, −1)
+    Value q2058{};  // 205.8 / p
+  } range[3];
+  bool rangeMayVanish[3]{};  // the range lies where the vanishing bound is proven
+  Value T1Zero{};            // the short-range term where it vanishes: (−m) · 9.45 · (+0)
+};
+
+struct Term {
+  Extended x, y, z;
+};
+
+struct Work {
+  const State* s = nullptr;
+  SlotForces* out = nullptr;
+  bool split = false;
+  Inputs<SplitValues> splitIn;
+  Inputs<WideValues> wideIn;
+
+  // Present slots in ascending order; the first `moved` of them are moved.
+  int present[MaxSlots]{};
+  int presentCount = 0, moved = 0;
+  // Pairs (a, b) of present slots, a < b, a moved, row by row; rowStart[ia]
+  // is the index of the pair (present[ia], present[ia + 1]).
+  int pairCount = 0;
+  std::uint8_t pairA[MaxPairs]{}, pairB[MaxPairs]{};
+  int rowStart[MaxSlots]{};
+  // terms[p]: the term on a from b; the term on b from a is its negation.
+  Term terms[MaxPairs]{};
+
+  // Written by both threads: each on a cache line of its own.
+  alignas(64) std::atomic<int> next{0};  // first pair not yet handed out
+  alignas(64) std::atomic<int> arrived{0};
+  alignas(64) unsigned flags0 = 0;
+  alignas(64) unsigned flags1 = 0;
+};
+
+// ---- one pair ---------------------------------------------------------------
+
+// The radial factor R and the term of one pair (a < b, a moved), in the
+// general form: every case of r, inputs of any kind. Every expression keeps
+// the grouping of the literal law; see FastForces.h for why sharing does not
+// change a bit.
+template <class V, class Probe>
+__attribute__((noinline)) void ComputePairGeneral(const Inputs<V>& in, int a, int b, Term& out)
+{
+  const auto Ln = [](Extended v) { return fast::Ln<Probe>(v); };
+  const auto Pow = [](Extended e, Extended lnb) { return fast::PowerFromLn<Probe>(e, lnb); };
+  const auto Get = [](const typename V::Value& v) { return V::Get(v); };
+
+  const Extended dx = Get(in.x[a]) - Get(in.x[b]);
+  const Extended dy = Get(in.y[a]) - Get(in.y[b]);
+  const Extended dz = Get(in.z[a]) - Get(in.z[b]);
+  const Extended r = x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
+
+  // Short-range term.
+  Extended R;
+  if (r >= Get(V::C02) && r <= 1e4L) {
+    R = Get(in.T1Zero);
+  } else {
+    const Extended x1 = Get(V::C945) * r;
+    const Extended lnX1 = Ln(x1);
+    Extended T1 = Get(in.negM945) * Pow(18, lnX1);
+    T1 = T1 * ((19 * lnX1) + 1);
+    R = T1 * Pow(-Pow(19, lnX1), lnX1);
+  }
+
+  // Long-range term.
+  const Extended x2 = Get(V::C009) * r;
+  const Extended lnX2 = Ln(x2);
+  Extended T2 = Get(in.K) * Pow(-2, lnX2);
+  T2 = T2 * (1 - lnX2);
+  T2 = T2 * Pow(75 * Pow(-1, lnX2), lnX2);
+  R = R - T2;
+
+  // Range terms (+0 where they vanish).
+  Extended powR = 0;
+  bool havePowR = false;
+  for (int k = 0; k < 3; ++k) {
+    const typename Inputs<V>::Range& g = in.range[k];
+    const Extended y = Get(g.q1029) * r;
+    if (in.rangeMayVanish[k] && y >= Get(V::C16) && y <= Get(V::C1e30)) {
+      R = R + 0.0L;
+      continue;
+    }
+    if (!havePowR) {
+      powR = Pow(-2, Ln(r));
+      havePowR = true;
+    }
+    const Extended lnY = Ln(y);
+    const Extended shape = 2.5L - Pow(20, lnY);  // 2.5 − Power(y, 20), used twice
+    Extended A = Get(g.powQ) * powR;
+    A = A * shape;
+    A = A * (1 - lnY);
+    Extended B = Pow(18, lnY) * Get(g.q2058);
+    B = B * lnY;
+    const Extended e = shape * Pow(-1, Ln(Get(g.q0129) * r));
+    R = R + (-(A - B)) * Pow(e, lnY);
+  }
+
+  const Extended c = ((a - b) % 2 == 0) ? Get(in.cSame) : Get(in.cOther);
+  const Extended A3 = Get(in.A3);
+  out.x = (((c * dx) / r) * A3) * R;
+  out.y = (((c * dy) / r) * A3) * R;
+  out.z = (((c * dz) / r) * A3) * R;
+}
+
+// The same for split inputs and the usual case, 0.2 <= r <= 1e4 (the
+// short-range term vanishes), written so that few values are live at a time:
+// r and Power(r, −2) are held as doubles (Held: both lie in [1e−8, 1e4]),
+// the differences are formed again at the end, and nothing is called, so
+// nothing is stored as an 80-bit value but the term itself.
+template <class Probe>
+__attribute__((noinline)) void ComputePairUsual(const Work& w, int a, int b, Term& out)
+{
+  const Inputs<SplitValues>& in = w.splitIn;
+  const auto Ln = [](Extended v) { return fast::Ln<Probe>(v); };
+  const auto Pow = [](Extended e, Extended lnb) { return fast::PowerFromLn<Probe>(e, lnb); };
+  const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
+
+  Extended r;
+  {
+    const Extended dx = Get(in.x[a]) - Get(in.x[b]);
+    const Extended dy = Get(in.y[a]) - Get(in.y[b]);
+    const Extended dz = Get(in.z[a]) - Get(in.z[b]);
+    r = x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
+  }
+  if (!(r >= Get(S02) && r <= 1e4L)) {
+    ComputePairGeneral<WideValues, Probe>(w.wideIn, a, b, out);
+    return;
+  }
+  const fast::Held heldR(r);
+
+  // Short-range term: it vanishes. Long-range term.
+  Extended R;
+  {
+    const Extended lnX2 = Ln(Get(S009) * r);
+    const Extended p2 = Pow(-2, lnX2);
+    const Extended p1 = Pow(-1, lnX2);
+    Extended T2 = Get(in.K) * p2;
+    T2 = T2 * (1 - lnX2);
+    T2 = T2 * Pow(75 * p1, lnX2);
+    R = Get(in.T1Zero) - T2;
+  }
+
+  // Range terms (+0 where they vanish).
+  bool computed[3];
+  for (int k = 0; k < 3; ++k) {
+    const Extended y = Get(in.range[k].q1029) * heldR.Get();
+    computed[k] = !(in.rangeMayVanish[k] && y >= Get(S16) && y <= Get(S1e30));
+  }
+  if (computed[0] || computed[1] || computed[2]) {
+    const fast::Held heldPowR(Pow(-2, Ln(heldR.Get())));
+    for (int k = 0; k < 3; ++k) {
+      if (!computed[k]) {
+        R = R + 0.0L;
+        continue;
+      }
+      const Inputs<SplitValues>::Range& g = in.range[k];
+      const Extended lnY = Ln(Get(g.q1029) * heldR.Get());
+      const Extended lnZ = Ln(Get(g.q0129) * heldR.Get());
+      Extended B = Pow(18, lnY) * Get(g.q2058);
+      B = B * lnY;
+      const Extended shape = 2.5L - Pow(20, lnY);  // 2.5 − Power(y, 20), used twice
+      const Extended e = shape * Pow(-1, lnZ);
+      Extended A = Get(g.powQ) * heldPowR.Get();
+      A = A * shape;
+      A = A * (1 - lnY);
+      R = R + (-(A - B)) * Pow(e, lnY);
+    }
+  } else {
+    R = R + 0.0L;
+    R = R + 0.0L;
+    R = R + 0.0L;
+  }
+
+  // The terms, from the differences formed again (volatile loads).
+  const Extended rr = heldR.Get();
+  const Extended c = ((a - b) % 2 == 0) ? Get(in.cSame) : Get(in.cOther);
+  const Extended A3 = Get(in.A3);
+  out.x = (((c * (Get(in.x[a]) - Get(in.x[b]))) / rr) * A3) * R;
+  out.y = (((c * (Get(in.y[a]) - Get(in.y[b]))) / rr) * A3) * R;
+  out.z = (((c * (Get(in.z[a]) - Get(in.z[b]))) / rr) * A3) * R;
+}
+
+// ---- sharing the pairs out --------------------------------------------------
+
+// The next run of pairs: a quarter of what is left, at least MinChunk, so
+// that the two threads meet near the end with small pieces (few hand-outs,
+// little waiting for the last one).
+constexpr int MinChunk = 2;
+
+bool Claim(Work& w, int& begin, int& end)
+{
+  int cur = w.next.load(std::memory_order_relaxed);
+  for (;;) {
+    if (cur >= w.pairCount) return false;
+    const int size = std::max(MinChunk, (w.pairCount - cur) / 4);
+    if (w.next.compare_exchange_weak(cur, cur + size, std::memory_order_relaxed)) {
+      begin = cur;
+      end = std::min(cur + size, w.pairCount);
+      return true;
+    }
+  }
+}
+
+template <class Probe>
+void ComputePairs(Work& w)
+{
+  int begin, end;
+  while (Claim(w, begin, end)) {
+    if (w.split) {
+      for (int p = begin; p < end; ++p) ComputePairUsual<Probe>(w, w.pairA[p], w.pairB[p], w.terms[p]);
+    } else {
+      for (int p = begin; p < end; ++p)
+        ComputePairGeneral<WideValues, Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+    }
+  }
+}
+
+// Each sum from +0, partners in ascending order, for the moved slots
+// present[from..to−1]. The term on i from j < i is the negation of the term
+// stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
+// the sum NaN either way, which sends the step to the literal law).
+void ComputeSums(Work& w, int from, int to)
+{
+  SlotForces& out = *w.out;
+  for (int ii = from; ii < to; ++ii) {
+    Extended sx = 0, sy = 0, sz = 0;
+    for (int jj = 0; jj < ii; ++jj) {
+      const Term& t = w.terms[w.rowStart[jj] + (ii - jj - 1)];
+      sx = sx - t.x;
+      sy = sy - t.y;
+      sz = sz - t.z;
+    }
+    const Term* t = &w.terms[w.rowStart[ii]];
+    for (int jj = ii + 1; jj < w.presentCount; ++jj, ++t) {
+      sx = sx + t->x;
+      sy = sy + t->y;
+      sz = sz + t->z;
+    }
+    const int i = w.present[ii];
+    out.X[i] = sx;
+    out.Y[i] = sy;
+    out.Z[i] = sz;
+  }
+}
+
+// Both threads wait here until both have finished their pairs.
+void MeetAfterPairs(Work& w)
+{
+  w.arrived.fetch_add(1, std::memory_order_acq_rel);
+  while (w.arrived.load(std::memory_order_acquire) < 2) detail::PairWorker::Pause();
+}
+
+template <class Probe>
+void HelperJob(void* context, int)
+{
+  Work& w = *static_cast<Work*>(context);
+  x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
+  x87::ClearFlags();
+  ComputePairs<Probe>(w);
+  MeetAfterPairs(w);
+  ComputeSums(w, w.moved / 2, w.moved);
+  w.flags1 = x87::ReadErrorFlags();
+}
 
 // KernelThreads::Auto: whether the second core pays is a matter of the
 // machine's load as much as of the size, so the time per pair of each way is
@@ -48,145 +393,6 @@ class ThreadChoice {
 };
 thread_local ThreadChoice t_threadChoice;
 
-struct Term {
-  Extended x, y, z;
-};
-
-// What depends only on the parameters and the mode, for one range p.
-struct RangeValues {
-  Extended q1029;  // 1.029 / p
-  Extended q0129;  // 0.1029 / p
-  Extended powQ;   // Power(0.1029 / p, −1)
-  Extended q2058;  // 205.8 / p
-};
-
-struct Work {
-  const State* s = nullptr;
-  int n = 0;
-  // Parameter values, hoisted out of the pair loop.
-  Extended negM945 = 0;  // (−m) · 9.45
-  Extended T1Zero = 0;   // the short-range term where it vanishes: (−m) · 9.45 · (+0)
-  Extended K = 0;        // Power(10, −14) · 125 · 0.09 · 75
-  Extended cSame = 0;    // pair factor for slots of equal parity (m)
-  Extended cOther = 0;   // and of opposite parity (−1)
-  Extended A3 = 0;
-  RangeValues range[3]{};
-  bool rangeMayVanish[3]{};  // the range lies where the vanishing bound is proven
-
-  int pairCount = 0;
-  std::uint8_t pairA[MaxPairs]{}, pairB[MaxPairs]{};
-  std::atomic<int> next{0};
-  unsigned flags[2]{};
-
-  Term T[MaxSlots + 1][MaxSlots + 1]{};  // T[i][j]: the term on i from j
-};
-
-// The radial factor R and the terms of one pair (a < b, a moved). Every
-// expression keeps the grouping of the literal law; see FastForces.h for why
-// sharing does not change a bit.
-template <class Probe>
-inline void ComputePair(Work& w, int a, int b)
-{
-  const auto LnInline = [](Extended v) { return fast::Ln<Probe>(v); };
-  const auto PowerFromLn = [](Extended e, Extended lnb) { return fast::PowerFromLn<Probe>(e, lnb); };
-  const State& s = *w.s;
-  const Extended dx = s.X[a] - s.X[b];
-  const Extended dy = s.Y[a] - s.Y[b];
-  const Extended dz = s.Z[a] - s.Z[b];
-  const Extended r = x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
-
-  // Short-range term.
-  Extended T1;
-  if (ShortRangeVanishes(r)) {
-    T1 = w.T1Zero;
-  } else {
-    const Extended x1 = 9.45L * r;
-    const Extended lnX1 = LnInline(x1);
-    T1 = w.negM945 * PowerFromLn(18, lnX1);
-    T1 = T1 * ((19 * lnX1) + 1);
-    T1 = T1 * PowerFromLn(-PowerFromLn(19, lnX1), lnX1);
-  }
-
-  // Long-range term.
-  const Extended x2 = 0.09L * r;
-  const Extended lnX2 = LnInline(x2);
-  Extended T2 = w.K * PowerFromLn(-2, lnX2);
-  T2 = T2 * (1 - lnX2);
-  T2 = T2 * PowerFromLn(75 * PowerFromLn(-1, lnX2), lnX2);
-
-  // Range terms.
-  Extended y[3];
-  bool vanishes[3];
-  bool anyComputed = false;
-  for (int k = 0; k < 3; ++k) {
-    y[k] = w.range[k].q1029 * r;
-    vanishes[k] = w.rangeMayVanish[k] && RangeVanishes(y[k]);
-    anyComputed = anyComputed || !vanishes[k];
-  }
-  Extended Tp[3];
-  if (anyComputed) {
-    const Extended powR = PowerFromLn(-2, LnInline(r));
-    for (int k = 0; k < 3; ++k) {
-      if (vanishes[k]) {
-        Tp[k] = 0;
-        continue;
-      }
-      const RangeValues& g = w.range[k];
-      const Extended lnY = LnInline(y[k]);
-      const Extended shape = 2.5L - PowerFromLn(20, lnY);  // 2.5 − Power(y, 20), used twice
-      Extended A = g.powQ * powR;
-      A = A * shape;
-      A = A * (1 - lnY);
-      Extended B = PowerFromLn(18, lnY) * g.q2058;
-      B = B * lnY;
-      const Extended e = shape * PowerFromLn(-1, LnInline(g.q0129 * r));
-      Tp[k] = (-(A - B)) * PowerFromLn(e, lnY);
-    }
-  } else {
-    Tp[0] = Tp[1] = Tp[2] = 0;
-  }
-
-  Extended R = T1 - T2;
-  R = R + Tp[0];
-  R = R + Tp[1];
-  R = R + Tp[2];
-
-  const Extended c = ((a - b) % 2 == 0) ? w.cSame : w.cOther;
-  const Extended A3 = w.A3;
-  auto term = [&](Extended d) { return (((c * d) / r) * A3) * R; };
-
-  Term& ta = w.T[a][b];
-  ta.x = term(dx);
-  ta.y = term(dy);
-  ta.z = term(dz);
-  if (b <= w.n) {
-    // The literal term on b is exactly −(term on a) unless a difference is
-    // zero; then both are zeros, perhaps of the same sign. That sign cannot
-    // reach a sum: a sum starts at +0, x + (±0) = x for x ≠ 0, +0 + (±0) = +0,
-    // and x + y is −0 only when both are −0, so no sum is ever −0 and a zero
-    // term never changes one. NaN terms send the step to the literal law.
-    Term& tb = w.T[b][a];
-    tb.x = -ta.x;
-    tb.y = -ta.y;
-    tb.z = -ta.z;
-  }
-}
-
-template <class Probe>
-void PairJob(void* context, int participant)
-{
-  Work& w = *static_cast<Work*>(context);
-  x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
-  x87::ClearFlags();
-  for (;;) {
-    const int start = w.next.fetch_add(Chunk, std::memory_order_relaxed);
-    if (start >= w.pairCount) break;
-    const int end = std::min(start + Chunk, w.pairCount);
-    for (int p = start; p < end; ++p) ComputePair<Probe>(w, w.pairA[p], w.pairB[p]);
-  }
-  w.flags[participant] = x87::ReadErrorFlags();
-}
-
 Work& ScratchFor()
 {
   // One per calling thread: steps on different threads do not share it.
@@ -195,7 +401,59 @@ Work& ScratchFor()
   return *work;
 }
 
-}  // namespace
+// The values of the law that depend only on the parameters and the mode,
+// computed once per step (and only when a pair exists: a single gravon with
+// B3 = 0 raises nothing).
+struct LawValues {
+  Extended negM945, T1Zero, K, A3, cSame, cOther;
+  Extended q1029[3], q0129[3], powQ[3], q2058[3];
+  bool mayVanish[3];
+};
+
+template <class Probe>
+void ComputeLawValues(const State& s, bool taoscope, LawValues& v)
+{
+  const int m = ModeSign(taoscope);
+  v.negM945 = static_cast<Extended>(-m) * 9.45L;
+  v.T1Zero = v.negM945 * 0.0L;
+  Extended K = fast::PowerFromLn<Probe>(-14, fast::Ln<Probe>(10));
+  K = K * 125;
+  K = K * 0.09L;
+  K = K * 75;
+  v.K = K;
+  v.A3 = s.A3;
+  v.cSame = static_cast<Extended>(PairSign(1, 1, taoscope) * m);
+  v.cOther = static_cast<Extended>(PairSign(1, 2, taoscope) * m);
+  const Extended ranges[3] = {s.B3, s.C3, s.D3};
+  for (int k = 0; k < 3; ++k) {
+    const Extended p = ranges[k];
+    v.q1029[k] = 1.029L / p;
+    v.q0129[k] = 0.1029L / p;
+    v.powQ[k] = fast::PowerFromLn<Probe>(-1, fast::Ln<Probe>(v.q0129[k]));
+    v.q2058[k] = 205.8L / p;
+    v.mayVanish[k] = RangeMayVanish(p);
+  }
+}
+
+// Fills `in`; false when a value does not fit V.
+template <class V>
+bool MakeInputs(const State& s, const Work& w, const LawValues& v, Inputs<V>& in)
+{
+  bool ok = true;
+  for (int ii = 0; ii < w.presentCount; ++ii) {
+    const int j = w.present[ii];
+    ok = ok && V::Make(s.X[j], in.x[j]) && V::Make(s.Y[j], in.y[j]) && V::Make(s.Z[j], in.z[j]);
+  }
+  ok = ok && V::Make(v.negM945, in.negM945) && V::Make(v.K, in.K) && V::Make(v.A3, in.A3) &&
+       V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther);
+  for (int k = 0; k < 3; ++k) {
+    typename Inputs<V>::Range& g = in.range[k];
+    ok = ok && V::Make(v.q1029[k], g.q1029) && V::Make(v.q0129[k], g.q0129) && V::Make(v.powQ[k], g.powQ) &&
+         V::Make(v.q2058[k], g.q2058);
+    in.rangeMayVanish[k] = v.mayVanish[k];
+  }
+  return ok && V::Make(v.T1Zero, in.T1Zero);
+}
 
 template <class Probe>
 bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
@@ -203,101 +461,93 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
   const int bodies = BodiesOf(s);
   n = std::clamp(n, 0, bodies);
 
-  int present[MaxSlots];
-  int presentCount = 0;
-  for (int j = 1; j <= bodies; ++j)
-    if (s.isPresent(j)) present[presentCount++] = j;
-
   Work& w = ScratchFor();
   w.s = &s;
-  w.n = n;
+  w.out = &out;
+  w.presentCount = 0;
+  w.moved = 0;
+  for (int j = 1; j <= bodies; ++j)
+    if (s.isPresent(j)) {
+      w.present[w.presentCount++] = j;
+      if (j <= n) ++w.moved;
+    }
   w.pairCount = 0;
-  for (int ia = 0; ia < presentCount && present[ia] <= n; ++ia)
-    for (int ib = ia + 1; ib < presentCount; ++ib) {
-      w.pairA[w.pairCount] = static_cast<std::uint8_t>(present[ia]);
-      w.pairB[w.pairCount] = static_cast<std::uint8_t>(present[ib]);
+  for (int ia = 0; ia < w.moved; ++ia) {
+    w.rowStart[ia] = w.pairCount;
+    for (int ib = ia + 1; ib < w.presentCount; ++ib) {
+      w.pairA[w.pairCount] = static_cast<std::uint8_t>(w.present[ia]);
+      w.pairB[w.pairCount] = static_cast<std::uint8_t>(w.present[ib]);
       ++w.pairCount;
     }
+  }
 
   x87::ControlWordScope controlWord;
   unsigned flags = 0;
   if (w.pairCount > 0) {
     x87::ClearFlags();
-    const int m = ModeSign(taoscope);
-    w.negM945 = static_cast<Extended>(-m) * 9.45L;
-    w.T1Zero = w.negM945 * 0.0L;
-    w.cSame = static_cast<Extended>(PairSign(1, 1, taoscope) * m);
-    w.cOther = static_cast<Extended>(PairSign(1, 2, taoscope) * m);
-    w.A3 = s.A3;
-    Extended K = fast::PowerFromLn<Probe>(-14, fast::Ln<Probe>(10));
-    K = K * 125;
-    K = K * 0.09L;
-    K = K * 75;
-    w.K = K;
-    const Extended ranges[3] = {s.B3, s.C3, s.D3};
-    for (int k = 0; k < 3; ++k) {
-      const Extended p = ranges[k];
-      RangeValues& g = w.range[k];
-      g.q1029 = 1.029L / p;
-      g.q0129 = 0.1029L / p;
-      g.powQ = fast::PowerFromLn<Probe>(-1, fast::Ln<Probe>(g.q0129));
-      g.q2058 = 205.8L / p;
-      w.rangeMayVanish[k] = RangeMayVanish(p);
-    }
+    LawValues law;
+    ComputeLawValues<Probe>(s, taoscope, law);
     flags |= x87::ReadErrorFlags();
+    if (flags) return false;  // the literal law fails on this step anyway
+    // Splitting raises flags of its own (a value beyond the double range
+    // overflows), after the law's values have been counted and before the
+    // pairs clear the flags again.
+    w.split = MakeInputs(s, w, law, w.splitIn);
+    MakeInputs(s, w, law, w.wideIn);
 
     w.next.store(0, std::memory_order_relaxed);
-    w.flags[0] = w.flags[1] = 0;
+    w.arrived.store(0, std::memory_order_relaxed);
+    w.flags0 = w.flags1 = 0;
     const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
     const bool two = threads == KernelThreads::Two || (choose && t_threadChoice.UseTwo());
     const auto start = std::chrono::steady_clock::now();
     detail::PairWorker* helper = two ? detail::PairWorker::TryAcquire() : nullptr;
+    bool joined = false;
+    x87::ClearFlags();
+    if (helper) helper->Post(&HelperJob<Probe>, &w);
+    ComputePairs<Probe>(w);
     if (helper) {
-      helper->Run(&PairJob<Probe>, &w);
+      joined = !helper->Withdraw();
+      if (joined) {
+        MeetAfterPairs(w);
+        ComputeSums(w, 0, w.moved / 2);
+        w.flags0 = x87::ReadErrorFlags();
+        helper->Wait();
+      }
       helper->Release();
-    } else {
-      PairJob<Probe>(&w, 0);
+    }
+    if (!joined) {
+      ComputeSums(w, 0, w.moved);
+      w.flags0 = x87::ReadErrorFlags();
     }
     if (choose) {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      t_threadChoice.Record(helper != nullptr, took.count(), w.pairCount);
+      t_threadChoice.Record(joined, took.count(), w.pairCount);
     }
-    flags |= w.flags[0] | w.flags[1];
-  }
-
-  // Each sum from +0, partners in ascending order.
-  x87::ClearFlags();
-  for (int ii = 0; ii < presentCount && present[ii] <= n; ++ii) {
-    const int i = present[ii];
-    Extended sx = 0, sy = 0, sz = 0;
-    for (int jj = 0; jj < presentCount; ++jj) {
-      const int j = present[jj];
-      if (j == i) continue;
-      const Term& t = w.T[i][j];
-      sx = sx + t.x;
-      sy = sy + t.y;
-      sz = sz + t.z;
+    flags |= w.flags0 | w.flags1;
+  } else {
+    // No pair: every moved slot's sum is the empty one.
+    for (int ii = 0; ii < w.moved; ++ii) {
+      const int i = w.present[ii];
+      out.X[i] = out.Y[i] = out.Z[i] = 0;
     }
-    out.X[i] = sx;
-    out.Y[i] = sy;
-    out.Z[i] = sz;
   }
-  flags |= x87::ReadErrorFlags();
   if (flags) return false;
 
-  for (int ii = 0; ii < presentCount && present[ii] <= n; ++ii) {
-    const int i = present[ii];
+  for (int ii = 0; ii < w.moved; ++ii) {
+    const int i = w.present[ii];
     if (std::isnan(out.X[i]) || std::isnan(out.Y[i]) || std::isnan(out.Z[i])) return false;
   }
   return true;
 }
 
-namespace {
 thread_local detail::KernelOperands* t_record = nullptr;
+
 struct RecordingProbe {
   static void Log(Extended x, Extended y) { t_record->logs.push_back({x, y}); }
   static void Exp2m1(Extended d) { t_record->exps.push_back(d); }
 };
+
 }  // namespace
 
 bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)

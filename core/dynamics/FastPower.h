@@ -130,13 +130,77 @@ inline Extended ScaleByProduct(Extended v, Extended n)
   return x87::Scale(v, n);
 }
 
+// ---- the kernel's loads -------------------------------------------------------
+//
+// The compiler treats the x87 registers as a stack of eight and stores what
+// does not fit as an 80-bit value, whose load and store are microcoded on
+// some processors (and do not overlap with fyl2x or f2xm1 there). The kernel
+// therefore keeps its constants as exact pairs of doubles and reloads a
+// value it needs again from such a pair; the loads below are volatile so that
+// the compiler neither hoists them out of the pair nor merges two of them
+// into one long-lived register.
+
+// ln 2 and log2 e, loaded where they are used.
+inline Extended LoadLn2()
+{
+#if KORVALINE_X87_ASM
+  Extended c;
+  asm volatile("fldln2" : "=t"(c));
+  return c;
+#else
+  return x87::LoadLn2();
+#endif
+}
+inline Extended LoadLog2e()
+{
+#if KORVALINE_X87_ASM
+  Extended c;
+  asm volatile("fldl2e" : "=t"(c));
+  return c;
+#else
+  return x87::LoadLog2e();
+#endif
+}
+
+// hi + lo, for doubles whose sum is exactly the Extended wanted (both
+// conversions are exact and so is the sum).
+inline Extended LoadSum(const double& hi, const double& lo)
+{
+#if KORVALINE_X87_ASM
+  Extended v;
+  asm volatile("fldl %1\n\tfaddl %2" : "=t"(v) : "m"(hi), "m"(lo));
+  return v;
+#else
+  return static_cast<Extended>(hi) + static_cast<Extended>(lo);
+#endif
+}
+
+// An Extended held as two doubles: hi = v rounded to double, lo = v − hi.
+// For v in [2^−900, 2^900] (either sign) or v = +0: v − hi is exact (it is a
+// multiple of v's last place and at most half of hi's, so it has at most 11
+// significant bits) and a normal double (or 0), hi is finite, and
+// LoadSum(hi, lo) gives v back. Rounding raises precision only.
+struct Held {
+  double hi, lo;
+  explicit Held(Extended v)
+  {
+#if KORVALINE_X87_ASM
+    asm volatile("fstl %0\n\tfsubl %0\n\tfstpl %1" : "=m"(hi), "=m"(lo) : "t"(v) : "st");
+#else
+    hi = static_cast<double>(v);
+    lo = static_cast<double>(v - static_cast<Extended>(hi));
+#endif
+  }
+  Extended Get() const { return LoadSum(hi, lo); }
+};
+
 // ---- the kernel's transcendental steps --------------------------------------
 
 // ln b, as ln 2 · log2 b in one fyl2x.
 template <class Probe = NoProbe>
 inline Extended Ln(Extended b)
 {
-  const Extended ln2 = x87::LoadLn2();
+  const Extended ln2 = LoadLn2();
   Probe::Log(b, ln2);
   return x87::Yl2x(b, ln2);
 }
@@ -152,7 +216,7 @@ template <class Probe = NoProbe>
 inline Extended PowerFromLn(Extended e, Extended lnb)
 {
   const Extended t = e * lnb;
-  const Extended u = t * x87::LoadLog2e();
+  const Extended u = t * LoadLog2e();
   const Extended n = x87::RoundInt(u);
   const Extended d = u - n;
   Probe::Exp2m1(d);
