@@ -1,10 +1,13 @@
 #include "core/dynamics/FastForces.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "core/dynamics/FastPower.h"
@@ -96,6 +99,7 @@ struct Inputs {
   Value K{};        // Power(10, −14) · 125 · 0.09 · 75
   Value A3{};
   Value cSame{}, cOther{};  // pair factor for slots of equal and of opposite parity
+  Value cSameA3{}, cOtherA3{};  // the pair factor times A3
   struct Range {
     Value q1029{};  // 1.029 / p
     Value q0129{};  // 0.1029 / p
@@ -110,10 +114,58 @@ struct Term {
   Extended x, y, z;
 };
 
+// ---- the usual pairs --------------------------------------------------------
+//
+// Most pairs of a configuration lie in the usual domain: 0.2 <= r <= 1e4
+// (the short-range term vanishes), every range p in [1e−30, 1e30], and for
+// every range whose term is computed y = (1.029 / p) · r in [2^−20, 1.6)
+// (the other ranges vanish: 1.6 <= y <= 1e30). In it every value the pair
+// keeps outside the x87 registers lies within [2^−900, 2^900] or is +0, so
+// it is held exactly as two doubles (fast::Held), and every power has
+// |u| < 2^31 (so fast::PowerOfLn applies):
+//   Power(x2, −2), Power(x2, −1): x2 = 0.09 r in [0.018, 900], |u| < 12;
+//   Power(x2, 75 Power(x2, −1)): |u| <= 75 / 0.018 · log2(900) < 41000;
+//   Power(r, −2): |u| < 27; Power(y, 18), Power(y, 20): |u| <= 400;
+//   Power(z, −1), z = (0.1029 / p) · r within a few ulps of y / 10: |u| < 25;
+//   Power(y, e), e = (2.5 − y^20) · Power(z, −1): for y <= 1, |e| <=
+//   2.5 · 10.001 · 2^20 and |log2 y| <= 20, |u| < 5.3e8; for 1 < y < 1.6,
+//   |e| <= 12090 · 10.001 and log2 y < 0.68, |u| < 8.3e4.
+//
+// Whether a pair is usual, and which of its ranges vanish, is decided from
+// r alone: for q > 0, r ↦ q · r rounded is nondecreasing, so y >= 1.6 holds
+// exactly from the least r with that property on, and likewise for the other
+// bounds. Those r are found once per step and compared with r held as two
+// doubles (hi = r rounded, lo = r − hi): such pairs order like the values
+// they stand for when compared hi first, then lo.
+
+struct Bound {
+  double hi = 0, lo = 0;
+};
+
+inline bool Below(const fast::Held& r, const Bound& b)
+{
+  return r.hi < b.hi || (r.hi == b.hi && r.lo < b.lo);
+}
+inline bool Above(const fast::Held& r, const Bound& b)
+{
+  return r.hi > b.hi || (r.hi == b.hi && r.lo > b.lo);
+}
+
+struct UsualBounds {
+  Bound rMin, rMax;  // 0.2 and 1e4
+  struct Range {
+    Bound usualFrom;      // y >= 2^−20 from here on
+    Bound vanishesFrom;   // y >= 1.6
+    Bound vanishesUpTo;   // y <= 1e30 up to here
+  } range[3];
+};
+
 struct Work {
   const State* s = nullptr;
   SlotForces* out = nullptr;
   bool split = false;
+  bool usual = false;  // split, and every range in [1e−30, 1e30]
+  UsualBounds bounds;
   Inputs<SplitValues> splitIn;
   Inputs<WideValues> wideIn;
 
@@ -127,6 +179,7 @@ struct Work {
   int rowStart[MaxSlots]{};
   // terms[p]: the term on a from b; the term on b from a is its negation.
   Term terms[MaxPairs]{};
+  Split heldR[MaxPairs]{};  // r of a usual pair, held
 
   // Written by both threads: each on a cache line of its own.
   alignas(64) std::atomic<int> next{0};  // first pair not yet handed out
@@ -205,82 +258,169 @@ __attribute__((noinline)) void ComputePairGeneral(const Inputs<V>& in, int a, in
   out.z = (((c * dz) / r) * A3) * R;
 }
 
-// The same for split inputs and the usual case, 0.2 <= r <= 1e4 (the
-// short-range term vanishes), written so that few values are live at a time:
-// r and Power(r, −2) are held as doubles (Held: both lie in [1e−8, 1e4]),
-// the differences are formed again at the end, and nothing is called, so
-// nothing is stored as an 80-bit value but the term itself.
-template <class Probe>
-__attribute__((noinline)) void ComputePairUsual(const Work& w, int a, int b, Term& out)
+// The classes of pairs: Mask 0..7 for a usual pair whose range k is computed
+// when bit k is set (the others vanish), General for every other pair.
+constexpr int General = 8;
+
+// Sorts a pair into its class, from r held as two doubles (for r outside
+// [0.2, 1e4] hi alone decides, whatever lo holds; NaN fails every
+// comparison and lands in General). Branch-free.
+inline int ClassOf(const UsualBounds& bound, const fast::Held& r)
+{
+  const auto below = [&](const Bound& b) { return (r.hi < b.hi) | ((r.hi == b.hi) & (r.lo < b.lo)); };
+  const auto above = [&](const Bound& b) { return (r.hi > b.hi) | ((r.hi == b.hi) & (r.lo > b.lo)); };
+  bool usual = !below(bound.rMin) & !above(bound.rMax);
+  int mask = 0;
+  for (int k = 0; k < 3; ++k) {
+    const UsualBounds::Range& g = bound.range[k];
+    usual = usual & !below(g.usualFrom) & !above(g.vanishesUpTo);
+    mask |= static_cast<int>(below(g.vanishesFrom)) << k;
+  }
+  return usual ? mask : General;
+}
+
+// A usual pair of class Mask, from split inputs and r held. Written for the
+// x87 unit as it is: straight-line code for its class; nothing but the term
+// is stored as an 80-bit value (r and the values that cross from one range
+// to the next are held as doubles, the differences are formed again at the
+// end); and each power or logarithm comes after other work that does not
+// depend on it — the logarithms of a range before the last power of the
+// previous one — so that the transcendental instructions find their
+// operands ready.
+//
+// Held values: r, Power(r, −2), ln y, e and −(A − B) of a range lie within
+// [2^−900, 2^900] or are ±0 in the usual domain. A zero −(A − B) held loses
+// its sign; that changes at most the sign of a zero R, and so of zero terms,
+// which never change a sum (see ComputePair below).
+template <unsigned Mask, class Probe>
+__attribute__((noinline)) void ComputePairUsual(Work& w, int p)
 {
   const Inputs<SplitValues>& in = w.splitIn;
+  const int a = w.pairA[p], b = w.pairB[p];
   const auto Ln = [](Extended v) { return fast::Ln<Probe>(v); };
-  const auto Pow = [](Extended e, Extended lnb) { return fast::PowerFromLn<Probe>(e, lnb); };
   const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
+  const auto GetR = [&] { return fast::LoadSum(w.heldR[p].hi, w.heldR[p].lo); };
 
-  Extended r;
-  {
-    const Extended dx = Get(in.x[a]) - Get(in.x[b]);
-    const Extended dy = Get(in.y[a]) - Get(in.y[b]);
-    const Extended dz = Get(in.z[a]) - Get(in.z[b]);
-    r = x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
-  }
-  if (!(r >= Get(S02) && r <= 1e4L)) {
-    ComputePairGeneral<WideValues, Probe>(w.wideIn, a, b, out);
-    return;
-  }
-  const fast::Held heldR(r);
+  constexpr int count = std::popcount(Mask);
+  constexpr auto computed = [] {
+    std::array<int, 3> k{};
+    int n = 0;
+    for (int j = 0; j < 3; ++j)
+      if (Mask & (1u << j)) k[n++] = j;
+    return k;
+  }();
 
-  // Short-range term: it vanishes. Long-range term.
-  Extended R;
-  {
-    const Extended lnX2 = Ln(Get(S009) * r);
-    const Extended p2 = Pow(-2, lnX2);
-    const Extended p1 = Pow(-1, lnX2);
-    Extended T2 = Get(in.K) * p2;
-    T2 = T2 * (1 - lnX2);
-    T2 = T2 * Pow(75 * p1, lnX2);
-    R = Get(in.T1Zero) - T2;
+  // Logarithms of the long-range term and of r, then the first powers.
+  const Extended r = GetR();
+  Extended lnX2 = Ln(Get(S009) * r);
+  Extended lnR = 0;
+  if constexpr (count > 0) lnR = Ln(r);
+  Extended T2 = Get(in.K) * fast::PowerOfLn<Probe>(-2.0f, lnX2);
+  const Extended p1 = fast::PowerOfLn<Probe>(-1.0f, lnX2);
+  T2 = T2 * (1 - lnX2);
+  Split powR{};
+  if constexpr (count > 0) {
+    const fast::Held h(fast::PowerOfLn<Probe>(-2.0f, lnR));
+    powR = {h.hi, h.lo};
   }
 
-  // Range terms (+0 where they vanish).
-  bool computed[3];
-  for (int k = 0; k < 3; ++k) {
-    const Extended y = Get(in.range[k].q1029) * heldR.Get();
-    computed[k] = !(in.rangeMayVanish[k] && y >= Get(S16) && y <= Get(S1e30));
+  // The ranges, one behind the other: the logarithms of range i + 1 come
+  // between the powers of range i and the power that needs them.
+  Extended lnY = 0, lnZ = 0;
+  const auto Logs = [&](int k) {
+    const Inputs<SplitValues>::Range& g = in.range[k];
+    lnY = Ln(Get(g.q1029) * GetR());
+    lnZ = Ln(Get(g.q0129) * GetR());
+  };
+  if constexpr (count > 0) Logs(computed[0]);
+
+  // The long-range term is finished behind the first logarithms.
+  T2 = T2 * fast::PowerOfLn<Probe>(75 * p1, lnX2);
+  Extended R = Get(in.T1Zero) - T2;
+
+  int added = 0;  // ranges whose term (or +0) is in R
+#pragma GCC unroll 3
+  for (int i = 0; i < count; ++i) {
+    const int k = computed[i];
+    const Inputs<SplitValues>::Range& g = in.range[k];
+    const Extended y18 = fast::PowerOfLn<Probe>(18.0f, lnY);
+    const Extended y20 = fast::PowerOfLn<Probe>(20.0f, lnY);
+    const Extended z1 = fast::PowerOfLn<Probe>(Extended{-1}, lnZ);
+    Extended B = y18 * Get(g.q2058);
+    B = B * lnY;
+    const Extended shape = 2.5L - y20;  // 2.5 − Power(y, 20), used twice
+    const fast::Held e(shape * z1);
+    Extended A = Get(g.powQ) * Get(powR);
+    A = A * shape;
+    A = A * (1 - lnY);
+    const fast::Held lead(-(A - B));
+    const fast::Held heldLnY(lnY);
+    if (i + 1 < count) Logs(computed[i + 1]);
+    for (; added < k; ++added) R = R + 0.0L;
+    R = R + lead.Get() * fast::PowerOfLn<Probe>(e.Get(), heldLnY.Get());
+    ++added;
   }
-  if (computed[0] || computed[1] || computed[2]) {
-    const fast::Held heldPowR(Pow(-2, Ln(heldR.Get())));
-    for (int k = 0; k < 3; ++k) {
-      if (!computed[k]) {
-        R = R + 0.0L;
-        continue;
-      }
-      const Inputs<SplitValues>::Range& g = in.range[k];
-      const Extended lnY = Ln(Get(g.q1029) * heldR.Get());
-      const Extended lnZ = Ln(Get(g.q0129) * heldR.Get());
-      Extended B = Pow(18, lnY) * Get(g.q2058);
-      B = B * lnY;
-      const Extended shape = 2.5L - Pow(20, lnY);  // 2.5 − Power(y, 20), used twice
-      const Extended e = shape * Pow(-1, lnZ);
-      Extended A = Get(g.powQ) * heldPowR.Get();
-      A = A * shape;
-      A = A * (1 - lnY);
-      R = R + (-(A - B)) * Pow(e, lnY);
+  for (; added < 3; ++added) R = R + 0.0L;
+
+  // The terms: ((c · d) / r) · A3 is (d / r) · (c · A3), c = ±1, bit for bit
+  // (negation commutes with rounding); the differences are formed again.
+  const Extended rr = GetR();
+  const Extended cA3 = Get(((a - b) % 2 == 0) ? in.cSameA3 : in.cOtherA3);
+  Term& out = w.terms[p];
+  out.x = (((Get(in.x[a]) - Get(in.x[b])) / rr) * cA3) * R;
+  out.y = (((Get(in.y[a]) - Get(in.y[b])) / rr) * cA3) * R;
+  out.z = (((Get(in.z[a]) - Get(in.z[b])) / rr) * cA3) * R;
+}
+
+template <class Probe>
+__attribute__((noinline)) void ComputePairGeneralAt(Work& w, int p)
+{
+  ComputePairGeneral<WideValues, Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+}
+
+using PairFunction = void (*)(Work&, int);
+template <class Probe>
+constexpr PairFunction PairFunctions[General + 1] = {
+    &ComputePairUsual<0, Probe>, &ComputePairUsual<1, Probe>, &ComputePairUsual<2, Probe>,
+    &ComputePairUsual<3, Probe>, &ComputePairUsual<4, Probe>, &ComputePairUsual<5, Probe>,
+    &ComputePairUsual<6, Probe>, &ComputePairUsual<7, Probe>, &ComputePairGeneralAt<Probe>};
+
+// The pairs first..last−1, in blocks: r and the class of each pair of a
+// block, then the block's pairs class by class, so that the branches of the
+// pair code (which class, which ranges) are predicted.
+template <class Probe>
+void ComputeRun(Work& w, int first, int last)
+{
+  constexpr int Block = 64;
+  const Inputs<SplitValues>& in = w.splitIn;
+  const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
+  for (int begin = first; begin < last; begin += Block) {
+    const int end = std::min(last, begin + Block);
+    std::uint8_t cls[Block];
+    int counts[General + 1] = {};
+    for (int p = begin; p < end; ++p) {
+      const int a = w.pairA[p], b = w.pairB[p];
+      const Extended dx = Get(in.x[a]) - Get(in.x[b]);
+      const Extended dy = Get(in.y[a]) - Get(in.y[b]);
+      const Extended dz = Get(in.z[a]) - Get(in.z[b]);
+      const fast::Held r(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)));
+      w.heldR[p] = {r.hi, r.lo};
+      const int c = ClassOf(w.bounds, r);
+      cls[p - begin] = static_cast<std::uint8_t>(c);
+      ++counts[c];
     }
-  } else {
-    R = R + 0.0L;
-    R = R + 0.0L;
-    R = R + 0.0L;
+    int at[General + 1];
+    for (int c = 0, sum = 0; c <= General; ++c) {
+      at[c] = sum;
+      sum += counts[c];
+    }
+    int order[Block];
+    for (int p = begin; p < end; ++p) order[at[cls[p - begin]]++] = p;
+    for (int j = 0; j < end - begin; ++j) {
+      const int p = order[j];
+      PairFunctions<Probe>[cls[p - begin]](w, p);
+    }
   }
-
-  // The terms, from the differences formed again (volatile loads).
-  const Extended rr = heldR.Get();
-  const Extended c = ((a - b) % 2 == 0) ? Get(in.cSame) : Get(in.cOther);
-  const Extended A3 = Get(in.A3);
-  out.x = (((c * (Get(in.x[a]) - Get(in.x[b]))) / rr) * A3) * R;
-  out.y = (((c * (Get(in.y[a]) - Get(in.y[b]))) / rr) * A3) * R;
-  out.z = (((c * (Get(in.z[a]) - Get(in.z[b]))) / rr) * A3) * R;
 }
 
 // ---- sharing the pairs out --------------------------------------------------
@@ -309,8 +449,8 @@ void ComputePairs(Work& w)
 {
   int begin, end;
   while (Claim(w, begin, end)) {
-    if (w.split) {
-      for (int p = begin; p < end; ++p) ComputePairUsual<Probe>(w, w.pairA[p], w.pairB[p], w.terms[p]);
+    if (w.usual) {
+      ComputeRun<Probe>(w, begin, end);
     } else {
       for (int p = begin; p < end; ++p)
         ComputePairGeneral<WideValues, Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
@@ -435,6 +575,46 @@ void ComputeLawValues(const State& s, bool taoscope, LawValues& v)
   }
 }
 
+// The least r > 0 with q · r (rounded) >= target, or > target when
+// `strictly`; q > 0.
+Extended LeastReaching(Extended q, Extended target, bool strictly)
+{
+  const auto reaches = [&](Extended r) { return strictly ? q * r > target : q * r >= target; };
+  Extended r = target / q;
+  for (;;) {
+    const Extended below = std::nextafter(r, Extended{0});
+    if (below > 0 && reaches(below))
+      r = below;
+    else
+      break;
+  }
+  while (!reaches(r)) r = std::nextafter(r, std::numeric_limits<Extended>::infinity());
+  return r;
+}
+
+Bound BoundOf(Extended r)
+{
+  const Split v = SplitOf(r);
+  return {v.hi, v.lo};
+}
+
+// The bounds of the usual domain for this step; false when a range lies
+// outside [1e−30, 1e30] (every pair then takes the general form).
+bool ComputeBounds(const LawValues& v, UsualBounds& b)
+{
+  b.rMin = BoundOf(0.2L);
+  b.rMax = BoundOf(1e4L);
+  for (int k = 0; k < 3; ++k) {
+    if (!v.mayVanish[k]) return false;
+    const Extended q = v.q1029[k];
+    UsualBounds::Range& g = b.range[k];
+    g.usualFrom = BoundOf(LeastReaching(q, 0x1p-20L, false));
+    g.vanishesFrom = BoundOf(LeastReaching(q, 1.6L, false));
+    g.vanishesUpTo = BoundOf(std::nextafter(LeastReaching(q, 1e30L, true), Extended{0}));
+  }
+  return true;
+}
+
 // Fills `in`; false when a value does not fit V.
 template <class V>
 bool MakeInputs(const State& s, const Work& w, const LawValues& v, Inputs<V>& in)
@@ -445,7 +625,8 @@ bool MakeInputs(const State& s, const Work& w, const LawValues& v, Inputs<V>& in
     ok = ok && V::Make(s.X[j], in.x[j]) && V::Make(s.Y[j], in.y[j]) && V::Make(s.Z[j], in.z[j]);
   }
   ok = ok && V::Make(v.negM945, in.negM945) && V::Make(v.K, in.K) && V::Make(v.A3, in.A3) &&
-       V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther);
+       V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther) && V::Make(v.cSame * v.A3, in.cSameA3) &&
+       V::Make(v.cOther * v.A3, in.cOtherA3);
   for (int k = 0; k < 3; ++k) {
     typename Inputs<V>::Range& g = in.range[k];
     ok = ok && V::Make(v.q1029[k], g.q1029) && V::Make(v.q0129[k], g.q0129) && V::Make(v.powQ[k], g.powQ) &&
@@ -494,6 +675,7 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
     // pairs clear the flags again.
     w.split = MakeInputs(s, w, law, w.splitIn);
     MakeInputs(s, w, law, w.wideIn);
+    w.usual = w.split && ComputeBounds(law, w.bounds);
 
     w.next.store(0, std::memory_order_relaxed);
     w.arrived.store(0, std::memory_order_relaxed);

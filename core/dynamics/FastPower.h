@@ -21,6 +21,7 @@
 
 #include <bit>
 #include <cmath>
+#include <type_traits>
 #include <cstdint>
 #include <cstring>
 
@@ -223,6 +224,111 @@ inline Extended PowerFromLn(Extended e, Extended lnb)
   const Extended g = x87::Exp2m1(d) + 1.0L;
   if (std::fabs(u) <= 1022) return g * TwoToTheFromDouble(IntegerOf(n));
   return x87::Scale(g, n);
+}
+
+// ---- the kernel's usual powers ------------------------------------------------
+//
+// PowerFromLn as one block of instructions, for the kernel's usual pairs:
+//   t = e · ln b, u = t · log2 e, n = frndint(u), k = n as an int (fist),
+//   g = f2xm1(u − n) + 1, result g · 2^k with 2^k loaded from a double when
+//   −1022 <= k <= 1022 (exact, see PowerFromLn) and fscale(g, n) otherwise.
+// Every operation is PowerFromLn's, in its order (the products commute bit
+// for bit), so the bits are the same. fist of an n with |n| >= 2^31 would
+// raise invalid, so the caller must have |u| < 2^31 (FastForces.cpp proves
+// it for every power of a usual pair); a flag raised anyway would only send
+// the step to the literal law.
+//
+// With a probe the same steps run through PowerFromLn, which shows the probe
+// the operand of f2xm1 (the operands do not depend on which form computes
+// them).
+
+inline constexpr float One = 1.0f;
+
+// b^e for a small integer e (exact as a float); ln b stays where it was.
+template <class Probe = NoProbe>
+inline Extended PowerOfLn(float e, Extended& lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fld %%st(0)\n\t"
+        "fmuls %[e]\n\t"
+        "fldl2e\n\t"
+        "fmulp\n\t"
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fistl %[k]\n\t"
+        "fxch\n\t"
+        "fsub %%st(1),%%st\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "movl %[k], %[tmp]\n\t"
+        "addl $1022, %[tmp]\n\t"
+        "cmpl $2044, %[tmp]\n\t"
+        "ja 1f\n\t"
+        "fstp %%st(1)\n\t"
+        "addl $1, %[tmp]\n\t"
+        "shlq $52, %q[tmp]\n\t"
+        "movq %q[tmp], %[p]\n\t"
+        "fmull %[p]\n\t"
+        "jmp 2f\n"
+        "1:\n\t"
+        "fscale\n\t"
+        "fstp %%st(1)\n"
+        "2:"
+        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        : "0"(lnb), [e] "m"(e), [one] "m"(One)
+        : "st(2)", "cc");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
+}
+
+// b^e for a computed e; e and ln b are used up.
+template <class Probe = NoProbe>
+inline Extended PowerOfLn(Extended e, Extended lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fmulp\n\t"
+        "fldl2e\n\t"
+        "fmulp\n\t"
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fistl %[k]\n\t"
+        "fxch\n\t"
+        "fsub %%st(1),%%st\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "movl %[k], %[tmp]\n\t"
+        "addl $1022, %[tmp]\n\t"
+        "cmpl $2044, %[tmp]\n\t"
+        "ja 1f\n\t"
+        "fstp %%st(1)\n\t"
+        "addl $1, %[tmp]\n\t"
+        "shlq $52, %q[tmp]\n\t"
+        "movq %q[tmp], %[p]\n\t"
+        "fmull %[p]\n\t"
+        "jmp 2f\n"
+        "1:\n\t"
+        "fscale\n\t"
+        "fstp %%st(1)\n"
+        "2:"
+        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        : "0"(e), "u"(lnb), [one] "m"(One)
+        : "st(1)", "cc");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
 }
 
 }  // namespace korvaline::fast
