@@ -279,24 +279,73 @@ inline int ClassOf(const UsualBounds& bound, const fast::Held& r)
   return usual ? mask : General;
 }
 
-// A usual pair of class Mask, from split inputs and r held. Written for the
-// x87 unit as it is: straight-line code for its class; nothing but the term
-// is stored as an 80-bit value (r and the values that cross from one range
-// to the next are held as doubles, the differences are formed again at the
-// end); and each power or logarithm comes after other work that does not
-// depend on it — the logarithms of a range before the last power of the
-// previous one — so that the transcendental instructions find their
-// operands ready.
+// What is left of a usual pair when the next one starts: the last product
+// of R and the terms,
+//   R := R ∓ m · Power(b, e) (ln b held), then trailing additions of +0,
+// which for a pair with computed ranges is the term of its last range
+// (R + lead · Power(y, e)) and for a pair without is the long-range term
+// (T1 − T2 with T2 = (K · Power(x2, −2) · (1 − ln x2)) · Power(x2, 75 ...)).
+// Finishing it behind the next pair's first logarithms gives its last power
+// time to get its operands. R is kept as an 80-bit value (it may lie below
+// the double range); m, e and ln b are held (within [2^−900, 2^900] or ±0,
+// see below).
+struct Pending {
+  Extended R = 0;
+  Split m, e, lnb;
+  bool subtract = false;
+  int trailing = 0;
+  int p = -1;  // the pair; −1: nothing pending
+};
+
+template <class Probe>
+inline void Finish(Work& w, Pending& pending)
+{
+  if (pending.p < 0) return;
+  const Inputs<SplitValues>& in = w.splitIn;
+  const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
+  const int p = pending.p;
+  const int a = w.pairA[p], b = w.pairB[p];
+  const Extended t = Get(pending.m) * fast::PowerOfLn<Probe>(Get(pending.e), Get(pending.lnb));
+  Extended R = pending.R;
+  R = pending.subtract ? R - t : R + t;
+  for (int k = 0; k < pending.trailing; ++k) R = R + 0.0L;
+  pending.p = -1;
+
+  // The terms: ((c · d) / r) · A3 is (d / r) · (c · A3), c = ±1, bit for bit
+  // (negation commutes with rounding); the differences are formed again.
+  const Extended r = Get(w.heldR[p]);
+  const Extended cA3 = Get(((a - b) % 2 == 0) ? in.cSameA3 : in.cOtherA3);
+  Term& out = w.terms[p];
+  out.x = (((Get(in.x[a]) - Get(in.x[b])) / r) * cA3) * R;
+  out.y = (((Get(in.y[a]) - Get(in.y[b])) / r) * cA3) * R;
+  out.z = (((Get(in.z[a]) - Get(in.z[b])) / r) * cA3) * R;
+}
+
+inline Split Hold(Extended v)
+{
+  const fast::Held h(v);
+  return {h.hi, h.lo};
+}
+
+// A usual pair of class Mask, from split inputs and r held; it finishes the
+// pending pair and leaves itself pending. Written for the x87 unit as it
+// is: straight-line code for its class; nothing is stored as an 80-bit value
+// but R and the term (r and the values that cross from one range to the
+// next are held as doubles, the differences are formed again at the end);
+// and each power or logarithm comes after other work that does not depend on
+// it — the logarithms of a range before the last power of the previous one,
+// the last power of a pair behind the next pair's first logarithms — so that
+// the transcendental instructions find their operands ready.
 //
-// Held values: r, Power(r, −2), ln y, e and −(A − B) of a range lie within
+// Held values: r, Power(r, −2), ln y, e and −(A − B) of a range, ln x2,
+// 75 · Power(x2, −1) and K · Power(x2, −2) · (1 − ln x2) lie within
 // [2^−900, 2^900] or are ±0 in the usual domain. A zero −(A − B) held loses
 // its sign; that changes at most the sign of a zero R, and so of zero terms,
-// which never change a sum (see ComputePair below).
+// which never change a sum (see ComputeSums).
 template <unsigned Mask, class Probe>
-__attribute__((noinline)) void ComputePairUsual(Work& w, int p)
+__attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending)
 {
   const Inputs<SplitValues>& in = w.splitIn;
-  const int a = w.pairA[p], b = w.pairB[p];
   const auto Ln = [](Extended v) { return fast::Ln<Probe>(v); };
   const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
   const auto GetR = [&] { return fast::LoadSum(w.heldR[p].hi, w.heldR[p].lo); };
@@ -310,19 +359,27 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p)
     return k;
   }();
 
-  // Logarithms of the long-range term and of r, then the first powers.
-  const Extended r = GetR();
-  Extended lnX2 = Ln(Get(S009) * r);
+  // Logarithms of the long-range term and of r; then the pending pair.
+  Extended lnX2 = Ln(Get(S009) * GetR());
   Extended lnR = 0;
-  if constexpr (count > 0) lnR = Ln(r);
+  if constexpr (count > 0) lnR = Ln(GetR());
+  Finish<Probe>(w, pending);
+
   Extended T2 = Get(in.K) * fast::PowerOfLn<Probe>(-2.0f, lnX2);
   const Extended p1 = fast::PowerOfLn<Probe>(-1.0f, lnX2);
   T2 = T2 * (1 - lnX2);
-  Split powR{};
-  if constexpr (count > 0) {
-    const fast::Held h(fast::PowerOfLn<Probe>(-2.0f, lnR));
-    powR = {h.hi, h.lo};
+  pending.p = p;
+  if constexpr (count == 0) {
+    // Nothing else to hide the long-range term behind: it is left pending.
+    pending.R = Get(in.T1Zero);
+    pending.m = Hold(T2);
+    pending.e = Hold(75 * p1);
+    pending.lnb = Hold(lnX2);
+    pending.subtract = true;
+    pending.trailing = 3;
+    return;
   }
+  const Split powR = Hold(fast::PowerOfLn<Probe>(-2.0f, lnR));
 
   // The ranges, one behind the other: the logarithms of range i + 1 come
   // between the powers of range i and the power that needs them.
@@ -332,7 +389,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p)
     lnY = Ln(Get(g.q1029) * GetR());
     lnZ = Ln(Get(g.q0129) * GetR());
   };
-  if constexpr (count > 0) Logs(computed[0]);
+  Logs(computed[0]);
 
   // The long-range term is finished behind the first logarithms.
   T2 = T2 * fast::PowerOfLn<Probe>(75 * p1, lnX2);
@@ -349,36 +406,36 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p)
     Extended B = y18 * Get(g.q2058);
     B = B * lnY;
     const Extended shape = 2.5L - y20;  // 2.5 − Power(y, 20), used twice
-    const fast::Held e(shape * z1);
+    const Split e = Hold(shape * z1);
     Extended A = Get(g.powQ) * Get(powR);
     A = A * shape;
     A = A * (1 - lnY);
-    const fast::Held lead(-(A - B));
-    const fast::Held heldLnY(lnY);
-    if (i + 1 < count) Logs(computed[i + 1]);
+    const Split lead = Hold(-(A - B));
+    const Split heldLnY = Hold(lnY);
     for (; added < k; ++added) R = R + 0.0L;
-    R = R + lead.Get() * fast::PowerOfLn<Probe>(e.Get(), heldLnY.Get());
-    ++added;
+    if (i + 1 < count) {
+      Logs(computed[i + 1]);
+      R = R + Get(lead) * fast::PowerOfLn<Probe>(Get(e), Get(heldLnY));
+      ++added;
+    } else {
+      pending.R = R;
+      pending.m = lead;
+      pending.e = e;
+      pending.lnb = heldLnY;
+      pending.subtract = false;
+      pending.trailing = 2 - k;
+    }
   }
-  for (; added < 3; ++added) R = R + 0.0L;
-
-  // The terms: ((c · d) / r) · A3 is (d / r) · (c · A3), c = ±1, bit for bit
-  // (negation commutes with rounding); the differences are formed again.
-  const Extended rr = GetR();
-  const Extended cA3 = Get(((a - b) % 2 == 0) ? in.cSameA3 : in.cOtherA3);
-  Term& out = w.terms[p];
-  out.x = (((Get(in.x[a]) - Get(in.x[b])) / rr) * cA3) * R;
-  out.y = (((Get(in.y[a]) - Get(in.y[b])) / rr) * cA3) * R;
-  out.z = (((Get(in.z[a]) - Get(in.z[b])) / rr) * cA3) * R;
 }
 
 template <class Probe>
-__attribute__((noinline)) void ComputePairGeneralAt(Work& w, int p)
+__attribute__((noinline)) void ComputePairGeneralAt(Work& w, int p, Pending& pending)
 {
+  Finish<Probe>(w, pending);
   ComputePairGeneral<WideValues, Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
 }
 
-using PairFunction = void (*)(Work&, int);
+using PairFunction = void (*)(Work&, int, Pending&);
 template <class Probe>
 constexpr PairFunction PairFunctions[General + 1] = {
     &ComputePairUsual<0, Probe>, &ComputePairUsual<1, Probe>, &ComputePairUsual<2, Probe>,
@@ -416,10 +473,12 @@ void ComputeRun(Work& w, int first, int last)
     }
     int order[Block];
     for (int p = begin; p < end; ++p) order[at[cls[p - begin]]++] = p;
+    Pending pending;
     for (int j = 0; j < end - begin; ++j) {
       const int p = order[j];
-      PairFunctions<Probe>[cls[p - begin]](w, p);
+      PairFunctions<Probe>[cls[p - begin]](w, p, pending);
     }
+    Finish<Probe>(w, pending);
   }
 }
 
