@@ -62,7 +62,7 @@ struct NoProbe {
 inline Extended RoundBySum(Extended u)
 {
   constexpr Extended c = 0x1.8p63L;
-  if (!(std::fabs(u) < 0x1p62L)) return x87::RoundInt(u);
+  if (!__builtin_isless(std::fabs(u), 0x1p62L)) return x87::RoundInt(u);  // quiet: no flag for NaN
   Extended n = (u + c) - c;
   if (n == 0) n = u * 0.0L;
   return n;
@@ -127,7 +127,9 @@ inline int IntegerOf(Extended n)
 
 inline Extended ScaleByProduct(Extended v, Extended n)
 {
-  if (n >= -16382 && n <= 16383 && std::isfinite(v)) return v * TwoToThe(IntegerOf(n));
+  // Quiet comparisons: a NaN n raises nothing here and goes to fscale.
+  if (__builtin_isgreaterequal(n, -16382.0L) && __builtin_islessequal(n, 16383.0L) && std::isfinite(v))
+    return v * TwoToThe(IntegerOf(n));
   return x87::Scale(v, n);
 }
 
@@ -222,7 +224,7 @@ inline Extended PowerFromLn(Extended e, Extended lnb)
   const Extended d = u - n;
   Probe::Exp2m1(d);
   const Extended g = x87::Exp2m1(d) + 1.0L;
-  if (std::fabs(u) <= 1022) return g * TwoToTheFromDouble(IntegerOf(n));
+  if (__builtin_islessequal(std::fabs(u), 1022.0L)) return g * TwoToTheFromDouble(IntegerOf(n));  // quiet
   return x87::Scale(g, n);
 }
 
