@@ -7,13 +7,14 @@
 // the instruction itself is kept. Each substitute gives the instruction's
 // bits and raises the status flags the instruction raises (invalid,
 // denormal, division by zero, overflow, underflow, precision) — the proofs
-// are below and vanishing_terms_test/fast_power_test check both sides of
-// every bound against the instruction.
+// are below, and fast_power_test checks both sides of every bound against the
+// instruction.
 //
-// Which of them pays depends on the processor: on one where frndint is a
+// Which of them pays depends on the processor. On one where frndint is a
 // simple instruction and fscale and 80-bit loads are microcoded, the kernel
-// keeps frndint and multiplies by 2^n loaded from a double, which is the same
-// 80-bit value (see PowerFromLn).
+// keeps frndint and replaces fscale (PowerOfLn): 2^n comes from a double where
+// n fits one (the same 80-bit value, by a cheap load) and is built from its
+// fields elsewhere in the normal range.
 //
 // The probe sees the operands of every fyl2x and f2xm1 the kernel executes:
 // the floor benchmark records them; the kernel itself uses NoProbe, which
@@ -232,13 +233,20 @@ inline Extended PowerFromLn(Extended e, Extended lnb)
 //
 // PowerFromLn as one block of instructions, for the kernel's usual pairs:
 //   t = e · ln b, u = t · log2 e, n = frndint(u), k = n as an int (fist),
-//   g = f2xm1(u − n) + 1, result g · 2^k with 2^k loaded from a double when
-//   −1022 <= k <= 1022 (exact, see PowerFromLn) and fscale(g, n) otherwise.
+//   g = f2xm1(u − n) + 1, and the result g · 2^k by ScaleByProduct's
+//   substitute: 2^k loaded from a double when −1022 <= k <= 1022 (the same
+//   80-bit value, by a plain 8-byte load), built from its fields (TwoToThe)
+//   for the rest of −16382 <= k <= 16383, and fscale(g, n) beyond.
 // Every operation is PowerFromLn's, in its order (the products commute bit
-// for bit), so the bits are the same. fist of an n with |n| >= 2^31 would
-// raise invalid, so the caller must have |u| < 2^31 (FastForces.cpp proves
-// it for every power of a usual pair); a flag raised anyway would only send
-// the step to the literal law.
+// for bit), and the substitute gives fscale's bits and flags, so the result
+// and the flags are the same. fist of an n with |n| >= 2^31 would raise
+// invalid, so the caller must have |u| < 2^31 (FastForces.cpp proves it for
+// every power of a usual pair); a flag raised anyway would only send the step
+// to the literal law.
+//
+// frndint stays: on processors where it is a simple instruction its
+// substitute RoundBySum costs two additions of latency on the way to f2xm1
+// and measured slower in the kernel.
 //
 // With a probe the same steps run through PowerFromLn, which shows the probe
 // the operand of f2xm1 (the operands do not depend on which form computes
@@ -246,42 +254,63 @@ inline Extended PowerFromLn(Extended e, Extended lnb)
 
 inline constexpr float One = 1.0f;
 
+#if KORVALINE_X87_ASM
+// From u on top of the stack to the result in its place (the stack below is
+// left alone). Operands: k (int), p (double), w (Extended), tmp (register),
+// one (the float 1).
+#define KORVALINE_POWER_FROM_U                                                     \
+  "fld %%st(0)\n\t"                                                                \
+  "frndint\n\t"                /* n, u */                                          \
+  "fistl %[k]\n\t"             /* k = n, exact: |n| < 2^31 */                      \
+  "fxch\n\t"                                                                      \
+  "fsub %%st(1),%%st\n\t"      /* u − n, n */                                      \
+  "f2xm1\n\t"                                                                     \
+  "fadds %[one]\n\t"           /* g, n */                                          \
+  "movl %[k], %[tmp]\n\t"                                                         \
+  "addl $1022, %[tmp]\n\t"                                                        \
+  "cmpl $2044, %[tmp]\n\t"                                                        \
+  "ja 1f\n\t"                                                                     \
+  "fstp %%st(1)\n\t"           /* −1022 <= k <= 1022: g · 2^k, 2^k a double */     \
+  "addl $1, %[tmp]\n\t"                                                           \
+  "shlq $52, %q[tmp]\n\t"                                                         \
+  "movq %q[tmp], %[p]\n\t"                                                        \
+  "fmull %[p]\n\t"                                                                \
+  "jmp 2f\n"                                                                      \
+  "1:\n\t"                                                                        \
+  "movl %[k], %[tmp]\n\t"                                                         \
+  "addl $16382, %[tmp]\n\t"                                                       \
+  "cmpl $32765, %[tmp]\n\t"                                                       \
+  "ja 3f\n\t"                                                                     \
+  "fstp %%st(1)\n\t"           /* −16382 <= k <= 16383: 2^k built, TwoToThe */    \
+  "addl $1, %[tmp]\n\t"                                                           \
+  "movw %w[tmp], 8+%[w]\n\t"   /* biased exponent k + 16383 */                    \
+  "movabsq $0x8000000000000000, %q[tmp]\n\t"                                      \
+  "movq %q[tmp], %[w]\n\t"     /* significand 2^63 */                             \
+  "fldt %[w]\n\t"                                                                 \
+  "fmulp\n\t"                                                                     \
+  "jmp 2f\n"                                                                      \
+  "3:\n\t"                                                                        \
+  "fscale\n\t"                 /* beyond: fscale itself */                        \
+  "fstp %%st(1)\n"                                                                \
+  "2:"
+#endif
+
 // b^e for a small integer e (exact as a float); ln b stays where it was.
 template <class Probe = NoProbe>
 inline Extended PowerOfLn(float e, Extended& lnb)
 {
 #if KORVALINE_X87_ASM
   if constexpr (std::is_same_v<Probe, NoProbe>) {
-    Extended result;
+    Extended result, wide;
     std::int32_t k;
     std::uint64_t twoToK;
     std::uint32_t tmp;
     asm("fld %%st(0)\n\t"
-        "fmuls %[e]\n\t"
+        "fmuls %[e]\n\t"  // t = e · ln b
         "fldl2e\n\t"
-        "fmulp\n\t"
-        "fld %%st(0)\n\t"
-        "frndint\n\t"
-        "fistl %[k]\n\t"
-        "fxch\n\t"
-        "fsub %%st(1),%%st\n\t"
-        "f2xm1\n\t"
-        "fadds %[one]\n\t"
-        "movl %[k], %[tmp]\n\t"
-        "addl $1022, %[tmp]\n\t"
-        "cmpl $2044, %[tmp]\n\t"
-        "ja 1f\n\t"
-        "fstp %%st(1)\n\t"
-        "addl $1, %[tmp]\n\t"
-        "shlq $52, %q[tmp]\n\t"
-        "movq %q[tmp], %[p]\n\t"
-        "fmull %[p]\n\t"
-        "jmp 2f\n"
-        "1:\n\t"
-        "fscale\n\t"
-        "fstp %%st(1)\n"
-        "2:"
-        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_U
+        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
         : "0"(lnb), [e] "m"(e), [one] "m"(One)
         : "st(2)", "cc");
     return result;
@@ -296,35 +325,15 @@ inline Extended PowerOfLn(Extended e, Extended lnb)
 {
 #if KORVALINE_X87_ASM
   if constexpr (std::is_same_v<Probe, NoProbe>) {
-    Extended result;
+    Extended result, wide;
     std::int32_t k;
     std::uint64_t twoToK;
     std::uint32_t tmp;
-    asm("fmulp\n\t"
+    asm("fmulp\n\t"  // t = e · ln b
         "fldl2e\n\t"
-        "fmulp\n\t"
-        "fld %%st(0)\n\t"
-        "frndint\n\t"
-        "fistl %[k]\n\t"
-        "fxch\n\t"
-        "fsub %%st(1),%%st\n\t"
-        "f2xm1\n\t"
-        "fadds %[one]\n\t"
-        "movl %[k], %[tmp]\n\t"
-        "addl $1022, %[tmp]\n\t"
-        "cmpl $2044, %[tmp]\n\t"
-        "ja 1f\n\t"
-        "fstp %%st(1)\n\t"
-        "addl $1, %[tmp]\n\t"
-        "shlq $52, %q[tmp]\n\t"
-        "movq %q[tmp], %[p]\n\t"
-        "fmull %[p]\n\t"
-        "jmp 2f\n"
-        "1:\n\t"
-        "fscale\n\t"
-        "fstp %%st(1)\n"
-        "2:"
-        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_U
+        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
         : "0"(e), "u"(lnb), [one] "m"(One)
         : "st(1)", "cc");
     return result;
@@ -332,5 +341,9 @@ inline Extended PowerOfLn(Extended e, Extended lnb)
 #endif
   return PowerFromLn<Probe>(e, lnb);
 }
+
+#if KORVALINE_X87_ASM
+#undef KORVALINE_POWER_FROM_U
+#endif
 
 }  // namespace korvaline::fast
