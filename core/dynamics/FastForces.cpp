@@ -134,30 +134,20 @@ struct Term {
 // Whether a pair is usual, and which of its ranges vanish, is decided from
 // r alone: for q > 0, r ↦ q · r rounded is nondecreasing, so y >= 1.6 holds
 // exactly from the least r with that property on, and likewise for the other
-// bounds. Those r are found once per step and compared with r held as two
-// doubles (hi = r rounded, lo = r − hi): such pairs order like the values
-// they stand for when compared hi first, then lo.
+// bounds; the domain is one interval of r, from the largest of 0.2 and the r
+// that give y = 2^−20 to the smallest of 1e4 and the r beyond which y > 1e30.
+// Those r are found once per step and compared with r held as two doubles
+// (hi = r rounded, lo = r − hi): such pairs order like the values they stand
+// for when compared hi first, then lo (rounding is monotonic, and equal hi
+// leave lo to decide).
 
 struct Bound {
   double hi = 0, lo = 0;
 };
 
-inline bool Below(const fast::Held& r, const Bound& b)
-{
-  return r.hi < b.hi || (r.hi == b.hi && r.lo < b.lo);
-}
-inline bool Above(const fast::Held& r, const Bound& b)
-{
-  return r.hi > b.hi || (r.hi == b.hi && r.lo > b.lo);
-}
-
 struct UsualBounds {
-  Bound rMin, rMax;  // 0.2 and 1e4
-  struct Range {
-    Bound usualFrom;      // y >= 2^−20 from here on
-    Bound vanishesFrom;   // y >= 1.6
-    Bound vanishesUpTo;   // y <= 1e30 up to here
-  } range[3];
+  Bound low, high;  // the usual domain: 0.2 and y >= 2^−20 for every range; 1e4 and y <= 1e30
+  Bound vanishesFrom[3];  // y >= 1.6 for range k
 };
 
 struct Work {
@@ -265,17 +255,14 @@ constexpr int General = 8;
 // Sorts a pair into its class, from r held as two doubles (for r outside
 // [0.2, 1e4] hi alone decides, whatever lo holds; NaN fails every
 // comparison and lands in General). Branch-free.
-inline int ClassOf(const UsualBounds& bound, const fast::Held& r)
+inline int ClassOf(const UsualBounds& bound, const Split& r)
 {
   const auto below = [&](const Bound& b) { return (r.hi < b.hi) | ((r.hi == b.hi) & (r.lo < b.lo)); };
   const auto above = [&](const Bound& b) { return (r.hi > b.hi) | ((r.hi == b.hi) & (r.lo > b.lo)); };
-  bool usual = !below(bound.rMin) & !above(bound.rMax);
-  int mask = 0;
-  for (int k = 0; k < 3; ++k) {
-    const UsualBounds::Range& g = bound.range[k];
-    usual = usual & !below(g.usualFrom) & !above(g.vanishesUpTo);
-    mask |= static_cast<int>(below(g.vanishesFrom)) << k;
-  }
+  const bool usual = !below(bound.low) & !above(bound.high);
+  const int mask = static_cast<int>(below(bound.vanishesFrom[0])) |
+                   (static_cast<int>(below(bound.vanishesFrom[1])) << 1) |
+                   (static_cast<int>(below(bound.vanishesFrom[2])) << 2);
   return usual ? mask : General;
 }
 
@@ -460,9 +447,10 @@ void ComputeRun(Work& w, int first, int last)
       const Extended dx = Get(in.x[a]) - Get(in.x[b]);
       const Extended dy = Get(in.y[a]) - Get(in.y[b]);
       const Extended dz = Get(in.z[a]) - Get(in.z[b]);
-      const fast::Held r(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)));
-      w.heldR[p] = {r.hi, r.lo};
-      const int c = ClassOf(w.bounds, r);
+      // Held straight into its place: hi and lo are read back as the two
+      // 8-byte values they were stored as.
+      fast::Hold(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)), w.heldR[p].hi, w.heldR[p].lo);
+      const int c = ClassOf(w.bounds, w.heldR[p]);
       cls[p - begin] = static_cast<std::uint8_t>(c);
       ++counts[c];
     }
@@ -661,16 +649,16 @@ Bound BoundOf(Extended r)
 // outside [1e−30, 1e30] (every pair then takes the general form).
 bool ComputeBounds(const LawValues& v, UsualBounds& b)
 {
-  b.rMin = BoundOf(0.2L);
-  b.rMax = BoundOf(1e4L);
+  Extended low = 0.2L, high = 1e4L;
   for (int k = 0; k < 3; ++k) {
     if (!v.mayVanish[k]) return false;
     const Extended q = v.q1029[k];
-    UsualBounds::Range& g = b.range[k];
-    g.usualFrom = BoundOf(LeastReaching(q, 0x1p-20L, false));
-    g.vanishesFrom = BoundOf(LeastReaching(q, 1.6L, false));
-    g.vanishesUpTo = BoundOf(std::nextafter(LeastReaching(q, 1e30L, true), Extended{0}));
+    low = std::max(low, LeastReaching(q, 0x1p-20L, false));
+    high = std::min(high, std::nextafter(LeastReaching(q, 1e30L, true), Extended{0}));
+    b.vanishesFrom[k] = BoundOf(LeastReaching(q, 1.6L, false));
   }
+  b.low = BoundOf(low);
+  b.high = BoundOf(high);
   return true;
 }
 

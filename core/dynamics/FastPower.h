@@ -184,17 +184,19 @@ inline Extended LoadSum(const double& hi, const double& lo)
 // multiple of v's last place and at most half of hi's, so it has at most 11
 // significant bits) and a normal double (or 0), hi is finite, and
 // LoadSum(hi, lo) gives v back. Rounding raises precision only.
+inline void Hold(Extended v, double& hi, double& lo)
+{
+#if KORVALINE_X87_ASM
+  asm volatile("fstl %0\n\tfsubl %0\n\tfstpl %1" : "=m"(hi), "=m"(lo) : "t"(v) : "st");
+#else
+  hi = static_cast<double>(v);
+  lo = static_cast<double>(v - static_cast<Extended>(hi));
+#endif
+}
+
 struct Held {
   double hi, lo;
-  explicit Held(Extended v)
-  {
-#if KORVALINE_X87_ASM
-    asm volatile("fstl %0\n\tfsubl %0\n\tfstpl %1" : "=m"(hi), "=m"(lo) : "t"(v) : "st");
-#else
-    hi = static_cast<double>(v);
-    lo = static_cast<double>(v - static_cast<Extended>(hi));
-#endif
-  }
+  explicit Held(Extended v) { Hold(v, hi, lo); }
   Extended Get() const { return LoadSum(hi, lo); }
 };
 
