@@ -278,7 +278,8 @@ inline int ClassOf(const UsualBounds& bound, const Split& r)
 // see below).
 struct Pending {
   Extended R = 0;
-  Split m, e, lnb;
+  Split m;
+  fast::Prepared power;  // Power(b, e), its first half done
   bool subtract = false;
   int trailing = 0;
   int p = -1;  // the pair; −1: nothing pending
@@ -292,7 +293,7 @@ inline void Finish(Work& w, Pending& pending)
   const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
   const int p = pending.p;
   const int a = w.pairA[p], b = w.pairB[p];
-  const Extended t = Get(pending.m) * fast::PowerOfLn<Probe>(Get(pending.e), Get(pending.lnb));
+  const Extended t = Get(pending.m) * fast::PowerOfPrepared<Probe>(pending.power);
   Extended R = pending.R;
   R = pending.subtract ? R - t : R + t;
   for (int k = 0; k < pending.trailing; ++k) R = R + 0.0L;
@@ -360,8 +361,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     // Nothing else to hide the long-range term behind: it is left pending.
     pending.R = Get(in.T1Zero);
     pending.m = Hold(T2);
-    pending.e = Hold(75 * p1);
-    pending.lnb = Hold(lnX2);
+    fast::Prepare<Probe>(75 * p1, lnX2, pending.power);
     pending.subtract = true;
     pending.trailing = 3;
     return;
@@ -393,22 +393,22 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     Extended B = y18 * Get(g.q2058);
     B = B * lnY;
     const Extended shape = 2.5L - y20;  // 2.5 − Power(y, 20), used twice
-    const Split e = Hold(shape * z1);
+    const Extended e = shape * z1;
     Extended A = Get(g.powQ) * Get(powR);
     A = A * shape;
     A = A * (1 - lnY);
     const Split lead = Hold(-(A - B));
-    const Split heldLnY = Hold(lnY);
+    fast::Prepared power;
+    fast::Prepare<Probe>(e, lnY, power);
     for (; added < k; ++added) R = R + 0.0L;
     if (i + 1 < count) {
       Logs(computed[i + 1]);
-      R = R + Get(lead) * fast::PowerOfLn<Probe>(Get(e), Get(heldLnY));
+      R = R + Get(lead) * fast::PowerOfPrepared<Probe>(power);
       ++added;
     } else {
       pending.R = R;
       pending.m = lead;
-      pending.e = e;
-      pending.lnb = heldLnY;
+      pending.power = power;
       pending.subtract = false;
       pending.trailing = 2 - k;
     }

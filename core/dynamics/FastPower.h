@@ -268,6 +268,11 @@ inline constexpr float One = 1.0f;
   "fsub %%st(1),%%st\n\t"      /* u − n, n */                                      \
   "f2xm1\n\t"                                                                     \
   "fadds %[one]\n\t"           /* g, n */                                          \
+  KORVALINE_POWER_SCALE
+
+// From g, n on top of the stack (k = n in memory) to the result in their
+// place.
+#define KORVALINE_POWER_SCALE                                                      \
   "movl %[k], %[tmp]\n\t"                                                         \
   "addl $1022, %[tmp]\n\t"                                                        \
   "cmpl $2044, %[tmp]\n\t"                                                        \
@@ -344,8 +349,77 @@ inline Extended PowerOfLn(Extended e, Extended lnb)
   return PowerFromLn<Probe>(e, lnb);
 }
 
+// PowerOfLn in two halves, so that the first can run well before the second
+// and the second finds f2xm1's operand ready: Prepare takes e and ln b to
+// d = u − n and k = n; PowerOfPrepared finishes from there. d is held as two
+// doubles: it is +0 or at least 2^−193 in size for the kernel's usual powers
+// (u is a nonzero multiple of its last place, |u| >= 2^−126, or u − n is
+// x − x = +0), so the pair gives it back exactly.
+struct Prepared {
+  double dHi, dLo;
+  std::int32_t k;
+  Extended n;  // for the probe's form only
+};
+
+template <class Probe = NoProbe>
+inline void Prepare(Extended e, Extended lnb, Prepared& out)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    asm("fmulp\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        "fld %%st(0)\n\t"
+        "frndint\n\t"     // n, u
+        "fistl %[k]\n\t"  // k = n, exact: |n| < 2^31
+        "fxch\n\t"
+        "fsub %%st(1),%%st\n\t"  // u − n, n
+        "fstp %%st(1)\n\t"
+        "fstl %[hi]\n\t"
+        "fsubl %[hi]\n\t"
+        "fstpl %[lo]"
+        : [k] "=m"(out.k), [hi] "=m"(out.dHi), [lo] "=m"(out.dLo)
+        : "t"(e), "u"(lnb)
+        : "st", "st(1)");
+    return;
+  }
+#endif
+  // The steps of PowerFromLn up to f2xm1's operand.
+  const Extended t = e * lnb;
+  const Extended u = t * LoadLog2e();
+  out.n = x87::RoundInt(u);
+  Hold(u - out.n, out.dHi, out.dLo);
+  out.k = 0;
+}
+
+template <class Probe = NoProbe>
+inline Extended PowerOfPrepared(const Prepared& p)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result, wide;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fildl %[k]\n\t"  // n
+        "fldl %[hi]\n\t"
+        "faddl %[lo]\n\t"  // u − n, n
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"  // g, n
+        KORVALINE_POWER_SCALE
+        : "=t"(result), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
+        : [k] "m"(p.k), [hi] "m"(p.dHi), [lo] "m"(p.dLo), [one] "m"(One)
+        : "st(1)", "cc");
+    return result;
+  }
+#endif
+  const Extended d = LoadSum(p.dHi, p.dLo);
+  Probe::Exp2m1(d);
+  return x87::Scale(x87::Exp2m1(d) + 1.0L, p.n);
+}
+
 #if KORVALINE_X87_ASM
 #undef KORVALINE_POWER_FROM_U
+#undef KORVALINE_POWER_SCALE
 #endif
 
 }  // namespace korvaline::fast
