@@ -274,6 +274,51 @@ TEST(KernelPower, MatchesPowerOnRandomOperands)
   }
 }
 
+// The two halves, with the probe's form as well (the recording run of the
+// floor benchmark takes it). Holding u − n as two doubles raises precision
+// of its own, which the kernel does not count: only the counted flags are
+// compared here.
+struct CountingProbe {
+  static void Log(Extended, Extended) {}
+  static void Exp2m1(Extended) { ++calls; }
+  static inline int calls = 0;
+};
+
+TEST(KernelPower, InTwoHalvesMatchesPower)
+{
+  std::mt19937_64 rng(2031);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  const Extended fixedU[] = {0, 0.5L, -0.5L, 1022.5L, -1022.5L, 1023.5L, 16383.2L, -16383.2L, -16460.4L, 16384.6L};
+  for (int k = 0; k < 20000; ++k) {
+    const Extended e = static_cast<Extended>(uniform(rng)) * std::ldexp(Extended{1}, rng() % 40);
+    if (e == 0) continue;
+    const Extended u = k < 10 ? fixedU[k]
+                              : static_cast<Extended>(uniform(rng)) * std::ldexp(Extended{1}, rng() % 31) *
+                                    (1 + static_cast<Extended>(rng() >> 11) * 0x1p-64L);
+    const Extended lnb = LnFor(e, u);
+    const Outcome literal = LiteralPowerOf(e, lnb);
+    const Outcome halves = Observe(
+        [](Extended x, Extended y) {
+          fast::Prepared prepared;
+          fast::Prepare(x, y, prepared);
+          return fast::PowerOfPrepared(prepared);
+        },
+        e, lnb);
+    const Outcome probed = Observe(
+        [](Extended x, Extended y) {
+          fast::Prepared prepared;
+          fast::Prepare<CountingProbe>(x, y, prepared);
+          return fast::PowerOfPrepared<CountingProbe>(prepared);
+        },
+        e, lnb);
+    for (const Outcome& o : {halves, probed}) {
+      ASSERT_TRUE(SameBits(o.value, literal.value)) << Hex(e) << " " << Hex(lnb) << ": " << Hex(o.value);
+      ASSERT_EQ(o.flags & x87::ErrorFlags, literal.flags & x87::ErrorFlags) << Hex(e) << " " << Hex(lnb);
+    }
+  }
+  EXPECT_GT(CountingProbe::calls, 19000);
+}
+
 TEST(KernelPower, NaNAndInfiniteOperandsFollowPower)
 {
   const Extended operands[][2] = {{NaN, 1}, {2, NaN}, {-NaN, -NaN}, {Inf, 1}, {1, Inf}, {-Inf, 0.5L}, {0, Inf}};
