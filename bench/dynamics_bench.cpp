@@ -13,13 +13,18 @@
 // step executes on the random 60-gravon state and times those instructions
 // alone on the same operands (each loads its operands and drops its result,
 // nothing else runs), side by side with the fast step on one core; it reports
-// kernel / floor.
+// kernel / floor. The operands are loaded as exact pairs of doubles (two
+// plain loads, where an 80-bit load is microcoded on some processors), so the
+// floor holds as little besides the instructions as it can.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #include "BenchStates.h"
 #include "core/State.h"
@@ -138,20 +143,70 @@ BENCHMARK(BM_StepRatioRandom60)->Unit(benchmark::kMillisecond);
 
 #if defined(__x86_64__)
 
-// The recorded instructions alone, `repeats` times; seconds of processor
-// time per repeat.
-double FloorSeconds(const korvaline::detail::KernelOperands& ops, int repeats)
+// The recorded operands, each as the exact sum of two doubles where there is
+// one (all of them on the benchmark state): loading such a pair is two plain
+// double operations, where an 80-bit load is microcoded on some processors.
+struct FloorOperands {
+  struct Pair {
+    double hi, lo;
+  };
+  std::vector<Pair> logs, exps;  // the operand x of y · log2 x (y is always ln 2), and the operand of f2xm1
+  std::vector<std::array<Extended, 2>> otherLogs;
+  std::vector<Extended> otherExps;
+};
+
+bool SplitExactly(Extended v, FloorOperands::Pair& out)
 {
-  timespec t0{}, t1{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
-  for (int k = 0; k < repeats; ++k) {
-    for (const auto& xy : ops.logs)
-      asm volatile("fldt %1\n\tfldt %0\n\tfyl2x\n\tfstp %%st(0)" ::"m"(xy[0]), "m"(xy[1]) : "st", "st(1)");
-    for (const Extended& d : ops.exps) asm volatile("fldt %0\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d) : "st");
+  out.hi = static_cast<double>(v);
+  out.lo = v == 0 ? out.hi : static_cast<double>(v - static_cast<Extended>(out.hi));
+  const Extended back = static_cast<Extended>(out.hi) + static_cast<Extended>(out.lo);
+  return std::memcmp(&back, &v, 10) == 0;
+}
+
+FloorOperands PrepareFloor(const korvaline::detail::KernelOperands& ops)
+{
+  FloorOperands f;
+  Extended ln2;
+  asm("fldln2" : "=t"(ln2));
+  for (const auto& xy : ops.logs) {
+    FloorOperands::Pair x;
+    if (std::memcmp(&xy[1], &ln2, 10) == 0 && SplitExactly(xy[0], x))
+      f.logs.push_back(x);
+    else
+      f.otherLogs.push_back(xy);
   }
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
-  return (static_cast<double>(t1.tv_sec - t0.tv_sec) + 1e-9 * static_cast<double>(t1.tv_nsec - t0.tv_nsec)) /
-         repeats;
+  for (const Extended d : ops.exps) {
+    FloorOperands::Pair x;
+    if (SplitExactly(d, x))
+      f.exps.push_back(x);
+    else
+      f.otherExps.push_back(d);
+  }
+  return f;
+}
+
+double ThreadSeconds()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// The recorded instructions alone, `repeats` times, each with its operands
+// loaded and its result dropped; seconds of processor time per repeat.
+double FloorSeconds(const FloorOperands& f, int repeats)
+{
+  const double start = ThreadSeconds();
+  for (int k = 0; k < repeats; ++k) {
+    for (const auto& x : f.logs)
+      asm volatile("fldln2\n\tfldl %0\n\tfaddl %1\n\tfyl2x\n\tfstp %%st(0)" ::"m"(x.hi), "m"(x.lo)
+                   : "st", "st(1)");
+    for (const auto& xy : f.otherLogs)
+      asm volatile("fldt %1\n\tfldt %0\n\tfyl2x\n\tfstp %%st(0)" ::"m"(xy[0]), "m"(xy[1]) : "st", "st(1)");
+    for (const auto& d : f.exps) asm volatile("fldl %0\n\tfaddl %1\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d.hi), "m"(d.lo) : "st");
+    for (const Extended& d : f.otherExps) asm volatile("fldt %0\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d) : "st");
+  }
+  return (ThreadSeconds() - start) / repeats;
 }
 
 void BM_KernelFloor(benchmark::State& state)
@@ -162,16 +217,18 @@ void BM_KernelFloor(benchmark::State& state)
     state.SkipWithError("the kernel falls back to the literal step on this state");
     return;
   }
+  const FloorOperands f = PrepareFloor(ops);
   double kernel = 0, floor = 0;
   for (auto _ : state) {
     kernel += SecondsOf(s, StepKernel::FastOneThread, 4, false);
-    floor += FloorSeconds(ops, 4);
+    floor += FloorSeconds(f, 4);
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["kernel_us"] = benchmark::Counter(kernel * 1e6 / n);
   state.counters["floor_us"] = benchmark::Counter(floor * 1e6 / n);
   state.counters["fyl2x"] = static_cast<double>(ops.logs.size());
   state.counters["f2xm1"] = static_cast<double>(ops.exps.size());
+  state.counters["wide_operands"] = static_cast<double>(f.otherLogs.size() + f.otherExps.size());
   state.counters["kernel/floor"] = kernel / floor;
 }
 BENCHMARK(BM_KernelFloor)->Unit(benchmark::kMillisecond);
