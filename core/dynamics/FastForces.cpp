@@ -136,18 +136,16 @@ struct Term {
 // exactly from the least r with that property on, and likewise for the other
 // bounds; the domain is one interval of r, from the largest of 0.2 and the r
 // that give y = 2^−20 to the smallest of 1e4 and the r beyond which y > 1e30.
-// Those r are found once per step and compared with r held as two doubles
-// (hi = r rounded, lo = r − hi): such pairs order like the values they stand
-// for when compared hi first, then lo (rounding is monotonic, and equal hi
-// leave lo to decide).
+// Those r are found once per step and compared with r rounded to double (see
+// UsualBounds).
 
-struct Bound {
-  double hi = 0, lo = 0;
-};
-
+// A bound on r, by the bits of r rounded to double: for positive doubles
+// (and +0, +∞, NaN of either sign) the 64-bit patterns as signed integers
+// order like the values, with every NaN outside (0, +∞). A pair whose r rounds
+// to a bound's double is not decided here: it takes the general form.
 struct UsualBounds {
-  Bound low, high;  // the usual domain: 0.2 and y >= 2^−20 for every range; 1e4 and y <= 1e30
-  Bound vanishesFrom[3];  // y >= 1.6 for range k
+  std::int64_t low, high;       // the usual domain: 0.2 and y >= 2^−20 for every range; 1e4 and y <= 1e30
+  std::int64_t vanishesFrom[3];  // y >= 1.6 for range k
 };
 
 struct Work {
@@ -252,17 +250,15 @@ __attribute__((noinline)) void ComputePairGeneral(const Inputs<V>& in, int a, in
 // when bit k is set (the others vanish), General for every other pair.
 constexpr int General = 8;
 
-// Sorts a pair into its class, from r held as two doubles (for r outside
-// [0.2, 1e4] hi alone decides, whatever lo holds; NaN fails every
-// comparison and lands in General). Branch-free.
+// Sorts a pair into its class, from hi = r rounded to double (held with r).
+// If hi lies strictly between two bounds' doubles, so does r (rounding is
+// monotonic); an equal hi sends the pair to General. Branch-free.
 inline int ClassOf(const UsualBounds& bound, const Split& r)
 {
-  const auto below = [&](const Bound& b) { return (r.hi < b.hi) | ((r.hi == b.hi) & (r.lo < b.lo)); };
-  const auto above = [&](const Bound& b) { return (r.hi > b.hi) | ((r.hi == b.hi) & (r.lo > b.lo)); };
-  const bool usual = !below(bound.low) & !above(bound.high);
-  const int mask = static_cast<int>(below(bound.vanishesFrom[0])) |
-                   (static_cast<int>(below(bound.vanishesFrom[1])) << 1) |
-                   (static_cast<int>(below(bound.vanishesFrom[2])) << 2);
+  const std::int64_t h = std::bit_cast<std::int64_t>(r.hi);
+  const std::int64_t* v = bound.vanishesFrom;
+  const bool usual = (h > bound.low) & (h < bound.high) & (h != v[0]) & (h != v[1]) & (h != v[2]);
+  const int mask = static_cast<int>(h < v[0]) | (static_cast<int>(h < v[1]) << 1) | (static_cast<int>(h < v[2]) << 2);
   return usual ? mask : General;
 }
 
@@ -639,10 +635,10 @@ Extended LeastReaching(Extended q, Extended target, bool strictly)
   return r;
 }
 
-Bound BoundOf(Extended r)
+// The bits of r rounded to double.
+std::int64_t BoundOf(Extended r)
 {
-  const Split v = SplitOf(r);
-  return {v.hi, v.lo};
+  return std::bit_cast<std::int64_t>(static_cast<double>(r));
 }
 
 // The bounds of the usual domain for this step; false when a range lies
