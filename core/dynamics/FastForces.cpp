@@ -262,6 +262,8 @@ inline int ClassOf(const UsualBounds& bound, const Split& r)
   return usual ? mask : General;
 }
 
+constexpr float TwoAndAHalf = 2.5f;
+
 // What is left of a usual pair when the next one starts: the last product
 // of R and the terms,
 //   R := R ∓ m · Power(b, e) (ln b held), then trailing additions of +0,
@@ -282,14 +284,15 @@ struct Pending {
 };
 
 template <class Probe>
-inline void Finish(Work& w, Pending& pending)
+__attribute__((always_inline)) inline void Finish(Work& w, Pending& pending)
 {
   if (pending.p < 0) return;
   const Inputs<SplitValues>& in = w.splitIn;
   const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
   const int p = pending.p;
   const int a = w.pairA[p], b = w.pairB[p];
-  const Extended t = Get(pending.m) * fast::PowerOfPrepared<Probe>(pending.power);
+  const Extended power = fast::PowerOfPrepared<Probe>(pending.power);
+  const Extended t = Get(pending.m) * power;
   Extended R = pending.R;
   R = pending.subtract ? R - t : R + t;
   for (int k = 0; k < pending.trailing; ++k) R = R + 0.0L;
@@ -362,6 +365,10 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     pending.trailing = 3;
     return;
   }
+  // The long-range term is finished behind the first logarithms.
+  fast::Prepared powerX2;
+  fast::Prepare<Probe>(75 * p1, lnX2, powerX2);
+  const fast::Held heldT2(T2);
   const Split powR = Hold(fast::PowerOfLn<Probe>(-2.0f, lnR));
 
   // The ranges, one behind the other: the logarithms of range i + 1 come
@@ -374,9 +381,9 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   };
   Logs(computed[0]);
 
-  // The long-range term is finished behind the first logarithms.
-  T2 = T2 * fast::PowerOfLn<Probe>(75 * p1, lnX2);
-  Extended R = Get(in.T1Zero) - T2;
+  const Extended P75 = fast::PowerOfPrepared<Probe>(powerX2);
+  Extended R = Get(in.T1Zero) - heldT2.Get() * P75;
+  fast::Now(R);
 
   int added = 0;  // ranges whose term (or +0) is in R
 #pragma GCC unroll 3
@@ -388,7 +395,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     const Extended z1 = fast::PowerOfLn<Probe>(Extended{-1}, lnZ);
     Extended B = y18 * Get(g.q2058);
     B = B * lnY;
-    const Extended shape = 2.5L - y20;  // 2.5 − Power(y, 20), used twice
+    const Extended shape = fast::FloatConstant(TwoAndAHalf) - y20;  // 2.5 − Power(y, 20), used twice
     const Extended e = shape * z1;
     Extended A = Get(g.powQ) * Get(powR);
     A = A * shape;
@@ -398,8 +405,11 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     fast::Prepare<Probe>(e, lnY, power);
     for (; added < k; ++added) R = R + 0.0L;
     if (i + 1 < count) {
+      const fast::Held heldR(R);
       Logs(computed[i + 1]);
-      R = R + Get(lead) * fast::PowerOfPrepared<Probe>(power);
+      const Extended E = fast::PowerOfPrepared<Probe>(power);
+      R = heldR.Get() + Get(lead) * E;
+      fast::Now(R);
       ++added;
     } else {
       pending.R = R;

@@ -194,6 +194,27 @@ inline void Hold(Extended v, double& hi, double& lo)
 #endif
 }
 
+// A constant exact as a float, loaded as one (an 80-bit constant's load is
+// microcoded on some processors).
+inline Extended FloatConstant(const float& c)
+{
+#if KORVALINE_X87_ASM
+  Extended v;
+  asm("flds %1" : "=t"(v) : "m"(c));
+  return v;
+#else
+  return c;
+#endif
+}
+
+// v is computed here, in the order of the volatile loads around it: the
+// compiler may not sink its computation to a later use (where the loaded
+// operands would have to wait, stored as 80-bit values).
+inline void Now(Extended& v)
+{
+  asm volatile("" : "+t"(v));
+}
+
 struct Held {
   double hi, lo;
   explicit Held(Extended v) { Hold(v, hi, lo); }
