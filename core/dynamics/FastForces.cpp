@@ -122,8 +122,9 @@ struct Term {
 // (the other ranges vanish: 1.6 <= y <= 1e30). In it every value the pair
 // keeps outside the x87 registers lies within [2^−900, 2^900] or is +0, so
 // it is held exactly as two doubles (fast::Held), and every power has
-// |u| < 2^31 (so fast::PowerOfLn applies):
-//   Power(x2, −2), Power(x2, −1): x2 = 0.09 r in [0.018, 900], |u| < 12;
+// |u| < 2^31 (so fast::PowerOfLn applies), most of them |u| <= 1022 (so
+// fast::PowerOfLnNear does):
+//   Power(x2, −2), Power(x2, −1): x2 = 0.09 r in [0.018, 900], |u| < 20;
 //   Power(x2, 75 Power(x2, −1)): |u| <= 75 / 0.018 · log2(900) < 41000;
 //   Power(r, −2): |u| < 27; Power(y, 18), Power(y, 20): |u| <= 400;
 //   Power(z, −1), z = (0.1029 / p) · r within a few ulps of y / 10: |u| < 25;
@@ -352,8 +353,8 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   if constexpr (count > 0) lnR = Ln(GetR());
   Finish<Probe>(w, pending);
 
-  Extended T2 = Get(in.K) * fast::PowerOfLn<Probe>(-2.0f, lnX2);
-  const Extended p1 = fast::PowerOfLn<Probe>(-1.0f, lnX2);
+  Extended T2 = Get(in.K) * fast::PowerOfLnNear<Probe>(-2.0f, lnX2);
+  const Extended p1 = fast::PowerOfLnNear<Probe>(-1.0f, lnX2);
   T2 = T2 * (1 - lnX2);
   pending.p = p;
   if constexpr (count == 0) {
@@ -369,7 +370,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   fast::Prepared powerX2;
   fast::Prepare<Probe>(75 * p1, lnX2, powerX2);
   const fast::Held heldT2(T2);
-  const Split powR = Hold(fast::PowerOfLn<Probe>(-2.0f, lnR));
+  const Split powR = Hold(fast::PowerOfLnNearLast<Probe>(-2.0f, lnR));
 
   // The ranges, one behind the other: the logarithms of range i + 1 come
   // between the powers of range i and the power that needs them.
@@ -390,9 +391,9 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   for (int i = 0; i < count; ++i) {
     const int k = computed[i];
     const Inputs<SplitValues>::Range& g = in.range[k];
-    const Extended y18 = fast::PowerOfLn<Probe>(18.0f, lnY);
-    const Extended y20 = fast::PowerOfLn<Probe>(20.0f, lnY);
-    const Extended z1 = fast::PowerOfLn<Probe>(Extended{-1}, lnZ);
+    const Extended y18 = fast::PowerOfLnNear<Probe>(18.0f, lnY);
+    const Extended y20 = fast::PowerOfLnNear<Probe>(20.0f, lnY);
+    const Extended z1 = fast::PowerOfLnNearLast<Probe>(-1.0f, lnZ);
     Extended B = y18 * Get(g.q2058);
     B = B * lnY;
     const Extended shape = fast::FloatConstant(TwoAndAHalf) - y20;  // 2.5 − Power(y, 20), used twice

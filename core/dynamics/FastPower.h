@@ -323,6 +323,68 @@ inline constexpr float One = 1.0f;
   "2:"
 #endif
 
+// From u on top of the stack to the result in its place, for |u| <= 1022
+// (so −1022 <= k <= 1022: 2^k always from a double, no branch).
+#define KORVALINE_POWER_FROM_NEAR_U                                                \
+  "fld %%st(0)\n\t"                                                                \
+  "frndint\n\t"                /* n, u */                                          \
+  "fistl %[k]\n\t"             /* k = n */                                         \
+  "fsubrp\n\t"                 /* u − n (GNU as: fsubrp is Intel's fsubp) */       \
+  "f2xm1\n\t"                                                                     \
+  "fadds %[one]\n\t"           /* g */                                             \
+  "movl %[k], %[tmp]\n\t"                                                         \
+  "addl $1023, %[tmp]\n\t"                                                        \
+  "shlq $52, %q[tmp]\n\t"                                                         \
+  "movq %q[tmp], %[p]\n\t"                                                        \
+  "fmull %[p]"                  /* g · 2^k */
+
+// PowerOfLn for powers whose |u| <= 1022 the caller has proven.
+template <class Probe = NoProbe>
+inline Extended PowerOfLnNear(float e, Extended& lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fld %%st(0)\n\t"
+        "fmuls %[e]\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_NEAR_U
+        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        : "0"(lnb), [e] "m"(e), [one] "m"(One)
+        : "st(2)");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
+}
+
+// The same with ln b used up.
+template <class Probe = NoProbe>
+inline Extended PowerOfLnNearLast(float e, Extended lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fmuls %[e]\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_NEAR_U
+        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        : "0"(lnb), [e] "m"(e), [one] "m"(One)
+        : "st(1)");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
+}
+
 // b^e for a small integer e (exact as a float); ln b stays where it was.
 template <class Probe = NoProbe>
 inline Extended PowerOfLn(float e, Extended& lnb)
@@ -440,6 +502,7 @@ inline Extended PowerOfPrepared(const Prepared& p)
 
 #if KORVALINE_X87_ASM
 #undef KORVALINE_POWER_FROM_U
+#undef KORVALINE_POWER_FROM_NEAR_U
 #undef KORVALINE_POWER_SCALE
 #endif
 

@@ -319,6 +319,34 @@ TEST(KernelPower, InTwoHalvesMatchesPower)
   EXPECT_GT(CountingProbe::calls, 19000);
 }
 
+// The forms without the branch, for |u| <= 1022: up to the bound from
+// either side, and (beyond it, where they do not apply) not claimed.
+TEST(KernelPower, NearFormsMatchPowerUpToTheirBound)
+{
+  std::mt19937_64 rng(1023);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  const float exponents[] = {-2, -1, 18, 20, 3.5f};
+  for (int k = 0; k < 20000; ++k) {
+    const float e = exponents[k % 5];
+    const Extended u = k < 40 ? (k % 2 ? 1022.49L : -1022.49L) * (1 - k * 1e-3L)
+                              : static_cast<Extended>(uniform(rng)) * 1022 * (1 + static_cast<Extended>(rng() >> 11) * 0x1p-64L);
+    const Extended lnb = LnFor(e, u);
+    const Outcome literal = LiteralPowerOf(e, lnb);
+    const Outcome kept = Observe(
+        [](Extended x, Extended y) {
+          Extended l = y;
+          const Extended r = fast::PowerOfLnNear(static_cast<float>(x), l);
+          return SameBits(l, y) ? r : NaN;  // ln b must stay as it was
+        },
+        e, lnb);
+    const Outcome used =
+        Observe([](Extended x, Extended y) { return fast::PowerOfLnNearLast(static_cast<float>(x), y); }, e, lnb);
+    ExpectSame(kept, literal, "PowerOfLnNear " + Hex(e) + " " + Hex(lnb));
+    ExpectSame(used, literal, "PowerOfLnNearLast " + Hex(e) + " " + Hex(lnb));
+    if (HasFailure()) break;
+  }
+}
+
 TEST(KernelPower, NaNAndInfiniteOperandsFollowPower)
 {
   const Extended operands[][2] = {{NaN, 1}, {2, NaN}, {-NaN, -NaN}, {Inf, 1}, {1, Inf}, {-Inf, 0.5L}, {0, Inf}};
