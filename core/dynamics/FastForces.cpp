@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 
 #include "core/dynamics/FastPower.h"
 #include "core/dynamics/ForceLaw.h"
@@ -540,11 +541,18 @@ void ComputeSums(Work& w, int from, int to)
   }
 }
 
-// Both threads wait here until both have finished their pairs.
+// Both threads wait here until both have finished their pairs: spinning at
+// first, then giving the processor away between looks (on a busy machine the
+// other thread may be waiting for it).
 void MeetAfterPairs(Work& w)
 {
   w.arrived.fetch_add(1, std::memory_order_acq_rel);
-  while (w.arrived.load(std::memory_order_acquire) < 2) detail::PairWorker::Pause();
+  for (int spins = 0; w.arrived.load(std::memory_order_acquire) < 2; ++spins) {
+    if (spins < 4096)
+      detail::PairWorker::Pause();
+    else
+      std::this_thread::yield();
+  }
 }
 
 template <class Probe>
@@ -562,7 +570,9 @@ void HelperJob(void* context, int)
 // KernelThreads::Auto: whether the second core pays is a matter of the
 // machine's load as much as of the size, so the time per pair of each way is
 // kept (a moving average) and the faster one is used, the other being tried
-// again now and then. Per calling thread; a step runs on one thread anyway.
+// again now and then — the more rarely the slower it was, so that the tries
+// cost at most about 2.5% of the time (at least every 32nd step, for a
+// machine whose load changes).
 class ThreadChoice {
  public:
   bool UseTwo()
@@ -571,7 +581,13 @@ class ThreadChoice {
     if (m_perPair[1] == 0) return true;
     if (m_perPair[0] == 0) return false;
     const bool twoIsFaster = m_perPair[1] < m_perPair[0];
-    return (m_steps % RetryEvery == 0) ? !twoIsFaster : twoIsFaster;
+    const double slower = std::max(m_perPair[0], m_perPair[1]) / std::min(m_perPair[0], m_perPair[1]);
+    const double every = std::max(32.0, (slower - 1) / 0.025);
+    if (m_steps >= every) {
+      m_steps = 0;
+      return !twoIsFaster;
+    }
+    return twoIsFaster;
   }
   void Record(bool two, double seconds, int pairs)
   {
@@ -581,7 +597,6 @@ class ThreadChoice {
   }
 
  private:
-  static constexpr unsigned RetryEvery = 32;
   double m_perPair[2] = {0, 0};  // seconds per pair: one thread, two threads
   unsigned m_steps = 0;
 };
