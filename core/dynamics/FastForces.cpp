@@ -274,8 +274,7 @@ constexpr float TwoAndAHalf = 2.5f;
 // (T1 − T2 with T2 = (K · Power(x2, −2) · (1 − ln x2)) · Power(x2, 75 ...)).
 // Finishing it behind the next pair's first logarithms gives its last power
 // time to get its operands. R is kept as an 80-bit value (it may lie below
-// the double range); m, e and ln b are held (within [2^−900, 2^900] or ±0,
-// see below).
+// the double range); m is held and the power prepared (see below).
 struct Pending {
   Extended R = 0;
   Split m;
@@ -326,11 +325,22 @@ inline Split Hold(Extended v)
 // the last power of a pair behind the next pair's first logarithms — so that
 // the transcendental instructions find their operands ready.
 //
-// Held values: r, Power(r, −2), ln y, e and −(A − B) of a range, ln x2,
-// 75 · Power(x2, −1) and K · Power(x2, −2) · (1 − ln x2) lie within
-// [2^−900, 2^900] or are ±0 in the usual domain. A zero −(A − B) held loses
-// its sign; that changes at most the sign of a zero R, and so of zero terms,
-// which never change a sum (see ComputeSums).
+// Held values, each within [2^−900, 2^900] or ±0 in the usual domain:
+//   r in [0.2, 1e4]; Power(r, −2) in [1e−8, 25];
+//   K · Power(x2, −2) · (1 − ln x2): K ≈ 8.4e−12, Power(x2, −2) in
+//   [1.2e−6, 3087], 1 − ln x2 of size at most 5.8 and either 0 or at least
+//   2^−64 (a difference of numbers near 1), so 0 or within [2^−121, 2^−24];
+//   −(A − B), A = Power(0.1029/p, −1) · Power(r, −2) · (2.5 − y^20) ·
+//   (1 − ln y) within [2^−186, 2^126] or 0 (2.5 − y^20 is 0 or at least
+//   2^−62, 1 − ln y > 0.5), B = y^18 · (205.8/p) · ln y within
+//   [2^−516, 2^125] or 0 (ln y is 0 or at least 2^−64 in size), so A − B is
+//   0 or at least 2^−579 in size; a zero held loses its sign, which changes
+//   at most the sign of a zero R, and so of zero terms, which never change a
+//   sum (see ComputeSums);
+//   u − n of the powers prepared ahead (fast::Prepared): +0 or at least
+//   2^−193 in size, as u is.
+// R is not held: it may lie far below the double range (the long-range
+// term and a range term near its bound are tiny), and stays an 80-bit value.
 template <unsigned Mask, class Probe>
 __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending)
 {
@@ -407,10 +417,10 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     fast::Prepare<Probe>(e, lnY, power);
     for (; added < k; ++added) R = R + 0.0L;
     if (i + 1 < count) {
-      const fast::Held heldR(R);
+      // R stays an 80-bit value: it may lie below the double range.
       Logs(computed[i + 1]);
       const Extended E = fast::PowerOfPrepared<Probe>(power);
-      R = heldR.Get() + Get(lead) * E;
+      R = R + Get(lead) * E;
       fast::Now(R);
       ++added;
     } else {

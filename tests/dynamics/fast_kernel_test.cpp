@@ -486,21 +486,26 @@ TEST(FastKernel, RangeTermsJustInsideTheirBound)
   for (int step = 0; step <= 60; ++step) {
     const Extended y = 1.3L + step * (0.3L / 60);  // up to 1.6
     for (const Extended r : {0.42L, 0.5L, 0.61L}) {
+      for (int second = 0; second < 3; ++second) {
       State s = test::EmptyState();
       s.A3 = 1;
       s.B3 = 1.029L * r / y;  // y for B3
-      s.C3 = 0.15L;           // y >= 2.8: vanishes
-      s.D3 = 0.12L;
+      // The others vanish (y >= 2.8), or one more is just inside its bound
+      // too, so that R is a sum of tiny terms from two ranges.
+      s.C3 = second == 1 ? 1.029L * r / (y + 0.0031L) : 0.15L;
+      s.D3 = second == 2 ? 1.029L * r / (1.6L - (y - 1.3L)) : 0.12L;
       test::Place(s, 1, 0, 0, 0);
       test::Place(s, 2, r, 0, 0);
       SlotForces f;
       ASSERT_TRUE(ComputeFastForces(s, 56, false, KernelThreads::One, f)) << static_cast<double>(y);
       const Extended literal = ForceX(s, 1, false);
-      EXPECT_SAME_BITS(f.X[1], literal) << "y " << static_cast<double>(y) << " r " << static_cast<double>(r);
+      EXPECT_SAME_BITS(f.X[1], literal) << "y " << static_cast<double>(y) << " r " << static_cast<double>(r)
+                                        << " second range " << second;
       nonzero += literal != 0;
+      }
     }
   }
-  EXPECT_GT(nonzero, 60);
+  EXPECT_GT(nonzero, 180);
 }
 
 // Many pairs on two threads: the pairs and the sums are shared out, and the
