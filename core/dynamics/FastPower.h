@@ -439,9 +439,8 @@ inline Extended PowerOfLn(Extended e, Extended lnb)
 // (u is a nonzero multiple of its last place, |u| >= 2^−126, or u − n is
 // x − x = +0), so the pair gives it back exactly.
 struct Prepared {
-  double dHi, dLo;
-  std::int32_t k;
-  Extended n;  // for the probe's form only
+  double dHi = 0, dLo = 0;
+  std::int32_t k = 0;  // n, exactly: fscale by k is fscale by n (a zero's sign does not matter to it)
 };
 
 template <class Probe = NoProbe>
@@ -470,9 +469,9 @@ inline void Prepare(Extended e, Extended lnb, Prepared& out)
   // The steps of PowerFromLn up to f2xm1's operand.
   const Extended t = e * lnb;
   const Extended u = t * LoadLog2e();
-  out.n = x87::RoundInt(u);
-  Hold(u - out.n, out.dHi, out.dLo);
-  out.k = 0;
+  const Extended n = x87::RoundInt(u);
+  Hold(u - n, out.dHi, out.dLo);
+  out.k = IntegerOf(n);
 }
 
 template <class Probe = NoProbe>
@@ -497,7 +496,7 @@ inline Extended PowerOfPrepared(const Prepared& p)
 #endif
   const Extended d = LoadSum(p.dHi, p.dLo);
   Probe::Exp2m1(d);
-  return x87::Scale(x87::Exp2m1(d) + 1.0L, p.n);
+  return x87::Scale(x87::Exp2m1(d) + 1.0L, static_cast<Extended>(p.k));
 }
 
 #if KORVALINE_X87_ASM
