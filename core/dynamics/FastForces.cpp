@@ -171,6 +171,18 @@ struct Work {
   Term terms[MaxPairs]{};
   Split heldR[MaxPairs]{};  // r of a usual pair, held
 
+  // What the previous step on this thread left, to be used again when the
+  // same slots are present and moved (the pairs) and the parameters and the
+  // mode are the same (the law's values, split and wide, and the bounds).
+  bool pairsKnown = false;
+  int pairsBodies = 0, pairsN = 0;
+  std::uint8_t pairsPresent[MaxSlots + 1]{};
+  bool lawKnown = false;
+  Extended lawKey[4]{};  // A3, B3, C3, D3
+  bool lawTaoscope = false;
+  bool lawSplit = false;  // the law's values split exactly
+  bool lawUsual = false;  // and every range lies in [1e−30, 1e30]
+
   // Written by both threads: each on a cache line of its own.
   alignas(64) std::atomic<int> next{0};  // first pair not yet handed out
   alignas(64) std::atomic<int> arrived{0};
@@ -524,13 +536,15 @@ void ComputePairs(Work& w)
 }
 
 // Each sum from +0, partners in ascending order, for the moved slots
-// present[from..to−1]. The term on i from j < i is the negation of the term
+// present[first], present[first + step], ... below present[moved] (two
+// threads take every other slot: the sums of late slots walk the stored terms
+// by column, which costs more, and the threads share those alike). The term on i from j < i is the negation of the term
 // stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
 // the sum NaN either way, which sends the step to the literal law).
-void ComputeSums(Work& w, int from, int to)
+void ComputeSums(Work& w, int first, int step)
 {
   SlotForces& out = *w.out;
-  for (int ii = from; ii < to; ++ii) {
+  for (int ii = first; ii < w.moved; ii += step) {
     Extended sx = 0, sy = 0, sz = 0;
     for (int jj = 0; jj < ii; ++jj) {
       const Term& t = w.terms[w.rowStart[jj] + (ii - jj - 1)];
@@ -573,7 +587,7 @@ void HelperJob(void* context, int)
   x87::ClearFlags();
   ComputePairs<Probe>(w);
   MeetAfterPairs(w);
-  ComputeSums(w, w.moved / 2, w.moved);
+  ComputeSums(w, 1, 2);
   w.flags1 = x87::ReadErrorFlags();
 }
 
@@ -694,18 +708,51 @@ bool ComputeBounds(const LawValues& v, UsualBounds& b)
   return true;
 }
 
-// Fills `in`; false when a value does not fit V.
-template <class V>
-bool MakeInputs(const State& s, const Work& w, const LawValues& v, Inputs<V>& in)
+// The committed positions of the present slots, split (false when one does
+// not split: the step then keeps 80-bit values throughout) and as they are.
+// A normal value whose exponent lies in [−959, 1022] splits exactly (the
+// part below the double's precision is then a normal double), as do the
+// zeros; those are found from the bits, without arithmetic.
+bool SplitsExactly(const Extended& v)
 {
+  std::uint64_t significand;
+  std::uint16_t signExponent;
+  std::memcpy(&significand, &v, 8);
+  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+  const unsigned exponent = signExponent & 0x7FFFu;
+  if (exponent == 0) return significand == 0;
+  return exponent >= 16383 - 959 && exponent <= 16383 + 1022 && (significand >> 63) != 0;
+}
+
+bool MakePositions(const State& s, Work& w)
+{
+  const ExtSlots* const from[3] = {&s.X, &s.Y, &s.Z};
+  Split* const split[3] = {w.splitIn.x, w.splitIn.y, w.splitIn.z};
+  Extended* const wide[3] = {w.wideIn.x, w.wideIn.y, w.wideIn.z};
   bool ok = true;
   for (int ii = 0; ii < w.presentCount; ++ii) {
     const int j = w.present[ii];
-    ok = ok && V::Make(s.X[j], in.x[j]) && V::Make(s.Y[j], in.y[j]) && V::Make(s.Z[j], in.z[j]);
+    for (int c = 0; c < 3; ++c) {
+      const Extended& v = (*from[c])[j];
+      std::memcpy(&wide[c][j], &v, sizeof(Extended));
+      if (!ok || !SplitsExactly(v)) {
+        ok = false;
+        continue;
+      }
+      fast::Hold(v, split[c][j].hi, split[c][j].lo);
+      if (v == 0) split[c][j].lo = split[c][j].hi;  // −0 as −0 + −0
+    }
   }
-  ok = ok && V::Make(v.negM945, in.negM945) && V::Make(v.K, in.K) && V::Make(v.A3, in.A3) &&
-       V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther) && V::Make(v.cSame * v.A3, in.cSameA3) &&
-       V::Make(v.cOther * v.A3, in.cOtherA3);
+  return ok;
+}
+
+// The law's values into `in`; false when one does not fit V.
+template <class V>
+bool MakeLaw(const LawValues& v, Inputs<V>& in)
+{
+  bool ok = V::Make(v.negM945, in.negM945) && V::Make(v.K, in.K) && V::Make(v.A3, in.A3) &&
+            V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther) && V::Make(v.cSame * v.A3, in.cSameA3) &&
+            V::Make(v.cOther * v.A3, in.cOtherA3);
   for (int k = 0; k < 3; ++k) {
     typename Inputs<V>::Range& g = in.range[k];
     ok = ok && V::Make(v.q1029[k], g.q1029) && V::Make(v.q0129[k], g.q0129) && V::Make(v.powQ[k], g.powQ) &&
@@ -715,15 +762,12 @@ bool MakeInputs(const State& s, const Work& w, const LawValues& v, Inputs<V>& in
   return ok && V::Make(v.T1Zero, in.T1Zero);
 }
 
-template <class Probe>
-bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
+// The present slots and the pairs, unless the previous step had the same.
+void MakePairs(const State& s, int bodies, int n, Work& w)
 {
-  const int bodies = BodiesOf(s);
-  n = std::clamp(n, 0, bodies);
-
-  Work& w = ScratchFor();
-  w.s = &s;
-  w.out = &out;
+  if (w.pairsKnown && w.pairsBodies == bodies && w.pairsN == n &&
+      std::memcmp(w.pairsPresent + 1, s.Present.data() + 1, static_cast<std::size_t>(bodies)) == 0)
+    return;
   w.presentCount = 0;
   w.moved = 0;
   for (int j = 1; j <= bodies; ++j)
@@ -740,21 +784,46 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
       ++w.pairCount;
     }
   }
+  w.pairsKnown = true;
+  w.pairsBodies = bodies;
+  w.pairsN = n;
+  std::memcpy(w.pairsPresent + 1, s.Present.data() + 1, static_cast<std::size_t>(bodies));
+}
+
+template <class Probe>
+bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
+{
+  const int bodies = BodiesOf(s);
+  n = std::clamp(n, 0, bodies);
+
+  Work& w = ScratchFor();
+  w.s = &s;
+  w.out = &out;
+  MakePairs(s, bodies, n, w);
 
   x87::ControlWordScope controlWord;
   unsigned flags = 0;
   if (w.pairCount > 0) {
-    x87::ClearFlags();
-    LawValues law;
-    ComputeLawValues<Probe>(s, taoscope, law);
-    flags |= x87::ReadErrorFlags();
-    if (flags) return false;  // the literal law fails on this step anyway
-    // Splitting raises flags of its own (a value beyond the double range
-    // overflows), after the law's values have been counted and before the
-    // pairs clear the flags again.
-    w.split = MakeInputs(s, w, law, w.splitIn);
-    MakeInputs(s, w, law, w.wideIn);
-    w.usual = w.split && ComputeBounds(law, w.bounds);
+    const Extended key[4] = {s.A3, s.B3, s.C3, s.D3};
+    if (!w.lawKnown || w.lawTaoscope != taoscope || std::memcmp(w.lawKey, key, sizeof key) != 0) {
+      w.lawKnown = false;
+      x87::ClearFlags();
+      LawValues law;
+      ComputeLawValues<Probe>(s, taoscope, law);
+      flags |= x87::ReadErrorFlags();
+      if (flags) return false;  // the literal law fails on this step anyway
+      // Splitting raises flags of its own (a value beyond the double range
+      // overflows), after the law's values have been counted and before the
+      // pairs clear the flags again.
+      w.lawSplit = MakeLaw(law, w.splitIn);
+      MakeLaw(law, w.wideIn);
+      w.lawUsual = w.lawSplit && ComputeBounds(law, w.bounds);
+      w.lawKnown = true;
+      w.lawTaoscope = taoscope;
+      std::memcpy(w.lawKey, key, sizeof key);
+    }
+    w.split = MakePositions(s, w) && w.lawSplit;
+    w.usual = w.split && w.lawUsual;
 
     w.next.store(0, std::memory_order_relaxed);
     w.arrived.store(0, std::memory_order_relaxed);
@@ -771,14 +840,14 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
       joined = !helper->Withdraw();
       if (joined) {
         MeetAfterPairs(w);
-        ComputeSums(w, 0, w.moved / 2);
+        ComputeSums(w, 0, 2);
         w.flags0 = x87::ReadErrorFlags();
         helper->Wait();
       }
       helper->Release();
     }
     if (!joined) {
-      ComputeSums(w, 0, w.moved);
+      ComputeSums(w, 0, 1);
       w.flags0 = x87::ReadErrorFlags();
     }
     if (choose) {
@@ -819,10 +888,13 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
 namespace detail {
 bool RecordKernelOperands(const State& s, int n, bool taoscope, KernelOperands& out)
 {
+  // A step as the run makes it: what the previous step leaves (the law's
+  // values) is there, and is not computed again.
+  SlotForces forces;
+  ComputeForces<fast::NoProbe>(s, n, taoscope, KernelThreads::One, forces);
   out.logs.clear();
   out.exps.clear();
   t_record = &out;
-  SlotForces forces;
   const bool ok = ComputeForces<RecordingProbe>(s, n, taoscope, KernelThreads::One, forces);
   t_record = nullptr;
   return ok;
