@@ -5,7 +5,10 @@
 // BM_Step/<kernel>/<gravons> times each kernel alone, BM_StepRandom60/<kernel>
 // on the random 60-gravon state (BenchStates.h). BM_StepRatio/<gravons>
 // runs the three side by side, interleaved, and reports the literal time
-// divided by the fast time on one core (x1core) and on two (x2cores);
+// divided by the fast time on one core (x1core, processor time) and on two
+// (x2cores, wall time), and the two-core speed over the one-core speed with
+// both by wall time (two/one); on a machine busy with other work, run it
+// at a raised priority so that the wall times are the kernel's;
 // BM_StepRatioDense does the same for a tightly packed cluster and
 // BM_StepRatioRandom60 for the random 60-gravon state (BenchStates.h).
 //
@@ -109,11 +112,12 @@ double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
 
 void StepRatio(benchmark::State& state, State s)
 {
-  double literal = 0, literalWall = 0, one = 0, two = 0;
+  double literal = 0, literalWall = 0, one = 0, oneWall = 0, two = 0;
   for (auto _ : state) {
     literal += SecondsOf(s, StepKernel::Literal, 1, false);
     literalWall += SecondsOf(s, StepKernel::Literal, 1, true);
     one += SecondsOf(s, StepKernel::FastOneThread, 4, false);
+    oneWall += SecondsOf(s, StepKernel::FastOneThread, 4, true);
     two += SecondsOf(s, StepKernel::FastTwoThreads, 4, true);
   }
   const double n = static_cast<double>(state.iterations());
@@ -122,6 +126,8 @@ void StepRatio(benchmark::State& state, State s)
   state.counters["fast2_us"] = benchmark::Counter(two * 1e6 / n);
   state.counters["x1core"] = literal / one;
   state.counters["x2cores"] = literalWall / two;
+  // Two cores against one, both by the clock on the wall.
+  state.counters["two/one"] = oneWall / two;
 }
 
 void BM_StepRatio(benchmark::State& state)
