@@ -102,6 +102,11 @@ double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
   };
+  // A fast kernel gets one step untimed first, as in a run, where steps
+  // follow each other: the helper thread is awake then (after the long
+  // literal step it has gone to sleep, and waking it is a cost of starting a
+  // run, not of a step).
+  if (kernel != StepKernel::Literal) korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
   const double start = now();
   for (int k = 0; k < repeats; ++k) {
     korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
