@@ -593,20 +593,23 @@ void HelperJob(void* context, int)
 
 // KernelThreads::Auto: whether the second core pays is a matter of the
 // machine's load as much as of the size, so the time per pair of each way is
-// kept (a moving average) and the faster one is used, the other being tried
-// again now and then — the more rarely the slower it was, so that the tries
-// cost at most about 2.5% of the time (at least every 32nd step, for a
-// machine whose load changes).
+// kept — the median of its last few steps, which a step stretched by a
+// preemption does not move — and the faster one is used, the other being
+// tried again now and then: the more rarely the slower it was, so that the
+// tries cost at most about 1.5% of the time (and the step after one, which
+// finds the helper thread asleep, about as much), but at least every 512th
+// step, for a machine whose load changes.
 class ThreadChoice {
  public:
   bool UseTwo()
   {
     ++m_steps;
-    if (m_perPair[1] == 0) return true;
-    if (m_perPair[0] == 0) return false;
-    const bool twoIsFaster = m_perPair[1] < m_perPair[0];
-    const double slower = std::max(m_perPair[0], m_perPair[1]) / std::min(m_perPair[0], m_perPair[1]);
-    const double every = std::max(32.0, (slower - 1) / 0.025);
+    if (m_count[1] == 0) return true;
+    if (m_count[0] == 0) return false;
+    const double one = Median(0), two = Median(1);
+    const bool twoIsFaster = two < one;
+    const double slower = std::max(one, two) / std::min(one, two);
+    const double every = std::clamp((slower - 1) / 0.015, 64.0, 512.0);
     if (m_steps >= every) {
       m_steps = 0;
       return !twoIsFaster;
@@ -615,13 +618,27 @@ class ThreadChoice {
   }
   void Record(bool two, double seconds, int pairs)
   {
-    double& avg = m_perPair[two ? 1 : 0];
-    const double x = seconds / pairs;
-    avg = avg == 0 ? x : 0.75 * avg + 0.25 * x;
+    const int way = two ? 1 : 0;
+    m_samples[way][m_next[way]] = seconds / pairs;
+    m_next[way] = (m_next[way] + 1) % Samples;
+    m_count[way] = std::min(m_count[way] + 1, Samples);
   }
 
  private:
-  double m_perPair[2] = {0, 0};  // seconds per pair: one thread, two threads
+  static constexpr int Samples = 5;
+  double Median(int way) const
+  {
+    double v[Samples];
+    const int n = m_count[way];
+    for (int i = 0; i < n; ++i) {
+      int j = i;
+      for (; j > 0 && v[j - 1] > m_samples[way][i]; --j) v[j] = v[j - 1];
+      v[j] = m_samples[way][i];
+    }
+    return v[n / 2];
+  }
+  double m_samples[2][Samples] = {};  // seconds per pair: one thread, two threads
+  int m_count[2] = {0, 0}, m_next[2] = {0, 0};
   unsigned m_steps = 0;
 };
 thread_local ThreadChoice t_threadChoice;
