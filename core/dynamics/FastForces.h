@@ -46,8 +46,9 @@ enum class KernelThreads { Auto, One, Two };
 // literal way; `out` is then unspecified. Thread-safe for distinct states.
 bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out);
 
-// Pairs from which KernelThreads::Auto uses the second core.
-constexpr int TwoThreadPairs = 100;
+// Pairs from which KernelThreads::Auto weighs the second core (below, the
+// hand-off costs about as much as the second core saves).
+constexpr int TwoThreadPairs = 32;
 
 namespace detail {
 // The operands of every fyl2x (x, y: y · log2 x) and f2xm1 that one step of
