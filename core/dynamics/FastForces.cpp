@@ -52,27 +52,16 @@ bool SplitExactly(Extended v, Split& out)
   return std::memcmp(&back, &v, 10) == 0;
 }
 
-// The constants of the law that are not small integers, and the bounds of
-// VanishingTerms.h.
-constexpr Extended C009 = 0.09L, C945 = 9.45L, C02 = 0.2L, C16 = 1.6L, C1e30 = 1e30L;
-constexpr Split S009 = SplitOf(C009), S945 = SplitOf(C945), S02 = SplitOf(C02), S16 = SplitOf(C16),
-                S1e30 = SplitOf(C1e30);
-static_assert(static_cast<Extended>(S009.hi) + static_cast<Extended>(S009.lo) == C009);
-static_assert(static_cast<Extended>(S945.hi) + static_cast<Extended>(S945.lo) == C945);
-static_assert(static_cast<Extended>(S02.hi) + static_cast<Extended>(S02.lo) == C02);
-static_assert(static_cast<Extended>(S16.hi) + static_cast<Extended>(S16.lo) == C16);
-static_assert(static_cast<Extended>(S1e30.hi) + static_cast<Extended>(S1e30.lo) == C1e30);
+// 0.09, the one constant of the law that a usual pair loads and that is not
+// a small integer.
+constexpr Split S009 = SplitOf(0.09L);
+static_assert(static_cast<Extended>(S009.hi) + static_cast<Extended>(S009.lo) == 0.09L);
 
 // How the kernel holds its inputs: split into doubles, or as 80-bit values.
 struct SplitValues {
   using Value = Split;
   static Extended Get(const Split& v) { return fast::LoadSum(v.hi, v.lo); }
   static bool Make(Extended v, Split& out) { return SplitExactly(v, out); }
-  static constexpr const Split& C009 = S009;
-  static constexpr const Split& C945 = S945;
-  static constexpr const Split& C02 = S02;
-  static constexpr const Split& C16 = S16;
-  static constexpr const Split& C1e30 = S1e30;
 };
 
 struct WideValues {
@@ -83,11 +72,6 @@ struct WideValues {
     out = v;
     return true;
   }
-  static constexpr const Extended& C009 = korvaline::C009;
-  static constexpr const Extended& C945 = korvaline::C945;
-  static constexpr const Extended& C02 = korvaline::C02;
-  static constexpr const Extended& C16 = korvaline::C16;
-  static constexpr const Extended& C1e30 = korvaline::C1e30;
 };
 
 // ---- the inputs of one step -------------------------------------------------
@@ -196,12 +180,12 @@ struct Work {
 // general form: every case of r, inputs of any kind. Every expression keeps
 // the grouping of the literal law; see FastForces.h for why sharing does not
 // change a bit.
-template <class V, class Probe>
-__attribute__((noinline)) void ComputePairGeneral(const Inputs<V>& in, int a, int b, Term& out)
+template <class Probe>
+__attribute__((noinline)) void ComputePairGeneral(const Inputs<WideValues>& in, int a, int b, Term& out)
 {
   const auto Ln = [](Extended v) { return fast::Ln<Probe>(v); };
   const auto Pow = [](Extended e, Extended lnb) { return fast::PowerFromLn<Probe>(e, lnb); };
-  const auto Get = [](const typename V::Value& v) { return V::Get(v); };
+  const auto Get = [](const Extended& v) { return v; };
 
   const Extended dx = Get(in.x[a]) - Get(in.x[b]);
   const Extended dy = Get(in.y[a]) - Get(in.y[b]);
@@ -210,10 +194,10 @@ __attribute__((noinline)) void ComputePairGeneral(const Inputs<V>& in, int a, in
 
   // Short-range term.
   Extended R;
-  if (r >= Get(V::C02) && r <= 1e4L) {
+  if (ShortRangeVanishes(r)) {
     R = Get(in.T1Zero);
   } else {
-    const Extended x1 = Get(V::C945) * r;
+    const Extended x1 = 9.45L * r;
     const Extended lnX1 = Ln(x1);
     Extended T1 = Get(in.negM945) * Pow(18, lnX1);
     T1 = T1 * ((19 * lnX1) + 1);
@@ -221,7 +205,7 @@ __attribute__((noinline)) void ComputePairGeneral(const Inputs<V>& in, int a, in
   }
 
   // Long-range term.
-  const Extended x2 = Get(V::C009) * r;
+  const Extended x2 = 0.09L * r;
   const Extended lnX2 = Ln(x2);
   Extended T2 = Get(in.K) * Pow(-2, lnX2);
   T2 = T2 * (1 - lnX2);
@@ -232,9 +216,9 @@ __attribute__((noinline)) void ComputePairGeneral(const Inputs<V>& in, int a, in
   Extended powR = 0;
   bool havePowR = false;
   for (int k = 0; k < 3; ++k) {
-    const typename Inputs<V>::Range& g = in.range[k];
+    const Inputs<WideValues>::Range& g = in.range[k];
     const Extended y = Get(g.q1029) * r;
-    if (in.rangeMayVanish[k] && y >= Get(V::C16) && y <= Get(V::C1e30)) {
+    if (in.rangeMayVanish[k] && RangeVanishes(y)) {
       R = R + 0.0L;
       continue;
     }
@@ -449,7 +433,7 @@ template <class Probe>
 __attribute__((noinline)) void ComputePairGeneralAt(Work& w, int p, Pending& pending)
 {
   Finish<Probe>(w, pending);
-  ComputePairGeneral<WideValues, Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+  ComputePairGeneral<Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
 }
 
 using PairFunction = void (*)(Work&, int, Pending&);
@@ -530,7 +514,7 @@ void ComputePairs(Work& w)
       ComputeRun<Probe>(w, begin, end);
     } else {
       for (int p = begin; p < end; ++p)
-        ComputePairGeneral<WideValues, Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+        ComputePairGeneral<Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
     }
   }
 }
