@@ -169,7 +169,7 @@ struct Work {
 
   // Written by both threads: each on a cache line of its own.
   alignas(64) std::atomic<int> next{0};  // first pair not yet handed out
-  alignas(64) std::atomic<int> arrived{0};
+  alignas(64) std::atomic<bool> helperDone{false};
   alignas(64) unsigned flags0 = 0;
   alignas(64) unsigned flags1 = 0;
 };
@@ -519,16 +519,13 @@ void ComputePairs(Work& w)
   }
 }
 
-// Each sum from +0, partners in ascending order, for the moved slots
-// present[first], present[first + step], ... below present[moved] (two
-// threads take every other slot: the sums of late slots walk the stored terms
-// by column, which costs more, and the threads share those alike). The term on i from j < i is the negation of the term
+// Each sum from +0, partners in ascending order, for every moved slot. The term on i from j < i is the negation of the term
 // stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
 // the sum NaN either way, which sends the step to the literal law).
-void ComputeSums(Work& w, int first, int step)
+void ComputeSums(Work& w)
 {
   SlotForces& out = *w.out;
-  for (int ii = first; ii < w.moved; ii += step) {
+  for (int ii = 0; ii < w.moved; ++ii) {
     Extended sx = 0, sy = 0, sz = 0;
     for (int jj = 0; jj < ii; ++jj) {
       const Term& t = w.terms[w.rowStart[jj] + (ii - jj - 1)];
@@ -549,13 +546,12 @@ void ComputeSums(Work& w, int first, int step)
   }
 }
 
-// Both threads wait here until both have finished their pairs: spinning at
-// first, then giving the processor away between looks (on a busy machine the
-// other thread may be waiting for it).
-void MeetAfterPairs(Work& w)
+// The calling thread waits here until the helper has finished its pairs:
+// spinning at first, then giving the processor away between looks (on a
+// busy machine the helper may be waiting for it).
+void WaitForHelperPairs(Work& w)
 {
-  w.arrived.fetch_add(1, std::memory_order_acq_rel);
-  for (int spins = 0; w.arrived.load(std::memory_order_acquire) < 2; ++spins) {
+  for (int spins = 0; !w.helperDone.load(std::memory_order_acquire); ++spins) {
     if (spins < 4096)
       detail::PairWorker::Pause();
     else
@@ -563,6 +559,9 @@ void MeetAfterPairs(Work& w)
   }
 }
 
+// The helper's part: pairs until none are left. The sums are the calling
+// thread's alone: shared out they cost more than they save, each thread then
+// walking columns of terms that the other one wrote.
 template <class Probe>
 void HelperJob(void* context, int)
 {
@@ -570,9 +569,8 @@ void HelperJob(void* context, int)
   x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
   x87::ClearFlags();
   ComputePairs<Probe>(w);
-  MeetAfterPairs(w);
-  ComputeSums(w, 1, 2);
   w.flags1 = x87::ReadErrorFlags();
+  w.helperDone.store(true, std::memory_order_release);
 }
 
 // KernelThreads::Auto: whether the second core pays is a matter of the
@@ -827,7 +825,7 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
     w.usual = w.split && w.lawUsual;
 
     w.next.store(0, std::memory_order_relaxed);
-    w.arrived.store(0, std::memory_order_relaxed);
+    w.helperDone.store(false, std::memory_order_relaxed);
     w.flags0 = w.flags1 = 0;
     const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
     const bool two = threads == KernelThreads::Two || (choose && t_threadChoice.UseTwo());
@@ -839,17 +837,13 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
     ComputePairs<Probe>(w);
     if (helper) {
       joined = !helper->Withdraw();
-      if (joined) {
-        MeetAfterPairs(w);
-        ComputeSums(w, 0, 2);
-        w.flags0 = x87::ReadErrorFlags();
-        helper->Wait();
-      }
-      helper->Release();
+      if (joined) WaitForHelperPairs(w);
     }
-    if (!joined) {
-      ComputeSums(w, 0, 1);
-      w.flags0 = x87::ReadErrorFlags();
+    ComputeSums(w);
+    w.flags0 = x87::ReadErrorFlags();
+    if (helper) {
+      if (joined) helper->Wait();
+      helper->Release();
     }
     if (choose) {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
