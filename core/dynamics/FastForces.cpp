@@ -168,7 +168,7 @@ struct Work {
   bool lawUsual = false;  // and every range lies in [1e−30, 1e30]
 
   // Written by both threads: each on a cache line of its own.
-  alignas(64) std::atomic<int> next{0};  // first pair not yet handed out
+  alignas(64) std::atomic<std::uint64_t> span{0};  // pairs not yet handed out: [front, back) (Claim)
   alignas(64) std::atomic<bool> helperDone{false};
   alignas(64) unsigned flags0 = 0;
   alignas(64) unsigned flags1 = 0;
@@ -486,30 +486,40 @@ void ComputeRun(Work& w, int first, int last)
 
 // ---- sharing the pairs out --------------------------------------------------
 
-// The next run of pairs: a quarter of what is left, at least MinChunk, so
-// that the two threads meet near the end with small pieces (few hand-outs,
-// little waiting for the last one).
+// The next run of pairs: the calling thread takes them from the front, the
+// helper from the back, a quarter of what is left at a time (at least
+// MinChunk), so that the two meet near the end with small pieces (few
+// hand-outs, little waiting for the last one), and so that from step to step
+// each thread mostly writes the same terms (whose cache lines then stay
+// with it). The front and the back share one atomic word.
 constexpr int MinChunk = 2;
 
-bool Claim(Work& w, int& begin, int& end)
+inline std::uint64_t Span(std::uint32_t front, std::uint32_t back)
 {
-  int cur = w.next.load(std::memory_order_relaxed);
+  return (static_cast<std::uint64_t>(back) << 32) | front;
+}
+
+bool Claim(Work& w, bool fromBack, int& begin, int& end)
+{
+  std::uint64_t cur = w.span.load(std::memory_order_relaxed);
   for (;;) {
-    if (cur >= w.pairCount) return false;
-    const int size = std::max(MinChunk, (w.pairCount - cur) / 4);
-    if (w.next.compare_exchange_weak(cur, cur + size, std::memory_order_relaxed)) {
-      begin = cur;
-      end = std::min(cur + size, w.pairCount);
+    const auto front = static_cast<std::uint32_t>(cur), back = static_cast<std::uint32_t>(cur >> 32);
+    if (front >= back) return false;
+    const std::uint32_t size = std::min(back - front, std::max<std::uint32_t>(MinChunk, (back - front) / 4));
+    const std::uint64_t next = fromBack ? Span(front, back - size) : Span(front + size, back);
+    if (w.span.compare_exchange_weak(cur, next, std::memory_order_relaxed)) {
+      begin = static_cast<int>(fromBack ? back - size : front);
+      end = begin + static_cast<int>(size);
       return true;
     }
   }
 }
 
 template <class Probe>
-void ComputePairs(Work& w)
+void ComputePairs(Work& w, bool fromBack)
 {
   int begin, end;
-  while (Claim(w, begin, end)) {
+  while (Claim(w, fromBack, begin, end)) {
     if (w.usual) {
       ComputeRun<Probe>(w, begin, end);
     } else {
@@ -568,7 +578,7 @@ void HelperJob(void* context, int)
   Work& w = *static_cast<Work*>(context);
   x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
   x87::ClearFlags();
-  ComputePairs<Probe>(w);
+  ComputePairs<Probe>(w, true);
   w.flags1 = x87::ReadErrorFlags();
   w.helperDone.store(true, std::memory_order_release);
 }
@@ -824,7 +834,7 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
     w.split = MakePositions(s, w) && w.lawSplit;
     w.usual = w.split && w.lawUsual;
 
-    w.next.store(0, std::memory_order_relaxed);
+    w.span.store(Span(0, static_cast<std::uint32_t>(w.pairCount)), std::memory_order_relaxed);
     w.helperDone.store(false, std::memory_order_relaxed);
     w.flags0 = w.flags1 = 0;
     const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
@@ -834,7 +844,7 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
     bool joined = false;
     x87::ClearFlags();
     if (helper) helper->Post(&HelperJob<Probe>, &w);
-    ComputePairs<Probe>(w);
+    ComputePairs<Probe>(w, false);
     if (helper) {
       joined = !helper->Withdraw();
       if (joined) WaitForHelperPairs(w);
