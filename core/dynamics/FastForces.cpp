@@ -170,6 +170,8 @@ struct Work {
   // Written by both threads: each on a cache line of its own.
   alignas(64) std::atomic<std::uint64_t> span{0};  // pairs not yet handed out: [front, back) (Claim)
   alignas(64) std::atomic<bool> helperDone{false};
+  alignas(64) std::atomic<bool> callerDone{false};
+  int sumSplit = 0;
   alignas(64) unsigned flags0 = 0;
   alignas(64) unsigned flags1 = 0;
 };
@@ -529,13 +531,14 @@ void ComputePairs(Work& w, bool fromBack)
   }
 }
 
-// Each sum from +0, partners in ascending order, for every moved slot. The term on i from j < i is the negation of the term
+// Each sum from +0, partners in ascending order, for the moved slots
+// present[from..to−1]. The term on i from j < i is the negation of the term
 // stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
 // the sum NaN either way, which sends the step to the literal law).
-void ComputeSums(Work& w)
+void ComputeSums(Work& w, int from, int to)
 {
   SlotForces& out = *w.out;
-  for (int ii = 0; ii < w.moved; ++ii) {
+  for (int ii = from; ii < to; ++ii) {
     Extended sx = 0, sy = 0, sz = 0;
     for (int jj = 0; jj < ii; ++jj) {
       const Term& t = w.terms[w.rowStart[jj] + (ii - jj - 1)];
@@ -556,12 +559,13 @@ void ComputeSums(Work& w)
   }
 }
 
-// The calling thread waits here until the helper has finished its pairs:
-// spinning at first, then giving the processor away between looks (on a
-// busy machine the helper may be waiting for it).
-void WaitForHelperPairs(Work& w)
+// Waits until `flag` is set by the other thread: spinning at first, then
+// giving the processor away between looks (on a busy machine the other
+// thread may be waiting for it). The calling thread waits so for the helper's
+// pairs, the helper (in HelperJob) for the calling thread's.
+void WaitFor(const std::atomic<bool>& flag)
 {
-  for (int spins = 0; !w.helperDone.load(std::memory_order_acquire); ++spins) {
+  for (int spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
     if (spins < 4096)
       detail::PairWorker::Pause();
     else
@@ -569,9 +573,12 @@ void WaitForHelperPairs(Work& w)
   }
 }
 
-// The helper's part: pairs until none are left. The sums are the calling
-// thread's alone: shared out they cost more than they save, each thread then
-// walking columns of terms that the other one wrote.
+// The helper's part: pairs from the back until none are left, then — once
+// the calling thread has finished its pairs too — the sums of the last two
+// fifths of the slots. The sum of a slot walks its row and its column of
+// terms; the calling thread, which computed the front (the rows of the first
+// slots), sums the first three fifths, most of whose terms it wrote itself;
+// the helper's slots read columns from the front, which costs more per slot.
 template <class Probe>
 void HelperJob(void* context, int)
 {
@@ -579,8 +586,10 @@ void HelperJob(void* context, int)
   x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
   x87::ClearFlags();
   ComputePairs<Probe>(w, true);
-  w.flags1 = x87::ReadErrorFlags();
   w.helperDone.store(true, std::memory_order_release);
+  WaitFor(w.callerDone);
+  ComputeSums(w, w.sumSplit, w.moved);
+  w.flags1 = x87::ReadErrorFlags();
 }
 
 // KernelThreads::Auto: whether the second core pays is a matter of the
@@ -836,6 +845,8 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
 
     w.span.store(Span(0, static_cast<std::uint32_t>(w.pairCount)), std::memory_order_relaxed);
     w.helperDone.store(false, std::memory_order_relaxed);
+    w.callerDone.store(false, std::memory_order_relaxed);
+    w.sumSplit = w.moved * 3 / 5;
     w.flags0 = w.flags1 = 0;
     const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
     const bool two = threads == KernelThreads::Two || (choose && t_threadChoice.UseTwo());
@@ -847,9 +858,12 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
     ComputePairs<Probe>(w, false);
     if (helper) {
       joined = !helper->Withdraw();
-      if (joined) WaitForHelperPairs(w);
+      if (joined) {
+        w.callerDone.store(true, std::memory_order_release);
+        WaitFor(w.helperDone);
+      }
     }
-    ComputeSums(w);
+    ComputeSums(w, 0, joined ? w.sumSplit : w.moved);
     w.flags0 = x87::ReadErrorFlags();
     if (helper) {
       if (joined) helper->Wait();
