@@ -171,7 +171,7 @@ struct Work {
   alignas(64) std::atomic<std::uint64_t> span{0};  // pairs not yet handed out: [front, back) (Claim)
   alignas(64) std::atomic<bool> helperDone{false};
   alignas(64) std::atomic<bool> callerDone{false};
-  int sumSplit = 0;
+  int sumSplit = 0;  // the first slot whose sum is the helper's
   alignas(64) unsigned flags0 = 0;
   alignas(64) unsigned flags1 = 0;
 };

@@ -212,7 +212,11 @@ inline Extended FloatConstant(const float& c)
 // operands would have to wait, stored as 80-bit values).
 inline void Now(Extended& v)
 {
+#if KORVALINE_X87_ASM
   asm volatile("" : "+t"(v));
+#else
+  asm volatile("" : "+m"(v));
+#endif
 }
 
 struct Held {
