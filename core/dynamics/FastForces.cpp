@@ -252,7 +252,9 @@ constexpr int General = 8;
 
 // Sorts a pair into its class, from hi = r rounded to double (held with r).
 // If hi lies strictly between two bounds' doubles, so does r (rounding is
-// monotonic); an equal hi sends the pair to General. Branch-free.
+// monotonic); an equal hi sends the pair to General. Branch-free. (Holding an
+// r beyond the double range, from coordinates near 2^1023, raises overflow:
+// the step is then redone the literal way, which is slow but right.)
 inline int ClassOf(const UsualBounds& bound, const Split& r)
 {
   const std::int64_t h = std::bit_cast<std::int64_t>(r.hi);

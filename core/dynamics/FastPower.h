@@ -22,9 +22,9 @@
 
 #include <bit>
 #include <cmath>
-#include <type_traits>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "core/Extended.h"
 #include "core/dynamics/X87.h"
