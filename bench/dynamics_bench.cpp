@@ -2,19 +2,36 @@
 //
 //   korvaline-bench --benchmark_filter=Step
 //
-// BM_Step/<kernel>/<gravons> times each kernel alone. BM_StepRatio/<gravons>
+// BM_Step/<kernel>/<gravons> times each kernel alone, BM_StepRandom60/<kernel>
+// on the random 60-gravon state (BenchStates.h). BM_StepRatio/<gravons>
 // runs the three side by side, interleaved, and reports the literal time
-// divided by the fast time on one core (x1core) and on two (x2cores);
-// BM_StepRatioDense does the same for a tightly packed cluster.
+// divided by the fast time on one core (x1core, processor time) and on two
+// (x2cores, wall time), and the two-core speed over the one-core speed with
+// both by wall time (two/one); on a machine busy with other work, run it
+// at a raised priority so that the wall times are the kernel's;
+// BM_StepRatioDense does the same for a tightly packed cluster and
+// BM_StepRatioRandom60 for the random 60-gravon state (BenchStates.h).
+//
+// BM_KernelFloor records the operands of every fyl2x and f2xm1 that one fast
+// step executes on the random 60-gravon state and times those instructions
+// alone on the same operands (each loads its operands and drops its result,
+// nothing else runs), side by side with the fast step on one core; it reports
+// kernel / floor. The operands are loaded as exact pairs of doubles (two
+// plain loads, where an 80-bit load is microcoded on some processors), so the
+// floor holds as little besides the instructions as it can.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <random>
+#include <vector>
 
 #include "BenchStates.h"
 #include "core/State.h"
+#include "core/dynamics/FastForces.h"
 #include "core/dynamics/Stepping.h"
 
 namespace {
@@ -61,6 +78,19 @@ BENCHMARK_CAPTURE(BM_Step, FastAuto, StepKernel::Fast)
     ->Arg(60)
     ->Unit(benchmark::kMicrosecond);
 
+void BM_StepRandom60(benchmark::State& state, StepKernel kernel)
+{
+  State s = korvaline::bench::RandomState60();
+  for (auto _ : state) {
+    korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
+    benchmark::DoNotOptimize(s.UXNew[1]);
+  }
+}
+BENCHMARK_CAPTURE(BM_StepRandom60, Literal, StepKernel::Literal)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRandom60, FastOneCore, StepKernel::FastOneThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRandom60, FastTwoCores, StepKernel::FastTwoThreads)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StepRandom60, FastAuto, StepKernel::Fast)->Unit(benchmark::kMicrosecond);
+
 // Seconds per step: the calling thread's processor time for the one-core
 // kernels (steady under a busy machine), wall time for the two-core one.
 double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
@@ -72,6 +102,11 @@ double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
   };
+  // A fast kernel gets one step untimed first, as in a run, where steps
+  // follow each other: the helper thread is awake then (after the long
+  // literal step it has gone to sleep, and waking it is a cost of starting a
+  // run, not of a step).
+  if (kernel != StepKernel::Literal) korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
   const double start = now();
   for (int k = 0; k < repeats; ++k) {
     korvaline::Step(s, MovedRange, std::nullopt, false, kernel);
@@ -80,14 +115,14 @@ double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
   return (now() - start) / repeats;
 }
 
-void StepRatio(benchmark::State& state, double packing)
+void StepRatio(benchmark::State& state, State s)
 {
-  State s = BenchState(static_cast<int>(state.range(0)), packing);
-  double literal = 0, literalWall = 0, one = 0, two = 0;
+  double literal = 0, literalWall = 0, one = 0, oneWall = 0, two = 0;
   for (auto _ : state) {
     literal += SecondsOf(s, StepKernel::Literal, 1, false);
     literalWall += SecondsOf(s, StepKernel::Literal, 1, true);
     one += SecondsOf(s, StepKernel::FastOneThread, 4, false);
+    oneWall += SecondsOf(s, StepKernel::FastOneThread, 4, true);
     two += SecondsOf(s, StepKernel::FastTwoThreads, 4, true);
   }
   const double n = static_cast<double>(state.iterations());
@@ -96,18 +131,119 @@ void StepRatio(benchmark::State& state, double packing)
   state.counters["fast2_us"] = benchmark::Counter(two * 1e6 / n);
   state.counters["x1core"] = literal / one;
   state.counters["x2cores"] = literalWall / two;
+  // Two cores against one, both by the clock on the wall.
+  state.counters["two/one"] = oneWall / two;
 }
 
 void BM_StepRatio(benchmark::State& state)
 {
-  StepRatio(state, 1.0);
+  StepRatio(state, BenchState(static_cast<int>(state.range(0))));
 }
 void BM_StepRatioDense(benchmark::State& state)
 {
-  StepRatio(state, 0.6);
+  StepRatio(state, BenchState(static_cast<int>(state.range(0)), 0.6));
+}
+void BM_StepRatioRandom60(benchmark::State& state)
+{
+  StepRatio(state, korvaline::bench::RandomState60());
 }
 
 BENCHMARK(BM_StepRatio)->Arg(2)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepRatioDense)->Arg(10)->Arg(30)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepRatioRandom60)->Unit(benchmark::kMillisecond);
+
+#if defined(__x86_64__)
+
+// The recorded operands, each as the exact sum of two doubles where there is
+// one (all of them on the benchmark state): loading such a pair is two plain
+// double operations, where an 80-bit load is microcoded on some processors.
+struct FloorOperands {
+  struct Pair {
+    double hi, lo;
+  };
+  std::vector<Pair> logs, exps;  // the operand x of y · log2 x (y is always ln 2), and the operand of f2xm1
+  std::vector<std::array<Extended, 2>> otherLogs;
+  std::vector<Extended> otherExps;
+};
+
+bool SplitExactly(Extended v, FloorOperands::Pair& out)
+{
+  out.hi = static_cast<double>(v);
+  out.lo = v == 0 ? out.hi : static_cast<double>(v - static_cast<Extended>(out.hi));
+  const Extended back = static_cast<Extended>(out.hi) + static_cast<Extended>(out.lo);
+  return std::memcmp(&back, &v, 10) == 0;
+}
+
+FloorOperands PrepareFloor(const korvaline::detail::KernelOperands& ops)
+{
+  FloorOperands f;
+  Extended ln2;
+  asm("fldln2" : "=t"(ln2));
+  for (const auto& xy : ops.logs) {
+    FloorOperands::Pair x;
+    if (std::memcmp(&xy[1], &ln2, 10) == 0 && SplitExactly(xy[0], x))
+      f.logs.push_back(x);
+    else
+      f.otherLogs.push_back(xy);
+  }
+  for (const Extended d : ops.exps) {
+    FloorOperands::Pair x;
+    if (SplitExactly(d, x))
+      f.exps.push_back(x);
+    else
+      f.otherExps.push_back(d);
+  }
+  return f;
+}
+
+double ThreadSeconds()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// The recorded instructions alone, `repeats` times, each with its operands
+// loaded and its result dropped; seconds of processor time per repeat.
+double FloorSeconds(const FloorOperands& f, int repeats)
+{
+  const double start = ThreadSeconds();
+  for (int k = 0; k < repeats; ++k) {
+    for (const auto& x : f.logs)
+      asm volatile("fldln2\n\tfldl %0\n\tfaddl %1\n\tfyl2x\n\tfstp %%st(0)" ::"m"(x.hi), "m"(x.lo)
+                   : "st", "st(1)");
+    for (const auto& xy : f.otherLogs)
+      asm volatile("fldt %1\n\tfldt %0\n\tfyl2x\n\tfstp %%st(0)" ::"m"(xy[0]), "m"(xy[1]) : "st", "st(1)");
+    for (const auto& d : f.exps) asm volatile("fldl %0\n\tfaddl %1\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d.hi), "m"(d.lo) : "st");
+    for (const Extended& d : f.otherExps) asm volatile("fldt %0\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d) : "st");
+  }
+  return (ThreadSeconds() - start) / repeats;
+}
+
+void BM_KernelFloor(benchmark::State& state)
+{
+  State s = korvaline::bench::RandomState60();
+  korvaline::detail::KernelOperands ops;
+  if (!korvaline::detail::RecordKernelOperands(s, MovedRange, false, ops)) {
+    state.SkipWithError("the kernel falls back to the literal step on this state");
+    return;
+  }
+  const FloorOperands f = PrepareFloor(ops);
+  double kernel = 0, floor = 0;
+  for (auto _ : state) {
+    kernel += SecondsOf(s, StepKernel::FastOneThread, 4, false);
+    floor += FloorSeconds(f, 4);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["kernel_us"] = benchmark::Counter(kernel * 1e6 / n);
+  state.counters["floor_us"] = benchmark::Counter(floor * 1e6 / n);
+  state.counters["fyl2x"] = static_cast<double>(ops.logs.size());
+  state.counters["f2xm1"] = static_cast<double>(ops.exps.size());
+  state.counters["wide_operands"] = static_cast<double>(f.otherLogs.size() + f.otherExps.size());
+  state.counters["kernel/floor"] = kernel / floor;
+}
+BENCHMARK(BM_KernelFloor)->Unit(benchmark::kMillisecond);
+
+#endif
 
 }  // namespace

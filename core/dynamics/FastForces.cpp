@@ -1,11 +1,17 @@
 #include "core/dynamics/FastForces.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <thread>
 
+#include "core/dynamics/FastPower.h"
 #include "core/dynamics/ForceLaw.h"
 #include "core/dynamics/PairWorker.h"
 #include "core/dynamics/VanishingTerms.h"
@@ -15,174 +21,630 @@ namespace korvaline {
 
 namespace {
 
-using x87::LnInline;
-using x87::PowerFromLn;
-
 constexpr int MaxPairs = MaxSlots * (MaxSlots - 1) / 2;
-constexpr int Chunk = 8;  // pairs taken at a time from the shared counter
 
-// KernelThreads::Auto: whether the second core pays is a matter of the
-// machine's load as much as of the size, so the time per pair of each way is
-// kept (a moving average) and the faster one is used, the other being tried
-// again now and then. Per calling thread; a step runs on one thread anyway.
-class ThreadChoice {
- public:
-  bool UseTwo()
-  {
-    ++m_steps;
-    if (m_perPair[1] == 0) return true;
-    if (m_perPair[0] == 0) return false;
-    const bool twoIsFaster = m_perPair[1] < m_perPair[0];
-    return (m_steps % RetryEvery == 0) ? !twoIsFaster : twoIsFaster;
-  }
-  void Record(bool two, double seconds, int pairs)
-  {
-    double& avg = m_perPair[two ? 1 : 0];
-    const double x = seconds / pairs;
-    avg = avg == 0 ? x : 0.75 * avg + 0.25 * x;
-  }
+// ---- values loaded without microcode ----------------------------------------
+//
+// An 80-bit load (fld m80) is microcoded on some processors and then costs
+// as much as a dozen multiplications, and it does not overlap with the
+// transcendental instructions. A value that is the exact sum of two doubles
+// is loaded by two plain double operations instead: (Extended)hi +
+// (Extended)lo, both conversions exact and the sum exact, so it gives the
+// original bits. Every value is checked when it is split (the sum must give
+// its bits back); a step with a value that does not split (NaN, ∞, beyond
+// the double range, a tiny value) uses the 80-bit values throughout.
 
- private:
-  static constexpr unsigned RetryEvery = 32;
-  double m_perPair[2] = {0, 0};  // seconds per pair: one thread, two threads
-  unsigned m_steps = 0;
+struct Split {
+  double hi = 0, lo = 0;
 };
-thread_local ThreadChoice t_threadChoice;
+
+constexpr Split SplitOf(Extended v)
+{
+  const double hi = static_cast<double>(v);
+  const double lo = v == 0 ? hi : static_cast<double>(v - static_cast<Extended>(hi));
+  return {hi, lo};
+}
+
+bool SplitExactly(Extended v, Split& out)
+{
+  out = SplitOf(v);
+  const Extended back = static_cast<Extended>(out.hi) + static_cast<Extended>(out.lo);
+  return std::memcmp(&back, &v, 10) == 0;
+}
+
+// 0.09, the one constant of the law that a usual pair loads and that is not
+// a small integer.
+constexpr Split S009 = SplitOf(0.09L);
+static_assert(static_cast<Extended>(S009.hi) + static_cast<Extended>(S009.lo) == 0.09L);
+
+// How the kernel holds its inputs: split into doubles, or as 80-bit values.
+struct SplitValues {
+  using Value = Split;
+  static Extended Get(const Split& v) { return fast::LoadSum(v.hi, v.lo); }
+  static bool Make(Extended v, Split& out) { return SplitExactly(v, out); }
+};
+
+struct WideValues {
+  using Value = Extended;
+  static Extended Get(const Extended& v) { return v; }
+  static bool Make(Extended v, Extended& out)
+  {
+    out = v;
+    return true;
+  }
+};
+
+// ---- the inputs of one step -------------------------------------------------
+
+template <class V>
+struct Inputs {
+  using Value = typename V::Value;
+  Value x[MaxSlots + 1]{}, y[MaxSlots + 1]{}, z[MaxSlots + 1]{};  // committed positions
+  Value negM945{};  // (−m) · 9.45
+  Value K{};        // Power(10, −14) · 125 · 0.09 · 75
+  Value A3{};
+  Value cSame{}, cOther{};  // pair factor for slots of equal and of opposite parity
+  Value cSameA3{}, cOtherA3{};  // the pair factor times A3
+  struct Range {
+    Value q1029{};  // 1.029 / p
+    Value q0129{};  // 0.1029 / p
+    Value powQ{};   // Power(0.1029 / p, −1)
+    Value q2058{};  // 205.8 / p
+  } range[3];
+  bool rangeMayVanish[3]{};  // the range lies where the vanishing bound is proven
+  Value T1Zero{};            // the short-range term where it vanishes: (−m) · 9.45 · (+0)
+};
 
 struct Term {
   Extended x, y, z;
 };
 
-// What depends only on the parameters and the mode, for one range p.
-struct RangeValues {
-  Extended q1029;  // 1.029 / p
-  Extended q0129;  // 0.1029 / p
-  Extended powQ;   // Power(0.1029 / p, −1)
-  Extended q2058;  // 205.8 / p
+// ---- the usual pairs --------------------------------------------------------
+//
+// Most pairs of a configuration lie in the usual domain: 0.2 <= r <= 1e4
+// (the short-range term vanishes), every range p in [1e−30, 1e30], and for
+// every range whose term is computed y = (1.029 / p) · r in [2^−20, 1.6)
+// (the other ranges vanish: 1.6 <= y <= 1e30). In it every value the pair
+// keeps outside the x87 registers lies within [2^−900, 2^900] or is +0, so
+// it is held exactly as two doubles (fast::Held), and every power has
+// |u| < 2^31 (so fast::PowerOfLn applies), most of them |u| <= 1022 (so
+// fast::PowerOfLnNear does):
+//   Power(x2, −2), Power(x2, −1): x2 = 0.09 r in [0.018, 900], |u| < 20;
+//   Power(x2, 75 Power(x2, −1)): |u| <= 75 / 0.018 · log2(900) < 41000;
+//   Power(r, −2): |u| < 27; Power(y, 18), Power(y, 20): |u| <= 400;
+//   Power(z, −1), z = (0.1029 / p) · r within a few ulps of y / 10: |u| < 25;
+//   Power(y, e), e = (2.5 − y^20) · Power(z, −1): for y <= 1, |e| <=
+//   2.5 · 10.001 · 2^20 and |log2 y| <= 20, |u| < 5.3e8; for 1 < y < 1.6,
+//   |e| <= 12090 · 10.001 and log2 y < 0.68, |u| < 8.3e4.
+//
+// Whether a pair is usual, and which of its ranges vanish, is decided from
+// r alone: for q > 0, r ↦ q · r rounded is nondecreasing, so y >= 1.6 holds
+// exactly from the least r with that property on, and likewise for the other
+// bounds; the domain is one interval of r, from the largest of 0.2 and the r
+// that give y = 2^−20 to the smallest of 1e4 and the r beyond which y > 1e30.
+// Those r are found once per step and compared with r rounded to double (see
+// UsualBounds).
+
+// A bound on r, by the bits of r rounded to double: for positive doubles
+// (and +0, +∞, NaN of either sign) the 64-bit patterns as signed integers
+// order like the values, with every NaN outside (0, +∞). A pair whose r rounds
+// to a bound's double is not decided here: it takes the general form.
+struct UsualBounds {
+  std::int64_t low, high;       // the usual domain: 0.2 and y >= 2^−20 for every range; 1e4 and y <= 1e30
+  std::int64_t vanishesFrom[3];  // y >= 1.6 for range k
 };
 
 struct Work {
   const State* s = nullptr;
-  int n = 0;
-  // Parameter values, hoisted out of the pair loop.
-  Extended negM945 = 0;  // (−m) · 9.45
-  Extended T1Zero = 0;   // the short-range term where it vanishes: (−m) · 9.45 · (+0)
-  Extended K = 0;        // Power(10, −14) · 125 · 0.09 · 75
-  Extended cSame = 0;    // pair factor for slots of equal parity (m)
-  Extended cOther = 0;   // and of opposite parity (−1)
-  Extended A3 = 0;
-  RangeValues range[3]{};
-  bool rangeMayVanish[3]{};  // the range lies where the vanishing bound is proven
+  SlotForces* out = nullptr;
+  bool split = false;
+  bool usual = false;  // split, and every range in [1e−30, 1e30]
+  UsualBounds bounds;
+  Inputs<SplitValues> splitIn;
+  Inputs<WideValues> wideIn;
 
+  // Present slots in ascending order; the first `moved` of them are moved.
+  int present[MaxSlots]{};
+  int presentCount = 0, moved = 0;
+  // Pairs (a, b) of present slots, a < b, a moved, row by row; rowStart[ia]
+  // is the index of the pair (present[ia], present[ia + 1]).
   int pairCount = 0;
   std::uint8_t pairA[MaxPairs]{}, pairB[MaxPairs]{};
-  std::atomic<int> next{0};
-  unsigned flags[2]{};
+  int rowStart[MaxSlots]{};
+  // terms[p]: the term on a from b; the term on b from a is its negation.
+  Term terms[MaxPairs]{};
+  Split heldR[MaxPairs]{};  // r of a usual pair, held
 
-  Term T[MaxSlots + 1][MaxSlots + 1]{};  // T[i][j]: the term on i from j
+  // What the previous step on this thread left, to be used again when the
+  // same slots are present and moved (the pairs) and the parameters and the
+  // mode are the same (the law's values, split and wide, and the bounds).
+  bool pairsKnown = false;
+  int pairsBodies = 0, pairsN = 0;
+  std::uint8_t pairsPresent[MaxSlots + 1]{};
+  bool lawKnown = false;
+  Extended lawKey[4]{};  // A3, B3, C3, D3
+  bool lawTaoscope = false;
+  bool lawSplit = false;  // the law's values split exactly
+  bool lawUsual = false;  // and every range lies in [1e−30, 1e30]
+
+  // Written by both threads: each on a cache line of its own.
+  alignas(64) std::atomic<std::uint64_t> span{0};  // pairs not yet handed out: [front, back) (Claim)
+  alignas(64) std::atomic<bool> helperDone{false};
+  alignas(64) std::atomic<bool> callerDone{false};
+  int sumSplit = 0;  // the first slot whose sum is the helper's
+  alignas(64) unsigned flags0 = 0;
+  alignas(64) unsigned flags1 = 0;
 };
 
-// The radial factor R and the terms of one pair (a < b, a moved). Every
-// expression keeps the grouping of the literal law; see FastForces.h for why
-// sharing does not change a bit.
-inline void ComputePair(Work& w, int a, int b)
+// ---- one pair ---------------------------------------------------------------
+
+// The radial factor R and the term of one pair (a < b, a moved), in the
+// general form: every case of r, inputs of any kind. Every expression keeps
+// the grouping of the literal law; see FastForces.h for why sharing does not
+// change a bit.
+template <class Probe>
+__attribute__((noinline)) void ComputePairGeneral(const Inputs<WideValues>& in, int a, int b, Term& out)
 {
-  const State& s = *w.s;
-  const Extended dx = s.X[a] - s.X[b];
-  const Extended dy = s.Y[a] - s.Y[b];
-  const Extended dz = s.Z[a] - s.Z[b];
+  const auto Ln = [](Extended v) { return fast::Ln<Probe>(v); };
+  const auto Pow = [](Extended e, Extended lnb) { return fast::PowerFromLn<Probe>(e, lnb); };
+  const auto Get = [](const Extended& v) { return v; };
+
+  const Extended dx = Get(in.x[a]) - Get(in.x[b]);
+  const Extended dy = Get(in.y[a]) - Get(in.y[b]);
+  const Extended dz = Get(in.z[a]) - Get(in.z[b]);
   const Extended r = x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
 
   // Short-range term.
-  Extended T1;
+  Extended R;
   if (ShortRangeVanishes(r)) {
-    T1 = w.T1Zero;
+    R = Get(in.T1Zero);
   } else {
     const Extended x1 = 9.45L * r;
-    const Extended lnX1 = LnInline(x1);
-    T1 = w.negM945 * PowerFromLn(18, lnX1);
+    const Extended lnX1 = Ln(x1);
+    Extended T1 = Get(in.negM945) * Pow(18, lnX1);
     T1 = T1 * ((19 * lnX1) + 1);
-    T1 = T1 * PowerFromLn(-PowerFromLn(19, lnX1), lnX1);
+    R = T1 * Pow(-Pow(19, lnX1), lnX1);
   }
 
   // Long-range term.
   const Extended x2 = 0.09L * r;
-  const Extended lnX2 = LnInline(x2);
-  Extended T2 = w.K * PowerFromLn(-2, lnX2);
+  const Extended lnX2 = Ln(x2);
+  Extended T2 = Get(in.K) * Pow(-2, lnX2);
   T2 = T2 * (1 - lnX2);
-  T2 = T2 * PowerFromLn(75 * PowerFromLn(-1, lnX2), lnX2);
+  T2 = T2 * Pow(75 * Pow(-1, lnX2), lnX2);
+  R = R - T2;
 
-  // Range terms.
-  Extended y[3];
-  bool vanishes[3];
-  bool anyComputed = false;
+  // Range terms (+0 where they vanish).
+  Extended powR = 0;
+  bool havePowR = false;
   for (int k = 0; k < 3; ++k) {
-    y[k] = w.range[k].q1029 * r;
-    vanishes[k] = w.rangeMayVanish[k] && RangeVanishes(y[k]);
-    anyComputed = anyComputed || !vanishes[k];
-  }
-  Extended Tp[3];
-  if (anyComputed) {
-    const Extended powR = PowerFromLn(-2, LnInline(r));
-    for (int k = 0; k < 3; ++k) {
-      if (vanishes[k]) {
-        Tp[k] = 0;
-        continue;
-      }
-      const RangeValues& g = w.range[k];
-      const Extended lnY = LnInline(y[k]);
-      const Extended shape = 2.5L - PowerFromLn(20, lnY);  // 2.5 − Power(y, 20), used twice
-      Extended A = g.powQ * powR;
-      A = A * shape;
-      A = A * (1 - lnY);
-      Extended B = PowerFromLn(18, lnY) * g.q2058;
-      B = B * lnY;
-      const Extended e = shape * PowerFromLn(-1, LnInline(g.q0129 * r));
-      Tp[k] = (-(A - B)) * PowerFromLn(e, lnY);
+    const Inputs<WideValues>::Range& g = in.range[k];
+    const Extended y = Get(g.q1029) * r;
+    if (in.rangeMayVanish[k] && RangeVanishes(y)) {
+      R = R + 0.0L;
+      continue;
     }
-  } else {
-    Tp[0] = Tp[1] = Tp[2] = 0;
+    if (!havePowR) {
+      powR = Pow(-2, Ln(r));
+      havePowR = true;
+    }
+    const Extended lnY = Ln(y);
+    const Extended shape = 2.5L - Pow(20, lnY);  // 2.5 − Power(y, 20), used twice
+    Extended A = Get(g.powQ) * powR;
+    A = A * shape;
+    A = A * (1 - lnY);
+    Extended B = Pow(18, lnY) * Get(g.q2058);
+    B = B * lnY;
+    const Extended e = shape * Pow(-1, Ln(Get(g.q0129) * r));
+    R = R + (-(A - B)) * Pow(e, lnY);
   }
 
-  Extended R = T1 - T2;
-  R = R + Tp[0];
-  R = R + Tp[1];
-  R = R + Tp[2];
+  const Extended c = ((a - b) % 2 == 0) ? Get(in.cSame) : Get(in.cOther);
+  const Extended A3 = Get(in.A3);
+  out.x = (((c * dx) / r) * A3) * R;
+  out.y = (((c * dy) / r) * A3) * R;
+  out.z = (((c * dz) / r) * A3) * R;
+}
 
-  const Extended c = ((a - b) % 2 == 0) ? w.cSame : w.cOther;
-  const Extended A3 = w.A3;
-  auto term = [&](Extended d) { return (((c * d) / r) * A3) * R; };
+// The classes of pairs: Mask 0..7 for a usual pair whose range k is computed
+// when bit k is set (the others vanish), General for every other pair.
+constexpr int General = 8;
 
-  Term& ta = w.T[a][b];
-  ta.x = term(dx);
-  ta.y = term(dy);
-  ta.z = term(dz);
-  if (b <= w.n) {
-    // The literal term on b is exactly −(term on a) unless a difference is
-    // zero; then both are zeros, perhaps of the same sign. That sign cannot
-    // reach a sum: a sum starts at +0, x + (±0) = x for x ≠ 0, +0 + (±0) = +0,
-    // and x + y is −0 only when both are −0, so no sum is ever −0 and a zero
-    // term never changes one. NaN terms send the step to the literal law.
-    Term& tb = w.T[b][a];
-    tb.x = -ta.x;
-    tb.y = -ta.y;
-    tb.z = -ta.z;
+// Sorts a pair into its class, from hi = r rounded to double (held with r).
+// If hi lies strictly between two bounds' doubles, so does r (rounding is
+// monotonic); an equal hi sends the pair to General. Branch-free. (Holding an
+// r beyond the double range, from coordinates near 2^1023, raises overflow:
+// the step is then redone the literal way, which is slow but right.)
+inline int ClassOf(const UsualBounds& bound, const Split& r)
+{
+  const std::int64_t h = std::bit_cast<std::int64_t>(r.hi);
+  const std::int64_t* v = bound.vanishesFrom;
+  const bool usual = (h > bound.low) & (h < bound.high) & (h != v[0]) & (h != v[1]) & (h != v[2]);
+  const int mask = static_cast<int>(h < v[0]) | (static_cast<int>(h < v[1]) << 1) | (static_cast<int>(h < v[2]) << 2);
+  return usual ? mask : General;
+}
+
+constexpr float TwoAndAHalf = 2.5f;
+
+// What is left of a usual pair when the next one starts: the last product
+// of R and the terms,
+//   R := R ∓ m · Power(b, e) (ln b held), then trailing additions of +0,
+// which for a pair with computed ranges is the term of its last range
+// (R + lead · Power(y, e)) and for a pair without is the long-range term
+// (T1 − T2 with T2 = (K · Power(x2, −2) · (1 − ln x2)) · Power(x2, 75 ...)).
+// Finishing it behind the next pair's first logarithms gives its last power
+// time to get its operands. R is kept as an 80-bit value (it may lie below
+// the double range); m is held and the power prepared (see below).
+struct Pending {
+  Extended R = 0;
+  Split m;
+  fast::Prepared power;  // Power(b, e), its first half done
+  bool subtract = false;
+  int trailing = 0;
+  int p = -1;  // the pair; −1: nothing pending
+};
+
+template <class Probe>
+__attribute__((always_inline)) inline void Finish(Work& w, Pending& pending)
+{
+  if (pending.p < 0) return;
+  const Inputs<SplitValues>& in = w.splitIn;
+  const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
+  const int p = pending.p;
+  const int a = w.pairA[p], b = w.pairB[p];
+  const Extended power = fast::PowerOfPrepared<Probe>(pending.power);
+  const Extended t = Get(pending.m) * power;
+  Extended R = pending.R;
+  R = pending.subtract ? R - t : R + t;
+  for (int k = 0; k < pending.trailing; ++k) R = R + 0.0L;
+  pending.p = -1;
+
+  // The terms: ((c · d) / r) · A3 is (d / r) · (c · A3), c = ±1, bit for bit
+  // (negation commutes with rounding); the differences are formed again.
+  const Extended r = Get(w.heldR[p]);
+  const Extended cA3 = Get(((a - b) % 2 == 0) ? in.cSameA3 : in.cOtherA3);
+  Term& out = w.terms[p];
+  out.x = (((Get(in.x[a]) - Get(in.x[b])) / r) * cA3) * R;
+  out.y = (((Get(in.y[a]) - Get(in.y[b])) / r) * cA3) * R;
+  out.z = (((Get(in.z[a]) - Get(in.z[b])) / r) * cA3) * R;
+}
+
+inline Split Hold(Extended v)
+{
+  const fast::Held h(v);
+  return {h.hi, h.lo};
+}
+
+// A usual pair of class Mask, from split inputs and r held; it finishes the
+// pending pair and leaves itself pending. Written for the x87 unit as it
+// is: straight-line code for its class; nothing is stored as an 80-bit value
+// but R and the term (r and the values that cross from one range to the
+// next are held as doubles, the differences are formed again at the end);
+// and each power or logarithm comes after other work that does not depend on
+// it — the logarithms of a range before the last power of the previous one,
+// the last power of a pair behind the next pair's first logarithms — so that
+// the transcendental instructions find their operands ready.
+//
+// Held values, each within [2^−900, 2^900] or ±0 in the usual domain:
+//   r in [0.2, 1e4]; Power(r, −2) in [1e−8, 25];
+//   K · Power(x2, −2) · (1 − ln x2): K ≈ 8.4e−12, Power(x2, −2) in
+//   [1.2e−6, 3087], 1 − ln x2 of size at most 5.8 and either 0 or at least
+//   2^−64 (a difference of numbers near 1), so 0 or within [2^−121, 2^−24];
+//   −(A − B), A = Power(0.1029/p, −1) · Power(r, −2) · (2.5 − y^20) ·
+//   (1 − ln y) within [2^−186, 2^126] or 0 (2.5 − y^20 is 0 or at least
+//   2^−62, 1 − ln y > 0.5), B = y^18 · (205.8/p) · ln y within
+//   [2^−516, 2^125] or 0 (ln y is 0 or at least 2^−64 in size), so A − B is
+//   0 or at least 2^−579 in size; a zero held loses its sign, which changes
+//   at most the sign of a zero R, and so of zero terms, which never change a
+//   sum (see ComputeSums);
+//   u − n of the powers prepared ahead (fast::Prepared): +0 or at least
+//   2^−193 in size, as u is.
+// R is not held: it may lie far below the double range (the long-range
+// term and a range term near its bound are tiny), and stays an 80-bit value.
+template <unsigned Mask, class Probe>
+__attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending)
+{
+  const Inputs<SplitValues>& in = w.splitIn;
+  const auto Ln = [](Extended v) { return fast::Ln<Probe>(v); };
+  const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
+  const auto GetR = [&] { return fast::LoadSum(w.heldR[p].hi, w.heldR[p].lo); };
+
+  constexpr int count = std::popcount(Mask);
+  constexpr auto computed = [] {
+    std::array<int, 3> k{};
+    int n = 0;
+    for (int j = 0; j < 3; ++j)
+      if (Mask & (1u << j)) k[n++] = j;
+    return k;
+  }();
+
+  // Logarithms of the long-range term and of r; then the pending pair.
+  Extended lnX2 = Ln(Get(S009) * GetR());
+  Extended lnR = 0;
+  if constexpr (count > 0) lnR = Ln(GetR());
+  Finish<Probe>(w, pending);
+
+  Extended T2 = Get(in.K) * fast::PowerOfLnNear<Probe>(-2.0f, lnX2);
+  const Extended p1 = fast::PowerOfLnNear<Probe>(-1.0f, lnX2);
+  T2 = T2 * (1 - lnX2);
+  pending.p = p;
+  if constexpr (count == 0) {
+    // Nothing else to hide the long-range term behind: it is left pending.
+    pending.R = Get(in.T1Zero);
+    pending.m = Hold(T2);
+    fast::Prepare<Probe>(75 * p1, lnX2, pending.power);
+    pending.subtract = true;
+    pending.trailing = 3;
+    return;
+  }
+  // The long-range term is finished behind the first logarithms.
+  fast::Prepared powerX2;
+  fast::Prepare<Probe>(75 * p1, lnX2, powerX2);
+  const fast::Held heldT2(T2);
+  const Split powR = Hold(fast::PowerOfLnNearLast<Probe>(-2.0f, lnR));
+
+  // The ranges, one behind the other: the logarithms of range i + 1 come
+  // between the powers of range i and the power that needs them.
+  Extended lnY = 0, lnZ = 0;
+  const auto Logs = [&](int k) {
+    const Inputs<SplitValues>::Range& g = in.range[k];
+    lnY = Ln(Get(g.q1029) * GetR());
+    lnZ = Ln(Get(g.q0129) * GetR());
+  };
+  Logs(computed[0]);
+
+  const Extended P75 = fast::PowerOfPrepared<Probe>(powerX2);
+  Extended R = Get(in.T1Zero) - heldT2.Get() * P75;
+  fast::Now(R);
+
+  int added = 0;  // ranges whose term (or +0) is in R
+#pragma GCC unroll 3
+  for (int i = 0; i < count; ++i) {
+    const int k = computed[i];
+    const Inputs<SplitValues>::Range& g = in.range[k];
+    const Extended y18 = fast::PowerOfLnNear<Probe>(18.0f, lnY);
+    const Extended y20 = fast::PowerOfLnNear<Probe>(20.0f, lnY);
+    const Extended z1 = fast::PowerOfLnNearLast<Probe>(-1.0f, lnZ);
+    Extended B = y18 * Get(g.q2058);
+    B = B * lnY;
+    const Extended shape = fast::FloatConstant(TwoAndAHalf) - y20;  // 2.5 − Power(y, 20), used twice
+    const Extended e = shape * z1;
+    Extended A = Get(g.powQ) * Get(powR);
+    A = A * shape;
+    A = A * (1 - lnY);
+    const Split lead = Hold(-(A - B));
+    fast::Prepared power;
+    fast::Prepare<Probe>(e, lnY, power);
+    for (; added < k; ++added) R = R + 0.0L;
+    if (i + 1 < count) {
+      // R stays an 80-bit value: it may lie below the double range.
+      Logs(computed[i + 1]);
+      const Extended E = fast::PowerOfPrepared<Probe>(power);
+      R = R + Get(lead) * E;
+      fast::Now(R);
+      ++added;
+    } else {
+      pending.R = R;
+      pending.m = lead;
+      pending.power = power;
+      pending.subtract = false;
+      pending.trailing = 2 - k;
+    }
   }
 }
 
-void PairJob(void* context, int participant)
+template <class Probe>
+__attribute__((noinline)) void ComputePairGeneralAt(Work& w, int p, Pending& pending)
+{
+  Finish<Probe>(w, pending);
+  ComputePairGeneral<Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+}
+
+using PairFunction = void (*)(Work&, int, Pending&);
+template <class Probe>
+constexpr PairFunction PairFunctions[General + 1] = {
+    &ComputePairUsual<0, Probe>, &ComputePairUsual<1, Probe>, &ComputePairUsual<2, Probe>,
+    &ComputePairUsual<3, Probe>, &ComputePairUsual<4, Probe>, &ComputePairUsual<5, Probe>,
+    &ComputePairUsual<6, Probe>, &ComputePairUsual<7, Probe>, &ComputePairGeneralAt<Probe>};
+
+// The pairs first..last−1, in blocks: r and the class of each pair of a
+// block, then the block's pairs class by class, so that the branches of the
+// pair code (which class, which ranges) are predicted.
+template <class Probe>
+void ComputeRun(Work& w, int first, int last)
+{
+  constexpr int Block = 64;
+  const Inputs<SplitValues>& in = w.splitIn;
+  const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
+  for (int begin = first; begin < last; begin += Block) {
+    const int end = std::min(last, begin + Block);
+    std::uint8_t cls[Block];
+    int counts[General + 1] = {};
+    for (int p = begin; p < end; ++p) {
+      const int a = w.pairA[p], b = w.pairB[p];
+      const Extended dx = Get(in.x[a]) - Get(in.x[b]);
+      const Extended dy = Get(in.y[a]) - Get(in.y[b]);
+      const Extended dz = Get(in.z[a]) - Get(in.z[b]);
+      // Held straight into its place: hi and lo are read back as the two
+      // 8-byte values they were stored as.
+      fast::Hold(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)), w.heldR[p].hi, w.heldR[p].lo);
+      const int c = ClassOf(w.bounds, w.heldR[p]);
+      cls[p - begin] = static_cast<std::uint8_t>(c);
+      ++counts[c];
+    }
+    int at[General + 1];
+    for (int c = 0, sum = 0; c <= General; ++c) {
+      at[c] = sum;
+      sum += counts[c];
+    }
+    int order[Block];
+    for (int p = begin; p < end; ++p) order[at[cls[p - begin]]++] = p;
+    Pending pending;
+    for (int j = 0; j < end - begin; ++j) {
+      const int p = order[j];
+      PairFunctions<Probe>[cls[p - begin]](w, p, pending);
+    }
+    Finish<Probe>(w, pending);
+  }
+}
+
+// ---- sharing the pairs out --------------------------------------------------
+
+// The next run of pairs: the calling thread takes them from the front, the
+// helper from the back, a quarter of what is left at a time (at least
+// MinChunk), so that the two meet near the end with small pieces (few
+// hand-outs, little waiting for the last one), and so that from step to step
+// each thread mostly writes the same terms (whose cache lines then stay
+// with it). The front and the back share one atomic word.
+constexpr int MinChunk = 2;
+
+inline std::uint64_t Span(std::uint32_t front, std::uint32_t back)
+{
+  return (static_cast<std::uint64_t>(back) << 32) | front;
+}
+
+bool Claim(Work& w, bool fromBack, int& begin, int& end)
+{
+  std::uint64_t cur = w.span.load(std::memory_order_relaxed);
+  for (;;) {
+    const auto front = static_cast<std::uint32_t>(cur), back = static_cast<std::uint32_t>(cur >> 32);
+    if (front >= back) return false;
+    const std::uint32_t size = std::min(back - front, std::max<std::uint32_t>(MinChunk, (back - front) / 4));
+    const std::uint64_t next = fromBack ? Span(front, back - size) : Span(front + size, back);
+    if (w.span.compare_exchange_weak(cur, next, std::memory_order_relaxed)) {
+      begin = static_cast<int>(fromBack ? back - size : front);
+      end = begin + static_cast<int>(size);
+      return true;
+    }
+  }
+}
+
+template <class Probe>
+void ComputePairs(Work& w, bool fromBack)
+{
+  int begin, end;
+  while (Claim(w, fromBack, begin, end)) {
+    if (w.usual) {
+      ComputeRun<Probe>(w, begin, end);
+    } else {
+      for (int p = begin; p < end; ++p)
+        ComputePairGeneral<Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+    }
+  }
+}
+
+// Each sum from +0, partners in ascending order, for the moved slots
+// present[from..to−1]. The term on i from j < i is the negation of the term
+// stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
+// the sum NaN either way, which sends the step to the literal law).
+void ComputeSums(Work& w, int from, int to)
+{
+  SlotForces& out = *w.out;
+  for (int ii = from; ii < to; ++ii) {
+    Extended sx = 0, sy = 0, sz = 0;
+    for (int jj = 0; jj < ii; ++jj) {
+      const Term& t = w.terms[w.rowStart[jj] + (ii - jj - 1)];
+      sx = sx - t.x;
+      sy = sy - t.y;
+      sz = sz - t.z;
+    }
+    const Term* t = &w.terms[w.rowStart[ii]];
+    for (int jj = ii + 1; jj < w.presentCount; ++jj, ++t) {
+      sx = sx + t->x;
+      sy = sy + t->y;
+      sz = sz + t->z;
+    }
+    const int i = w.present[ii];
+    out.X[i] = sx;
+    out.Y[i] = sy;
+    out.Z[i] = sz;
+  }
+}
+
+// Waits until `flag` is set by the other thread: spinning at first, then
+// giving the processor away between looks (on a busy machine the other
+// thread may be waiting for it). The calling thread waits so for the helper's
+// pairs, the helper (in HelperJob) for the calling thread's.
+void WaitFor(const std::atomic<bool>& flag)
+{
+  for (int spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
+    if (spins < 4096)
+      detail::PairWorker::Pause();
+    else
+      std::this_thread::yield();
+  }
+}
+
+// The helper's part: pairs from the back until none are left, then — once
+// the calling thread has finished its pairs too — the sums of the last two
+// fifths of the slots. The sum of a slot walks its row and its column of
+// terms; the calling thread, which computed the front (the rows of the first
+// slots), sums the first three fifths, most of whose terms it wrote itself;
+// the helper's slots read columns from the front, which costs more per slot.
+template <class Probe>
+void HelperJob(void* context, int)
 {
   Work& w = *static_cast<Work*>(context);
   x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
   x87::ClearFlags();
-  for (;;) {
-    const int start = w.next.fetch_add(Chunk, std::memory_order_relaxed);
-    if (start >= w.pairCount) break;
-    const int end = std::min(start + Chunk, w.pairCount);
-    for (int p = start; p < end; ++p) ComputePair(w, w.pairA[p], w.pairB[p]);
-  }
-  w.flags[participant] = x87::ReadErrorFlags();
+  ComputePairs<Probe>(w, true);
+  w.helperDone.store(true, std::memory_order_release);
+  WaitFor(w.callerDone);
+  ComputeSums(w, w.sumSplit, w.moved);
+  w.flags1 = x87::ReadErrorFlags();
 }
+
+// KernelThreads::Auto: whether the second core pays is a matter of the
+// machine's load as much as of the size, so the time per pair of each way is
+// kept — the median of its last few steps, which a step stretched by a
+// preemption does not move — and the faster one is used, the other being
+// tried again now and then: the more rarely the slower it was, so that the
+// tries cost at most about 1.5% of the time (and the step after one, which
+// finds the helper thread asleep, about as much), but at least every 512th
+// step, for a machine whose load changes.
+class ThreadChoice {
+ public:
+  bool UseTwo()
+  {
+    ++m_steps;
+    if (m_count[1] == 0) return true;
+    if (m_count[0] == 0) return false;
+    const double one = Median(0), two = Median(1);
+    const bool twoIsFaster = two < one;
+    const double slower = std::max(one, two) / std::min(one, two);
+    const double every = std::clamp((slower - 1) / 0.015, 64.0, 512.0);
+    if (m_steps >= every) {
+      m_steps = 0;
+      return !twoIsFaster;
+    }
+    return twoIsFaster;
+  }
+  void Record(bool two, double seconds, int pairs)
+  {
+    const int way = two ? 1 : 0;
+    m_samples[way][m_next[way]] = seconds / pairs;
+    m_next[way] = (m_next[way] + 1) % Samples;
+    m_count[way] = std::min(m_count[way] + 1, Samples);
+  }
+
+ private:
+  static constexpr int Samples = 5;
+  double Median(int way) const
+  {
+    double v[Samples];
+    const int n = m_count[way];
+    for (int i = 0; i < n; ++i) {
+      int j = i;
+      for (; j > 0 && v[j - 1] > m_samples[way][i]; --j) v[j] = v[j - 1];
+      v[j] = m_samples[way][i];
+    }
+    return v[n / 2];
+  }
+  double m_samples[2][Samples] = {};  // seconds per pair: one thread, two threads
+  int m_count[2] = {0, 0}, m_next[2] = {0, 0};
+  unsigned m_steps = 0;
+};
+thread_local ThreadChoice t_threadChoice;
 
 Work& ScratchFor()
 {
@@ -192,100 +654,272 @@ Work& ScratchFor()
   return *work;
 }
 
-}  // namespace
+// The values of the law that depend only on the parameters and the mode,
+// computed once per step (and only when a pair exists: a single gravon with
+// B3 = 0 raises nothing).
+struct LawValues {
+  Extended negM945, T1Zero, K, A3, cSame, cOther;
+  Extended q1029[3], q0129[3], powQ[3], q2058[3];
+  bool mayVanish[3];
+};
 
-bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
+template <class Probe>
+void ComputeLawValues(const State& s, bool taoscope, LawValues& v)
+{
+  const int m = ModeSign(taoscope);
+  v.negM945 = static_cast<Extended>(-m) * 9.45L;
+  v.T1Zero = v.negM945 * 0.0L;
+  Extended K = fast::PowerFromLn<Probe>(-14, fast::Ln<Probe>(10));
+  K = K * 125;
+  K = K * 0.09L;
+  K = K * 75;
+  v.K = K;
+  v.A3 = s.A3;
+  v.cSame = static_cast<Extended>(PairSign(1, 1, taoscope) * m);
+  v.cOther = static_cast<Extended>(PairSign(1, 2, taoscope) * m);
+  const Extended ranges[3] = {s.B3, s.C3, s.D3};
+  for (int k = 0; k < 3; ++k) {
+    const Extended p = ranges[k];
+    v.q1029[k] = 1.029L / p;
+    v.q0129[k] = 0.1029L / p;
+    v.powQ[k] = fast::PowerFromLn<Probe>(-1, fast::Ln<Probe>(v.q0129[k]));
+    v.q2058[k] = 205.8L / p;
+    v.mayVanish[k] = RangeMayVanish(p);
+  }
+}
+
+// The least r > 0 with q · r (rounded) >= target, or > target when
+// `strictly`; q > 0.
+Extended LeastReaching(Extended q, Extended target, bool strictly)
+{
+  const auto reaches = [&](Extended r) { return strictly ? q * r > target : q * r >= target; };
+  Extended r = target / q;
+  for (;;) {
+    const Extended below = std::nextafter(r, Extended{0});
+    if (below > 0 && reaches(below))
+      r = below;
+    else
+      break;
+  }
+  while (!reaches(r)) r = std::nextafter(r, std::numeric_limits<Extended>::infinity());
+  return r;
+}
+
+// The bits of r rounded to double.
+std::int64_t BoundOf(Extended r)
+{
+  return std::bit_cast<std::int64_t>(static_cast<double>(r));
+}
+
+// The bounds of the usual domain for this step; false when a range lies
+// outside [1e−30, 1e30] (every pair then takes the general form).
+bool ComputeBounds(const LawValues& v, UsualBounds& b)
+{
+  Extended low = 0.2L, high = 1e4L;
+  for (int k = 0; k < 3; ++k) {
+    if (!v.mayVanish[k]) return false;
+    const Extended q = v.q1029[k];
+    low = std::max(low, LeastReaching(q, 0x1p-20L, false));
+    high = std::min(high, std::nextafter(LeastReaching(q, 1e30L, true), Extended{0}));
+    b.vanishesFrom[k] = BoundOf(LeastReaching(q, 1.6L, false));
+  }
+  b.low = BoundOf(low);
+  b.high = BoundOf(high);
+  return true;
+}
+
+// The committed positions of the present slots, split (false when one does
+// not split: the step then keeps 80-bit values throughout) and as they are.
+// A normal value whose exponent lies in [−959, 1022] splits exactly (the
+// part below the double's precision is then a normal double), as do the
+// zeros; those are found from the bits, without arithmetic.
+bool SplitsExactly(const Extended& v)
+{
+  std::uint64_t significand;
+  std::uint16_t signExponent;
+  std::memcpy(&significand, &v, 8);
+  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
+  const unsigned exponent = signExponent & 0x7FFFu;
+  if (exponent == 0) return significand == 0;
+  return exponent >= 16383 - 959 && exponent <= 16383 + 1022 && (significand >> 63) != 0;
+}
+
+bool MakePositions(const State& s, Work& w)
+{
+  const ExtSlots* const from[3] = {&s.X, &s.Y, &s.Z};
+  Split* const split[3] = {w.splitIn.x, w.splitIn.y, w.splitIn.z};
+  Extended* const wide[3] = {w.wideIn.x, w.wideIn.y, w.wideIn.z};
+  bool ok = true;
+  for (int ii = 0; ii < w.presentCount; ++ii) {
+    const int j = w.present[ii];
+    for (int c = 0; c < 3; ++c) {
+      const Extended& v = (*from[c])[j];
+      std::memcpy(&wide[c][j], &v, sizeof(Extended));
+      if (!ok || !SplitsExactly(v)) {
+        ok = false;
+        continue;
+      }
+      fast::Hold(v, split[c][j].hi, split[c][j].lo);
+      if (v == 0) split[c][j].lo = split[c][j].hi;  // −0 as −0 + −0
+    }
+  }
+  return ok;
+}
+
+// The law's values into `in`; false when one does not fit V.
+template <class V>
+bool MakeLaw(const LawValues& v, Inputs<V>& in)
+{
+  bool ok = V::Make(v.negM945, in.negM945) && V::Make(v.K, in.K) && V::Make(v.A3, in.A3) &&
+            V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther) && V::Make(v.cSame * v.A3, in.cSameA3) &&
+            V::Make(v.cOther * v.A3, in.cOtherA3);
+  for (int k = 0; k < 3; ++k) {
+    typename Inputs<V>::Range& g = in.range[k];
+    ok = ok && V::Make(v.q1029[k], g.q1029) && V::Make(v.q0129[k], g.q0129) && V::Make(v.powQ[k], g.powQ) &&
+         V::Make(v.q2058[k], g.q2058);
+    in.rangeMayVanish[k] = v.mayVanish[k];
+  }
+  return ok && V::Make(v.T1Zero, in.T1Zero);
+}
+
+// The present slots and the pairs, unless the previous step had the same.
+void MakePairs(const State& s, int bodies, int n, Work& w)
+{
+  if (w.pairsKnown && w.pairsBodies == bodies && w.pairsN == n &&
+      std::memcmp(w.pairsPresent + 1, s.Present.data() + 1, static_cast<std::size_t>(bodies)) == 0)
+    return;
+  w.presentCount = 0;
+  w.moved = 0;
+  for (int j = 1; j <= bodies; ++j)
+    if (s.isPresent(j)) {
+      w.present[w.presentCount++] = j;
+      if (j <= n) ++w.moved;
+    }
+  w.pairCount = 0;
+  for (int ia = 0; ia < w.moved; ++ia) {
+    w.rowStart[ia] = w.pairCount;
+    for (int ib = ia + 1; ib < w.presentCount; ++ib) {
+      w.pairA[w.pairCount] = static_cast<std::uint8_t>(w.present[ia]);
+      w.pairB[w.pairCount] = static_cast<std::uint8_t>(w.present[ib]);
+      ++w.pairCount;
+    }
+  }
+  w.pairsKnown = true;
+  w.pairsBodies = bodies;
+  w.pairsN = n;
+  std::memcpy(w.pairsPresent + 1, s.Present.data() + 1, static_cast<std::size_t>(bodies));
+}
+
+template <class Probe>
+bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
 {
   const int bodies = BodiesOf(s);
   n = std::clamp(n, 0, bodies);
 
-  int present[MaxSlots];
-  int presentCount = 0;
-  for (int j = 1; j <= bodies; ++j)
-    if (s.isPresent(j)) present[presentCount++] = j;
-
   Work& w = ScratchFor();
   w.s = &s;
-  w.n = n;
-  w.pairCount = 0;
-  for (int ia = 0; ia < presentCount && present[ia] <= n; ++ia)
-    for (int ib = ia + 1; ib < presentCount; ++ib) {
-      w.pairA[w.pairCount] = static_cast<std::uint8_t>(present[ia]);
-      w.pairB[w.pairCount] = static_cast<std::uint8_t>(present[ib]);
-      ++w.pairCount;
-    }
+  w.out = &out;
+  MakePairs(s, bodies, n, w);
 
   x87::ControlWordScope controlWord;
   unsigned flags = 0;
   if (w.pairCount > 0) {
-    x87::ClearFlags();
-    const int m = ModeSign(taoscope);
-    w.negM945 = static_cast<Extended>(-m) * 9.45L;
-    w.T1Zero = w.negM945 * 0.0L;
-    w.cSame = static_cast<Extended>(PairSign(1, 1, taoscope) * m);
-    w.cOther = static_cast<Extended>(PairSign(1, 2, taoscope) * m);
-    w.A3 = s.A3;
-    Extended K = PowerFromLn(-14, LnInline(10));
-    K = K * 125;
-    K = K * 0.09L;
-    K = K * 75;
-    w.K = K;
-    const Extended ranges[3] = {s.B3, s.C3, s.D3};
-    for (int k = 0; k < 3; ++k) {
-      const Extended p = ranges[k];
-      RangeValues& g = w.range[k];
-      g.q1029 = 1.029L / p;
-      g.q0129 = 0.1029L / p;
-      g.powQ = PowerFromLn(-1, LnInline(g.q0129));
-      g.q2058 = 205.8L / p;
-      w.rangeMayVanish[k] = RangeMayVanish(p);
+    const Extended key[4] = {s.A3, s.B3, s.C3, s.D3};
+    if (!w.lawKnown || w.lawTaoscope != taoscope || std::memcmp(w.lawKey, key, sizeof key) != 0) {
+      w.lawKnown = false;
+      x87::ClearFlags();
+      LawValues law;
+      ComputeLawValues<Probe>(s, taoscope, law);
+      flags |= x87::ReadErrorFlags();
+      if (flags) return false;  // the literal law fails on this step anyway
+      // Splitting raises flags of its own (a value beyond the double range
+      // overflows), after the law's values have been counted and before the
+      // pairs clear the flags again.
+      w.lawSplit = MakeLaw(law, w.splitIn);
+      MakeLaw(law, w.wideIn);
+      w.lawUsual = w.lawSplit && ComputeBounds(law, w.bounds);
+      w.lawKnown = true;
+      w.lawTaoscope = taoscope;
+      std::memcpy(w.lawKey, key, sizeof key);
     }
-    flags |= x87::ReadErrorFlags();
+    w.split = MakePositions(s, w) && w.lawSplit;
+    w.usual = w.split && w.lawUsual;
 
-    w.next.store(0, std::memory_order_relaxed);
-    w.flags[0] = w.flags[1] = 0;
+    w.span.store(Span(0, static_cast<std::uint32_t>(w.pairCount)), std::memory_order_relaxed);
+    w.helperDone.store(false, std::memory_order_relaxed);
+    w.callerDone.store(false, std::memory_order_relaxed);
+    w.sumSplit = w.moved * 3 / 5;
+    w.flags0 = w.flags1 = 0;
     const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
     const bool two = threads == KernelThreads::Two || (choose && t_threadChoice.UseTwo());
     const auto start = std::chrono::steady_clock::now();
     detail::PairWorker* helper = two ? detail::PairWorker::TryAcquire() : nullptr;
+    bool joined = false;
+    x87::ClearFlags();
+    if (helper) helper->Post(&HelperJob<Probe>, &w);
+    ComputePairs<Probe>(w, false);
     if (helper) {
-      helper->Run(&PairJob, &w);
+      joined = !helper->Withdraw();
+      if (joined) {
+        w.callerDone.store(true, std::memory_order_release);
+        WaitFor(w.helperDone);
+      }
+    }
+    ComputeSums(w, 0, joined ? w.sumSplit : w.moved);
+    w.flags0 = x87::ReadErrorFlags();
+    if (helper) {
+      if (joined) helper->Wait();
       helper->Release();
-    } else {
-      PairJob(&w, 0);
     }
     if (choose) {
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      t_threadChoice.Record(helper != nullptr, took.count(), w.pairCount);
+      t_threadChoice.Record(joined, took.count(), w.pairCount);
     }
-    flags |= w.flags[0] | w.flags[1];
-  }
-
-  // Each sum from +0, partners in ascending order.
-  x87::ClearFlags();
-  for (int ii = 0; ii < presentCount && present[ii] <= n; ++ii) {
-    const int i = present[ii];
-    Extended sx = 0, sy = 0, sz = 0;
-    for (int jj = 0; jj < presentCount; ++jj) {
-      const int j = present[jj];
-      if (j == i) continue;
-      const Term& t = w.T[i][j];
-      sx = sx + t.x;
-      sy = sy + t.y;
-      sz = sz + t.z;
+    flags |= w.flags0 | w.flags1;
+  } else {
+    // No pair: every moved slot's sum is the empty one.
+    for (int ii = 0; ii < w.moved; ++ii) {
+      const int i = w.present[ii];
+      out.X[i] = out.Y[i] = out.Z[i] = 0;
     }
-    out.X[i] = sx;
-    out.Y[i] = sy;
-    out.Z[i] = sz;
   }
-  flags |= x87::ReadErrorFlags();
   if (flags) return false;
 
-  for (int ii = 0; ii < presentCount && present[ii] <= n; ++ii) {
-    const int i = present[ii];
+  for (int ii = 0; ii < w.moved; ++ii) {
+    const int i = w.present[ii];
     if (std::isnan(out.X[i]) || std::isnan(out.Y[i]) || std::isnan(out.Z[i])) return false;
   }
   return true;
 }
+
+thread_local detail::KernelOperands* t_record = nullptr;
+
+struct RecordingProbe {
+  static void Log(Extended x, Extended y) { t_record->logs.push_back({x, y}); }
+  static void Exp2m1(Extended d) { t_record->exps.push_back(d); }
+};
+
+}  // namespace
+
+bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
+{
+  return ComputeForces<fast::NoProbe>(s, n, taoscope, threads, out);
+}
+
+namespace detail {
+bool RecordKernelOperands(const State& s, int n, bool taoscope, KernelOperands& out)
+{
+  // A step as the run makes it: what the previous step leaves (the law's
+  // values) is there, and is not computed again.
+  SlotForces forces;
+  ComputeForces<fast::NoProbe>(s, n, taoscope, KernelThreads::One, forces);
+  out.logs.clear();
+  out.exps.clear();
+  t_record = &out;
+  const bool ok = ComputeForces<RecordingProbe>(s, n, taoscope, KernelThreads::One, forces);
+  t_record = nullptr;
+  return ok;
+}
+}  // namespace detail
 
 }  // namespace korvaline

@@ -11,7 +11,7 @@
 //   is not zero: every operation after it is a product or quotient, and
 //   rounding to nearest is symmetric. When the difference is zero both terms
 //   are zeros, and the sign of a zero term never reaches a sum that starts at
-//   +0 (see ComputePair).
+//   +0 (see ComputeSums). Only the term on i is stored; j's sum subtracts it.
 // - Each logarithm (ln x1, ln x2, ln r, ln y, ln(0.1029/p · r)) is taken once
 //   and every `Power` of that base continues from it; `Power`(y, 20) is
 //   computed once for its two uses. `Power`(10, −14), 1.029/p, 0.1029/p,
@@ -24,9 +24,26 @@
 //   provably zero without any flag (VanishingTerms.h); the zero they would
 //   give is used instead. This is what makes typical configurations, whose
 //   gravons are mostly far apart compared with the ranges, much cheaper.
+//
+// How it is fast on the x87 unit (FastForces.cpp, FastPower.h): the pairs are
+// sorted by r into classes (which ranges vanish) and each class runs
+// straight-line code; the inputs and the values a pair keeps are held as
+// exact pairs of doubles (80-bit loads and stores are microcoded on some
+// processors); the powers end in exact substitutes for fscale; and the
+// transcendental instructions are ordered so that each finds its operand
+// ready. Pairs outside the usual domain, and every pair of a step whose
+// inputs do not fit doubles, take the general form.
+//
+// Two threads share the pairs (runs handed out from a counter, shrinking
+// towards the end) and then the sums (every other slot); the caller chooses
+// or lets KernelThreads::Auto choose by the measured times.
+//
 // Whatever this cannot reproduce it leaves to the literal step: when any
 // status flag that counts is raised or any force is NaN (a NaN's sign would
 // not follow a negation), the result is "redo literally".
+
+#include <array>
+#include <vector>
 
 #include "core/State.h"
 
@@ -43,7 +60,20 @@ enum class KernelThreads { Auto, One, Two };
 // literal way; `out` is then unspecified. Thread-safe for distinct states.
 bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out);
 
-// Pairs from which KernelThreads::Auto uses the second core.
-constexpr int TwoThreadPairs = 100;
+// Pairs from which KernelThreads::Auto weighs the second core (below, the
+// hand-off costs about as much as the second core saves).
+constexpr int TwoThreadPairs = 32;
+
+namespace detail {
+// The operands of every fyl2x (x, y: y · log2 x) and f2xm1 that one step of
+// the kernel executes, in the order it executes them.
+struct KernelOperands {
+  std::vector<std::array<Extended, 2>> logs;
+  std::vector<Extended> exps;
+};
+// Runs the kernel on the calling thread as ComputeFastForces does, recording
+// the operands into `out`; returns what ComputeFastForces would.
+bool RecordKernelOperands(const State& s, int n, bool taoscope, KernelOperands& out);
+}  // namespace detail
 
 }  // namespace korvaline

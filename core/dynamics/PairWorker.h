@@ -1,13 +1,18 @@
 #pragma once
 // One helper thread for the pair terms of the fast kernel.
 //
-// The helper lives from its first use to the end of the program. A job is a
-// function that the caller and the helper both run at once; the function
-// shares the work out itself (through an atomic counter) so that a helper
-// that wakes late simply finds less to do. Run() returns when both are done.
+// The helper lives from its first use to the end of the program. The caller
+// posts a job and works on its own share meanwhile; the job shares the work
+// out itself (through an atomic counter), so that a helper that wakes late
+// simply finds less to do. When the caller is done it withdraws the job if
+// the helper has not taken it up yet (and then finishes alone), or else
+// knows that the helper runs it to the end and may wait for it.
 //
-// The x87 status flags are per thread: the function is expected to clear and
-// read its own, and to report them in the object it works on.
+// Between steps the helper spins for a while before it sleeps, so that the
+// hand-off of a run's next step costs no system call.
+//
+// The x87 status flags are per thread: the job is expected to clear and read
+// its own, and to report them in the object it works on.
 
 #include <atomic>
 #include <condition_variable>
@@ -18,7 +23,7 @@ namespace korvaline::detail {
 
 class PairWorker {
  public:
-  // `participant` is 0 on the calling thread, 1 on the helper.
+  // `participant` is 1 on the helper.
   using Job = void (*)(void* context, int participant);
 
   // The shared helper, or nullptr when another thread is using it right now
@@ -26,10 +31,17 @@ class PairWorker {
   static PairWorker* TryAcquire();
   void Release();
 
-  // Runs job(context, 0) on this thread and job(context, 1) on the helper, and
-  // waits for both. When this thread is done before the helper has picked the
-  // job up, the helper's part is withdrawn (the job has then no work left).
-  void Run(Job job, void* context);
+  // Hands job(context, 1) to the helper and returns at once.
+  void Post(Job job, void* context);
+  // True when the posted job was withdrawn before the helper took it up (it
+  // will not run); false when the helper runs it.
+  bool Withdraw();
+  // Waits until the helper has finished the posted job (after Withdraw()
+  // returned false).
+  void Wait();
+
+  // A pause for spinning loops.
+  static void Pause();
 
   ~PairWorker();
 
@@ -40,13 +52,17 @@ class PairWorker {
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::condition_variable m_done;
-  std::atomic<unsigned> m_posted{0};    // jobs handed out
-  std::atomic<unsigned> m_claimed{0};   // last job taken by the helper or withdrawn
-  std::atomic<unsigned> m_finished{0};  // last job the helper has finished
-  Job m_job = nullptr;
-  void* m_context = nullptr;
   bool m_quit = false;
   std::atomic<bool> m_busy{false};
+  std::atomic<bool> m_sleeping{false};  // the helper waits (or is about to) on m_wake
+  std::atomic<bool> m_waiting{false};   // the caller waits (or is about to) on m_done
+  // Each on a line of its own: the caller writes the first, the helper the
+  // others.
+  alignas(64) std::atomic<unsigned> m_posted{0};  // jobs handed out
+  std::atomic<Job> m_job{nullptr};  // atomics: a late helper may read them while the next job is posted
+  std::atomic<void*> m_context{nullptr};
+  alignas(64) std::atomic<unsigned> m_claimed{0};   // last job taken by the helper or withdrawn
+  alignas(64) std::atomic<unsigned> m_finished{0};  // last job the helper has finished
   std::thread m_thread;
 };
 

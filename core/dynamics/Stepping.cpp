@@ -1,6 +1,7 @@
 #include "core/dynamics/Stepping.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/dynamics/ArithmeticOps.h"
 #include "core/dynamics/FastForces.h"
@@ -107,6 +108,44 @@ void StepWith(State& s, int n, const Extended* factor, Forces&& forces)
   }
 }
 
+// The whole update with the fast kernel's forces, with the flags read once
+// at the end instead of around every assignment: every operation is the one
+// the step makes, so the values are the same. When any flag is raised
+// nothing is written and the caller goes assignment by assignment, which
+// finds the failing one and leaves the state as the written order does.
+bool AdvanceAll(State& s, int n, const Extended* factor, const SlotForces& forces)
+{
+  struct Update {
+    Extended u[3], x[3];
+  };
+  thread_local Update updates[MaxSlots + 1];
+  ExtSlots* const velocity[3] = {&s.UXNew, &s.UYNew, &s.UZNew};
+  ExtSlots* const position[3] = {&s.XNew, &s.YNew, &s.ZNew};
+  const ExtSlots* const force[3] = {&forces.X, &forces.Y, &forces.Z};
+
+  x87::ClearFlags();
+  for (int i = 1; i <= n; ++i) {
+    if (!s.isPresent(i)) continue;
+    const Extended dt = s.dt;
+    for (int k = 0; k < 3; ++k) {
+      const Extended u = NewVelocity<detail::PlainOps>((*velocity[k])[i], (*force[k])[i], factor, dt);
+      updates[i].u[k] = u;
+      updates[i].x[k] = NewPosition<detail::PlainOps>((*position[k])[i], u, dt);
+    }
+  }
+  x87::Settle(updates[0].u[0]);  // every update stored before the flags are read
+  if (x87::ReadErrorFlags()) return false;
+  for (int i = 1; i <= n; ++i) {
+    if (!s.isPresent(i)) continue;
+    for (int k = 0; k < 3; ++k) {
+      // Byte copies: the values are already the right bits.
+      std::memcpy(&(*velocity[k])[i], &updates[i].u[k], sizeof(Extended));
+      std::memcpy(&(*position[k])[i], &updates[i].x[k], sizeof(Extended));
+    }
+  }
+  return true;
+}
+
 KernelThreads ThreadsOf(StepKernel kernel)
 {
   switch (kernel) {
@@ -130,6 +169,7 @@ void Step(State& s, int n, std::optional<Extended> factor, bool taoscope, StepKe
   if (kernel != StepKernel::Literal) {
     SlotForces forces;
     if (ComputeFastForces(s, n, taoscope, ThreadsOf(kernel), forces)) {
+      if (AdvanceAll(s, n, f, forces)) return;
       StepWith(s, n, f, [&](int i, Axis axis) {
         return axis == Axis::X ? forces.X[i] : (axis == Axis::Y ? forces.Y[i] : forces.Z[i]);
       });

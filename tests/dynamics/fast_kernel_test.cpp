@@ -6,11 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/dynamics/FastForces.h"
 #include "core/dynamics/ForceLaw.h"
 #include "core/dynamics/Stepping.h"
+#include "core/dynamics/X87.h"
 #include "dynamics/DynamicsTestSupport.h"
 
 namespace korvaline {
@@ -18,6 +20,7 @@ namespace {
 
 using test::ConfigurationMaker;
 using test::FirstDifference;
+using test::SameBits;
 
 struct Outcome {
   State state;
@@ -316,6 +319,213 @@ TEST(FastKernel, ErrorsLeaveTheLiteralState)
         EXPECT_EQ(lit.state.StepCount, 41) << c.what;
       }
     }
+  }
+}
+
+// Dense configurations: up to 60 gravons in a small cube, pairs down to 0.05
+// apart (where the short-range term counts), the start-up law or random
+// ranges, strengths of either sign and zero (−0 included).
+State DenseState(std::uint64_t seed, int gravons, Extended side, Extended minApart, bool randomRanges)
+{
+  ConfigurationMaker maker(seed);
+  State s = test::EmptyState();
+  test::UsualLaw(s);
+  Extended* const unused[] = {&s.A1, &s.B1, &s.A2, &s.B2, &s.C2, &s.D2};
+  for (Extended* v : unused) *v = maker.Uniform(-2, 3);
+  if (randomRanges) {
+    s.B3 = maker.Uniform(0.1L, 2);
+    s.C3 = maker.Uniform(0.1L, 2);
+    s.D3 = maker.Uniform(0.1L, 2);
+  }
+  const Extended strengths[] = {1, -2.5L, 0, -0.0L, maker.Uniform(-3, 3)};
+  s.A3 = strengths[maker.Pick(0, 4)];
+  s.dt = 0.001L;
+  for (int i = 1; i <= gravons; ++i) {
+    for (;;) {
+      const Extended x = maker.Uniform(-side / 2, side / 2), y = maker.Uniform(-side / 2, side / 2),
+                     z = maker.Uniform(-side / 2, side / 2);
+      bool clear = true;
+      for (int j = 1; j < i && clear; ++j) {
+        const Extended dx = x - s.X[j], dy = y - s.Y[j], dz = z - s.Z[j];
+        clear = dx * dx + dy * dy + dz * dz >= minApart * minApart;
+      }
+      if (!clear) continue;
+      const Extended u = maker.Chance(0.3) ? -0.0L : maker.Uniform(-0.2L, 0.2L);
+      test::Place(s, i, x, y, z, u, -u, 0);
+      break;
+    }
+  }
+  return s;
+}
+
+TEST(FastKernel, DenseConfigurationsInEveryVariant)
+{
+  struct Case {
+    std::uint64_t seed;
+    int gravons;
+    Extended side, minApart;
+    bool randomRanges;
+  };
+  const Case cases[] = {
+      {101, 60, 1.5L, 0.2L, false},  // the benchmark's kind of state
+      {102, 60, 1.5L, 0.05L, false},
+      {103, 40, 1.0L, 0.05L, true},
+      {104, 24, 0.6L, 0.05L, true},
+  };
+  int errors = 0, runs = 0;
+  for (const Case& c : cases) {
+    const State s = DenseState(c.seed, c.gravons, c.side, c.minApart, c.randomRanges);
+    for (const int variant : {0, 1, 6, 8, 11, 15}) {
+      const Outcome lit = ExpectSameAsLiteral(s, SwitchesOf(variant), 1, Describe(c.seed, c.gravons, variant));
+      errors += !lit.error.empty();
+      ++runs;
+    }
+    SlotForces f;
+    EXPECT_TRUE(ComputeFastForces(s, 56, false, KernelThreads::One, f)) << "seed " << c.seed;
+  }
+  EXPECT_LT(errors, runs / 2);
+}
+
+// Strengths and ranges at and beyond the edges of what the kernel's usual
+// path takes: A3 <= 0, ranges outside [1e−30, 1e30], positions that no pair
+// of doubles holds (the kernel then keeps 80-bit values throughout).
+TEST(FastKernel, ParametersAndPositionsBeyondTheUsualPath)
+{
+  struct Case {
+    const char* what;
+    void (*apply)(State&);
+  };
+  const Case cases[] = {
+      {"A3 = -0", [](State& s) { s.A3 = -0.0L; }},
+      {"A3 < 0", [](State& s) { s.A3 = -1.75L; }},
+      {"B3 tiny", [](State& s) { s.B3 = 1e-31L; }},
+      {"D3 huge", [](State& s) { s.D3 = 1e31L; }},
+      {"C3 = 1e-30", [](State& s) { s.C3 = 1e-30L; }},
+      {"A3 beyond the doubles", [](State& s) { s.A3 = 1e-4000L; }},
+      {"a gravon beyond the doubles", [](State& s) { test::Place(s, 7, 1e400L, 0, 0); }},
+      {"two gravons 1e-4000 apart",
+       [](State& s) {
+         test::Place(s, 8, 0.25L, 0.5L, 0);
+         test::Place(s, 9, 0.25L + 1e-4000L, 0.5L, 0);
+       }},
+      {"a tiny coordinate", [](State& s) { test::Place(s, 10, 1e-320L, -0.0L, 0.3L); }},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint64_t seed : {41u, 42u}) {
+      State s = DenseState(seed, 14, 1.2L, 0.05L, false);
+      c.apply(s);
+      for (const int variant : {0, 9}) {
+        const PassSwitches sw = SwitchesOf(variant);
+        const std::string what = std::string(c.what) + " " + Describe(seed, 14, variant);
+        const Outcome lit = ExpectSameAsLiteral(s, sw, 1, what);
+        // Where the literal step succeeds, the kernel must not have needed it.
+        SlotForces f;
+        if (lit.error.empty()) {
+          EXPECT_TRUE(ComputeFastForces(s, MovedSlots(s, sw.Construction), sw.Taoscope, KernelThreads::One, f))
+              << what;
+        }
+      }
+    }
+  }
+}
+
+// The kernel decides from r alone whether a pair takes its usual path and
+// which range terms vanish, from the least r that puts y = (1.029 / p) · r
+// at 2^−20, 1.6 or beyond 1e30 and from r = 0.2 and 1e4. Pairs on the x
+// axis have exactly the distance wanted (sqrt of x² rounded is |x|); each
+// decision is met at its r and one unit in the last place to either side.
+TEST(FastKernel, DecisionsFromTheDistanceAtTheirExactBounds)
+{
+  const auto least = [](Extended q, Extended target, bool strictly) {
+    const auto reaches = [&](Extended r) { return strictly ? q * r > target : q * r >= target; };
+    Extended r = target / q;
+    while (reaches(std::nextafter(r, Extended{0}))) r = std::nextafter(r, Extended{0});
+    while (!reaches(r)) r = std::nextafter(r, Extended{1e300L});
+    return r;
+  };
+  const Extended ranges[3] = {0.3L, 0.671L, 1.2L};
+  std::vector<Extended> bounds = {0.2L, 1e4L};
+  for (const Extended p : ranges) {
+    const Extended q = 1.029L / p;
+    bounds.push_back(least(q, 1.6L, false));
+    bounds.push_back(least(q, 0x1p-20L, false));
+  }
+  bounds.push_back(least(1.029L / 1e-27L, 1e30L, true));  // y > 1e30 within the usual r for p = 1e−27
+  int checked = 0;
+  for (const Extended bound : bounds) {
+    for (const Extended r : {std::nextafter(bound, Extended{0}), bound, std::nextafter(bound, Extended{1e300L})}) {
+      if (!SameBits(x87::Sqrt(r * r), r)) continue;
+      for (const bool tao : {false, true}) {
+        State s = test::EmptyState();
+        test::UsualLaw(s);
+        if (bound == bounds.back()) s.B3 = 1e-27L;
+        s.A3 = -0.7L;
+        test::Place(s, 1, 0, 0, 0);
+        test::Place(s, 2, r, 0, 0);
+        test::Place(s, 5, 0, 3, 0);  // a third gravon, so that every slot sums two terms
+        SlotForces f;
+        ASSERT_TRUE(ComputeFastForces(s, 56, tao, KernelThreads::One, f)) << static_cast<double>(r);
+        for (const int i : {1, 2, 5}) {
+          EXPECT_SAME_BITS(f.X[i], ForceX(s, i, tao)) << "r " << static_cast<double>(r) << " slot " << i;
+          EXPECT_SAME_BITS(f.Y[i], ForceY(s, i, tao)) << "r " << static_cast<double>(r) << " slot " << i;
+        }
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 30);
+}
+
+// Just below y = 1.6 a range term is not zero but tiny (about 2^u with u
+// down to −16445); where the other ranges vanish and the long-range term is
+// tinier still (r near 0.5), it alone makes R. A kernel that skipped it
+// below its bound would be caught here.
+TEST(FastKernel, RangeTermsJustInsideTheirBound)
+{
+  int nonzero = 0;
+  for (int step = 0; step <= 60; ++step) {
+    const Extended y = 1.3L + step * (0.3L / 60);  // up to 1.6
+    for (const Extended r : {0.42L, 0.5L, 0.61L}) {
+      for (int second = 0; second < 3; ++second) {
+      State s = test::EmptyState();
+      s.A3 = 1;
+      s.B3 = 1.029L * r / y;  // y for B3
+      // The others vanish (y >= 2.8), or one more is just inside its bound
+      // too, so that R is a sum of tiny terms from two ranges.
+      s.C3 = second == 1 ? 1.029L * r / (y + 0.0031L) : 0.15L;
+      s.D3 = second == 2 ? 1.029L * r / (1.6L - (y - 1.3L)) : 0.12L;
+      test::Place(s, 1, 0, 0, 0);
+      test::Place(s, 2, r, 0, 0);
+      SlotForces f;
+      ASSERT_TRUE(ComputeFastForces(s, 56, false, KernelThreads::One, f)) << static_cast<double>(y);
+      const Extended literal = ForceX(s, 1, false);
+      EXPECT_SAME_BITS(f.X[1], literal) << "y " << static_cast<double>(y) << " r " << static_cast<double>(r)
+                                        << " second range " << second;
+      nonzero += literal != 0;
+      }
+    }
+  }
+  EXPECT_GT(nonzero, 180);
+}
+
+// Many pairs on two threads: the pairs and the sums are shared out, and the
+// results must not depend on who computed what.
+TEST(FastKernel, TwoThreadsOnFullConfigurations)
+{
+  for (const std::uint64_t seed : {51u, 52u, 53u}) {
+    const State s = DenseState(seed, 60, 1.5L + seed % 3, 0.05L, seed == 52);
+    const bool tao = seed % 2 == 1;
+    SlotForces one, two;
+    ASSERT_TRUE(ComputeFastForces(s, 56, tao, KernelThreads::One, one)) << seed;
+    for (int repeat = 0; repeat < 5; ++repeat) {
+      ASSERT_TRUE(ComputeFastForces(s, 56, tao, KernelThreads::Two, two)) << seed;
+      for (int i = 1; i <= 56; ++i) {
+        ASSERT_TRUE(SameBits(one.X[i], two.X[i]) && SameBits(one.Y[i], two.Y[i]) && SameBits(one.Z[i], two.Z[i]))
+            << "seed " << seed << " slot " << i;
+      }
+    }
+    for (const int i : {1, 17, 56})
+      EXPECT_SAME_BITS(one.Z[i], ForceZ(s, i, tao)) << "seed " << seed << " slot " << i;
   }
 }
 

@@ -1,0 +1,512 @@
+#pragma once
+// The transcendental steps of the fast kernel, and exact substitutes for two
+// of the instructions of `Power`.
+//
+// `Power` (X87.h) ends in frndint and fscale. Both have exact equivalents made
+// of ordinary arithmetic where their operands allow; outside those operands
+// the instruction itself is kept. Each substitute gives the instruction's
+// bits and raises the status flags the instruction raises (invalid,
+// denormal, division by zero, overflow, underflow, precision) — the proofs
+// are below, and fast_power_test checks both sides of every bound against the
+// instruction.
+//
+// Which of them pays depends on the processor. On one where frndint is a
+// simple instruction and fscale and 80-bit loads are microcoded, the kernel
+// keeps frndint and replaces fscale (PowerOfLn): 2^n comes from a double where
+// n fits one (the same 80-bit value, by a cheap load) and is built from its
+// fields elsewhere in the normal range.
+//
+// The probe sees the operands of every fyl2x and f2xm1 the kernel executes:
+// the floor benchmark records them; the kernel itself uses NoProbe, which
+// costs nothing.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/Extended.h"
+#include "core/dynamics/X87.h"
+
+namespace korvaline::fast {
+
+struct NoProbe {
+  static void Log(Extended, Extended) {}
+  static void Exp2m1(Extended) {}
+};
+
+// ---- frndint ----------------------------------------------------------------
+//
+// RoundBySum(u) = (u + c) − c with c = 1.5 · 2^63, for |u| < 2^62.
+//
+// Value: c − 2^62 = 2^63 and c + 2^62 = 2^64, so the exact sum u + c lies in
+// (2^63, 2^64), where the representable numbers are the integers (unit in the
+// last place 1); 2^64 itself is representable too. Rounding to nearest gives
+// c + k with k the integer nearest to u, and on a tie the even one of c + k
+// and its neighbour, which is c + k with k even because c is even: exactly
+// frndint's rounding in the force law's control word (nearest, ties to even,
+// 64-bit significand). |k| <= 2^62, so c + k and c are integers in
+// [2^63, 2^64] whose difference k is representable: the subtraction is exact.
+//
+// Sign of zero: frndint keeps the sign of its operand, so u in [−0.5, −0]
+// gives −0, while (c + 0) − c is +0. A zero result is therefore replaced by
+// u · 0, which is −0 exactly for u < 0 or u = −0 and +0 otherwise.
+//
+// Flags: u + c is inexact exactly when u is not an integer (an integer below
+// 2^64 is representable), which is when frndint raises precision; a denormal
+// u raises denormal in both; nothing can overflow or underflow. The
+// subtraction is exact and u · 0 (u finite) is exact: they raise nothing new.
+// The comparison with 0 is an unordered one and sees no NaN here.
+//
+// Outside |u| < 2^62 (or NaN) frndint itself is used.
+inline Extended RoundBySum(Extended u)
+{
+  constexpr Extended c = 0x1.8p63L;
+  if (!__builtin_isless(std::fabs(u), 0x1p62L)) return x87::RoundInt(u);  // quiet: no flag for NaN
+  Extended n = (u + c) - c;
+  if (n == 0) n = u * 0.0L;
+  return n;
+}
+
+// ---- fscale -----------------------------------------------------------------
+//
+// For an integer n with −16382 <= n <= 16383, 2^n is a normal 80-bit number:
+// biased exponent n + 16383 in [1, 32766], significand 2^63 (the explicit
+// integer bit alone). TwoToThe builds it from those fields.
+//
+// ScaleByProduct(v, n) = v · 2^n for such n and a finite v.
+//
+// Value: fscale delivers v · 2^trunc(n) = v · 2^n (n is an integer) rounded
+// once to the destination format in the current rounding mode, denormalized
+// when it is tiny (underflow masked) and ±∞ when it overflows (overflow
+// masked). The product v · 2^n of two finite numbers is formed exactly and
+// rounded once by the same rules, so both give the same bits — into the
+// denormal range, on the smallest normal and at overflow alike; a zero v keeps
+// its sign in both (2^n > 0).
+//
+// Flags: the exact result is the same, so overflow, underflow and precision
+// follow from the same rounding; a denormal v raises denormal in both and 2^n
+// is never denormal; neither can raise invalid (no NaN, no ∞ · 0) or
+// division by zero.
+//
+// Outside that range of n (2^n would be denormal, which adds a denormal
+// flag of its own, or beyond the format), or for a NaN or infinite v, fscale
+// itself is used.
+
+// 2^k, −16382 <= k <= 16383.
+inline Extended TwoToThe(int k)
+{
+  unsigned char bytes[sizeof(Extended)] = {};
+  const std::uint64_t significand = std::uint64_t{1} << 63;
+  const std::uint16_t signExponent = static_cast<std::uint16_t>(k + 16383);
+  std::memcpy(bytes, &significand, 8);
+  std::memcpy(bytes + 8, &signExponent, 2);
+  Extended v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
+
+// 2^k as a double, −1022 <= k <= 1023: converting it to Extended is exact and
+// gives the same 80-bit value as TwoToThe(k), by a plain 8-byte load.
+inline Extended TwoToTheFromDouble(int k)
+{
+  return static_cast<Extended>(std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52));
+}
+
+// The integer n (|n| < 2^31) as an int, by fist (no flag for an integer).
+inline int IntegerOf(Extended n)
+{
+#if KORVALINE_X87_ASM
+  std::int32_t k;
+  asm("fistl %0" : "=m"(k) : "t"(n));
+  return k;
+#else
+  return static_cast<int>(n);
+#endif
+}
+
+inline Extended ScaleByProduct(Extended v, Extended n)
+{
+  // Quiet comparisons: a NaN n raises nothing here and goes to fscale.
+  if (__builtin_isgreaterequal(n, -16382.0L) && __builtin_islessequal(n, 16383.0L) && std::isfinite(v))
+    return v * TwoToThe(IntegerOf(n));
+  return x87::Scale(v, n);
+}
+
+// ---- the kernel's loads -------------------------------------------------------
+//
+// The compiler treats the x87 registers as a stack of eight and stores what
+// does not fit as an 80-bit value, whose load and store are microcoded on
+// some processors (and do not overlap with fyl2x or f2xm1 there). The kernel
+// therefore keeps its constants as exact pairs of doubles and reloads a
+// value it needs again from such a pair; the loads below are volatile so that
+// the compiler neither hoists them out of the pair nor merges two of them
+// into one long-lived register.
+
+// ln 2 and log2 e, loaded where they are used.
+inline Extended LoadLn2()
+{
+#if KORVALINE_X87_ASM
+  Extended c;
+  asm volatile("fldln2" : "=t"(c));
+  return c;
+#else
+  return x87::LoadLn2();
+#endif
+}
+inline Extended LoadLog2e()
+{
+#if KORVALINE_X87_ASM
+  Extended c;
+  asm volatile("fldl2e" : "=t"(c));
+  return c;
+#else
+  return x87::LoadLog2e();
+#endif
+}
+
+// hi + lo, for doubles whose sum is exactly the Extended wanted (both
+// conversions are exact and so is the sum).
+inline Extended LoadSum(const double& hi, const double& lo)
+{
+#if KORVALINE_X87_ASM
+  Extended v;
+  asm volatile("fldl %1\n\tfaddl %2" : "=t"(v) : "m"(hi), "m"(lo));
+  return v;
+#else
+  return static_cast<Extended>(hi) + static_cast<Extended>(lo);
+#endif
+}
+
+// An Extended held as two doubles: hi = v rounded to double, lo = v − hi.
+// For v in [2^−900, 2^900] (either sign) or v = +0: v − hi is exact (it is a
+// multiple of v's last place and at most half of hi's, so it has at most 11
+// significant bits) and a normal double (or 0), hi is finite, and
+// LoadSum(hi, lo) gives v back. Rounding raises precision only.
+inline void Hold(Extended v, double& hi, double& lo)
+{
+#if KORVALINE_X87_ASM
+  asm volatile("fstl %0\n\tfsubl %0\n\tfstpl %1" : "=m"(hi), "=m"(lo) : "t"(v) : "st");
+#else
+  hi = static_cast<double>(v);
+  lo = static_cast<double>(v - static_cast<Extended>(hi));
+#endif
+}
+
+// A constant exact as a float, loaded as one (an 80-bit constant's load is
+// microcoded on some processors).
+inline Extended FloatConstant(const float& c)
+{
+#if KORVALINE_X87_ASM
+  Extended v;
+  asm("flds %1" : "=t"(v) : "m"(c));
+  return v;
+#else
+  return c;
+#endif
+}
+
+// v is computed here, in the order of the volatile loads around it: the
+// compiler may not sink its computation to a later use (where the loaded
+// operands would have to wait, stored as 80-bit values).
+inline void Now(Extended& v)
+{
+#if KORVALINE_X87_ASM
+  asm volatile("" : "+t"(v));
+#else
+  asm volatile("" : "+m"(v));
+#endif
+}
+
+struct Held {
+  double hi, lo;
+  explicit Held(Extended v) { Hold(v, hi, lo); }
+  Extended Get() const { return LoadSum(hi, lo); }
+};
+
+// ---- the kernel's transcendental steps --------------------------------------
+
+// ln b, as ln 2 · log2 b in one fyl2x.
+template <class Probe = NoProbe>
+inline Extended Ln(Extended b)
+{
+  const Extended ln2 = LoadLn2();
+  Probe::Log(b, ln2);
+  return x87::Yl2x(b, ln2);
+}
+
+// b^e from ln b, with the bits and the counted flags of x87::PowerFromLn.
+//
+// For |u| <= 1022, n = frndint(u) lies in [−1022, 1022], u − n in
+// [−0.5, 0.5] and g = (2^(u−n) − 1) + 1 in [0.70, 1.42]: g · 2^n lies in
+// [2^−1023, 2^1023], far inside the normal range, so fscale and the product
+// (ScaleByProduct's argument) are both exact and raise nothing; 2^n is
+// loaded from a double. Elsewhere (and for NaN) the instruction is used.
+template <class Probe = NoProbe>
+inline Extended PowerFromLn(Extended e, Extended lnb)
+{
+  const Extended t = e * lnb;
+  const Extended u = t * LoadLog2e();
+  const Extended n = x87::RoundInt(u);
+  const Extended d = u - n;
+  Probe::Exp2m1(d);
+  const Extended g = x87::Exp2m1(d) + 1.0L;
+  if (__builtin_islessequal(std::fabs(u), 1022.0L)) return g * TwoToTheFromDouble(IntegerOf(n));  // quiet
+  return x87::Scale(g, n);
+}
+
+// ---- the kernel's usual powers ------------------------------------------------
+//
+// PowerFromLn as one block of instructions, for the kernel's usual pairs:
+//   t = e · ln b, u = t · log2 e, n = frndint(u), k = n as an int (fist),
+//   g = f2xm1(u − n) + 1, and the result g · 2^k by ScaleByProduct's
+//   substitute: 2^k loaded from a double when −1022 <= k <= 1022 (the same
+//   80-bit value, by a plain 8-byte load), built from its fields (TwoToThe)
+//   for the rest of −16382 <= k <= 16383, and fscale(g, n) beyond.
+// Every operation is PowerFromLn's, in its order (the products commute bit
+// for bit), and the substitute gives fscale's bits and flags, so the result
+// and the flags are the same. fist of an n with |n| >= 2^31 would raise
+// invalid, so the caller must have |u| < 2^31 (FastForces.cpp proves it for
+// every power of a usual pair); a flag raised anyway would only send the step
+// to the literal law.
+//
+// frndint stays: on processors where it is a simple instruction its
+// substitute RoundBySum costs two additions of latency on the way to f2xm1
+// and measured slower in the kernel.
+//
+// With a probe the same steps run through PowerFromLn, which shows the probe
+// the operand of f2xm1 (the operands do not depend on which form computes
+// them).
+
+inline constexpr float One = 1.0f;
+
+#if KORVALINE_X87_ASM
+// From u on top of the stack to the result in its place (the stack below is
+// left alone). Operands: k (int), p (double), w (Extended), tmp (register),
+// one (the float 1).
+#define KORVALINE_POWER_FROM_U                                                     \
+  "fld %%st(0)\n\t"                                                                \
+  "frndint\n\t"                /* n, u */                                          \
+  "fistl %[k]\n\t"             /* k = n, exact: |n| < 2^31 */                      \
+  "fxch\n\t"                                                                      \
+  "fsub %%st(1),%%st\n\t"      /* u − n, n */                                      \
+  "f2xm1\n\t"                                                                     \
+  "fadds %[one]\n\t"           /* g, n */                                          \
+  KORVALINE_POWER_SCALE
+
+// From g, n on top of the stack (k = n in memory) to the result in their
+// place.
+#define KORVALINE_POWER_SCALE                                                      \
+  "movl %[k], %[tmp]\n\t"                                                         \
+  "addl $1022, %[tmp]\n\t"                                                        \
+  "cmpl $2044, %[tmp]\n\t"                                                        \
+  "ja 1f\n\t"                                                                     \
+  "fstp %%st(1)\n\t"           /* −1022 <= k <= 1022: g · 2^k, 2^k a double */     \
+  "addl $1, %[tmp]\n\t"                                                           \
+  "shlq $52, %q[tmp]\n\t"                                                         \
+  "movq %q[tmp], %[p]\n\t"                                                        \
+  "fmull %[p]\n\t"                                                                \
+  "jmp 2f\n"                                                                      \
+  "1:\n\t"                                                                        \
+  "movl %[k], %[tmp]\n\t"                                                         \
+  "addl $16382, %[tmp]\n\t"                                                       \
+  "cmpl $32765, %[tmp]\n\t"                                                       \
+  "ja 3f\n\t"                                                                     \
+  "fstp %%st(1)\n\t"           /* −16382 <= k <= 16383: 2^k built, TwoToThe */    \
+  "addl $1, %[tmp]\n\t"                                                           \
+  "movw %w[tmp], 8+%[w]\n\t"   /* biased exponent k + 16383 */                    \
+  "movabsq $0x8000000000000000, %q[tmp]\n\t"                                      \
+  "movq %q[tmp], %[w]\n\t"     /* significand 2^63 */                             \
+  "fldt %[w]\n\t"                                                                 \
+  "fmulp\n\t"                                                                     \
+  "jmp 2f\n"                                                                      \
+  "3:\n\t"                                                                        \
+  "fscale\n\t"                 /* beyond: fscale itself */                        \
+  "fstp %%st(1)\n"                                                                \
+  "2:"
+#endif
+
+// From u on top of the stack to the result in its place, for |u| <= 1022
+// (so −1022 <= k <= 1022: 2^k always from a double, no branch).
+#define KORVALINE_POWER_FROM_NEAR_U                                                \
+  "fld %%st(0)\n\t"                                                                \
+  "frndint\n\t"                /* n, u */                                          \
+  "fistl %[k]\n\t"             /* k = n */                                         \
+  "fsubrp\n\t"                 /* u − n (GNU as: fsubrp is Intel's fsubp) */       \
+  "f2xm1\n\t"                                                                     \
+  "fadds %[one]\n\t"           /* g */                                             \
+  "movl %[k], %[tmp]\n\t"                                                         \
+  "addl $1023, %[tmp]\n\t"                                                        \
+  "shlq $52, %q[tmp]\n\t"                                                         \
+  "movq %q[tmp], %[p]\n\t"                                                        \
+  "fmull %[p]"                  /* g · 2^k */
+
+// PowerOfLn for powers whose |u| <= 1022 the caller has proven.
+template <class Probe = NoProbe>
+inline Extended PowerOfLnNear(float e, Extended& lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fld %%st(0)\n\t"
+        "fmuls %[e]\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_NEAR_U
+        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        : "0"(lnb), [e] "m"(e), [one] "m"(One)
+        : "st(2)");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
+}
+
+// The same with ln b used up.
+template <class Probe = NoProbe>
+inline Extended PowerOfLnNearLast(float e, Extended lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fmuls %[e]\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_NEAR_U
+        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
+        : "0"(lnb), [e] "m"(e), [one] "m"(One)
+        : "st(1)");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
+}
+
+// b^e for a small integer e (exact as a float); ln b stays where it was.
+template <class Probe = NoProbe>
+inline Extended PowerOfLn(float e, Extended& lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result, wide;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fld %%st(0)\n\t"
+        "fmuls %[e]\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_U
+        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
+        : "0"(lnb), [e] "m"(e), [one] "m"(One)
+        : "st(2)", "cc");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
+}
+
+// b^e for a computed e; e and ln b are used up.
+template <class Probe = NoProbe>
+inline Extended PowerOfLn(Extended e, Extended lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result, wide;
+    std::int32_t k;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fmulp\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        KORVALINE_POWER_FROM_U
+        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
+        : "0"(e), "u"(lnb), [one] "m"(One)
+        : "st(1)", "cc");
+    return result;
+  }
+#endif
+  return PowerFromLn<Probe>(e, lnb);
+}
+
+// PowerOfLn in two halves, so that the first can run well before the second
+// and the second finds f2xm1's operand ready: Prepare takes e and ln b to
+// d = u − n and k = n; PowerOfPrepared finishes from there. d is held as two
+// doubles: it is +0 or at least 2^−193 in size for the kernel's usual powers
+// (u is a nonzero multiple of its last place, |u| >= 2^−126, or u − n is
+// x − x = +0), so the pair gives it back exactly.
+struct Prepared {
+  double dHi = 0, dLo = 0;
+  std::int32_t k = 0;  // n, exactly: fscale by k is fscale by n (a zero's sign does not matter to it)
+};
+
+template <class Probe = NoProbe>
+inline void Prepare(Extended e, Extended lnb, Prepared& out)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    asm("fmulp\n\t"  // t = e · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u = t · log2 e
+        "fld %%st(0)\n\t"
+        "frndint\n\t"     // n, u
+        "fistl %[k]\n\t"  // k = n, exact: |n| < 2^31
+        "fxch\n\t"
+        "fsub %%st(1),%%st\n\t"  // u − n, n
+        "fstp %%st(1)\n\t"
+        "fstl %[hi]\n\t"
+        "fsubl %[hi]\n\t"
+        "fstpl %[lo]"
+        : [k] "=m"(out.k), [hi] "=m"(out.dHi), [lo] "=m"(out.dLo)
+        : "t"(e), "u"(lnb)
+        : "st", "st(1)");
+    return;
+  }
+#endif
+  // The steps of PowerFromLn up to f2xm1's operand.
+  const Extended t = e * lnb;
+  const Extended u = t * LoadLog2e();
+  const Extended n = x87::RoundInt(u);
+  Hold(u - n, out.dHi, out.dLo);
+  out.k = IntegerOf(n);
+}
+
+template <class Probe = NoProbe>
+inline Extended PowerOfPrepared(const Prepared& p)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended result, wide;
+    std::uint64_t twoToK;
+    std::uint32_t tmp;
+    asm("fildl %[k]\n\t"  // n
+        "fldl %[hi]\n\t"
+        "faddl %[lo]\n\t"  // u − n, n
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"  // g, n
+        KORVALINE_POWER_SCALE
+        : "=t"(result), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
+        : [k] "m"(p.k), [hi] "m"(p.dHi), [lo] "m"(p.dLo), [one] "m"(One)
+        : "st(1)", "cc");
+    return result;
+  }
+#endif
+  const Extended d = LoadSum(p.dHi, p.dLo);
+  Probe::Exp2m1(d);
+  return x87::Scale(x87::Exp2m1(d) + 1.0L, static_cast<Extended>(p.k));
+}
+
+#if KORVALINE_X87_ASM
+#undef KORVALINE_POWER_FROM_U
+#undef KORVALINE_POWER_FROM_NEAR_U
+#undef KORVALINE_POWER_SCALE
+#endif
+
+}  // namespace korvaline::fast
