@@ -16,8 +16,7 @@ int PairSign(int i, int j, bool taoscope)
 
 int BodiesOf(const State& s)
 {
-  if (s.BodyCount < 0) return 0;
-  return s.BodyCount > MaxSlots ? MaxSlots : s.BodyCount;
+  return UsedSlotCount(s);
 }
 
 namespace {

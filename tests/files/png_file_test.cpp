@@ -110,9 +110,9 @@ TEST(PngFile, AFailedWriteLeavesTheOldFile)
   const std::string path = dir.file("picture.png");
   test::WriteText(path, "old picture");
   const std::vector<std::uint8_t> rgba(4, 200);
-  SetAtomicFaultHookForTesting([](AtomicStep step) { return step == AtomicStep::Write ? ENOSPC : 0; });
+  SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; });
   EXPECT_THROW_MSG(WritePngFile(path, 1, 1, rgba, PngChannels::Rgb), InOutError, "Disk full");
-  SetAtomicFaultHookForTesting(nullptr);
+  SetFileFaultHookForTesting(nullptr);
   EXPECT_EQ(test::ReadText(path), "old picture");
   WritePngFile(path, 1, 1, rgba, PngChannels::Rgb);
   EXPECT_EQ(DecodePng(test::ReadText(path)).pixel(0, 0), 0xC8C8C8FFu);

@@ -166,9 +166,10 @@ class ReadFaultsTest : public test::StartFileFixture {
     for (const char c : memo) commentary += c == '\n' ? std::string("\r\n") : std::string(1, c);
     list.push_back({"commentary", dir.file("a.txt"), commentary,
                     [varPath](std::string& error) {
-                      std::optional<std::string> text;
-                      error = InOutMessageOf([&] { text = LoadCommentText(varPath); });
-                      return text ? *text : "(nothing)";
+                      std::optional<Commentary> read;
+                      error = InOutMessageOf(
+                          [&] { read = LoadCommentary(varPath, LegacyCodePage::Windows1252); });
+                      return read ? read->text : "(nothing)";
                     },
                     memo, "(nothing)"});
 
