@@ -45,6 +45,11 @@ extern const CommandInfo SearchCommand;
 // `merge DIR... -o DIR`: the shards of one search as the whole search.
 extern const CommandInfo MergeCommand;
 
+// "PATH: MESSAGE" for a file error, in the user's terms where the message
+// alone would mislead: a folder or a device given as a file, an output that
+// cannot be made in a folder that exists (/proc, /sys).
+std::string FileErrorText(const std::string& path, const std::string& message, bool writing = false);
+
 // Prints "korvaline-cli: MESSAGE" to standard error.
 void PrintError(const std::string& message);
 // Prints the usage line of `command` to standard error and returns ExitUsage.

@@ -13,7 +13,7 @@ bool ReadConfiguration(const std::string& name, State& s)
     // input, so a write-protected file will do.
     if (const int code = ReadVarRecord(s.VarRec, name, VarFileAccess::ReadOnly)) throw InOutError(code);
   } catch (const InOutError& e) {
-    PrintError(name + ": " + e.what());
+    PrintError(FileErrorText(name, e.what()));
     return false;
   }
   VarRecToState(s);

@@ -109,7 +109,7 @@ int RunRelax(const std::vector<std::string>& args)
   try {
     WriteVarFile(s, o.output);
   } catch (const InOutError& e) {
-    PrintError(o.output + ": " + e.what());
+    PrintError(FileErrorText(o.output, e.what(), true));
     return ExitError;
   }
   if (interrupted) return ExitForSignal(interrupted);

@@ -188,7 +188,7 @@ int RenderOne(const RenderOptions& o)
     try {
       ImportXyzFrameAndHeader(s, o.input, o.frame.value_or(0), header);
     } catch (const Error& e) {
-      PrintError(o.input + ": " + e.what());
+      PrintError(FileErrorText(o.input, e.what()));
       return ExitError;
     }
     if (!o.mode && header.hasMode && header.taoscope) mode = ColourMode::Taoscope;
@@ -202,7 +202,7 @@ int RenderOne(const RenderOptions& o)
   try {
     WriteFileAtomically(o.output, RenderPng(s, p, o.overlays));
   } catch (const InOutError& e) {
-    PrintError(o.output + ": " + e.what());
+    PrintError(FileErrorText(o.output, e.what(), true));
     return ExitError;
   }
   return ExitOk;
@@ -238,7 +238,7 @@ int RenderFrames(const RenderOptions& o)
   try {
     trajectory.emplace(o.input);
   } catch (const Error& e) {
-    PrintError(o.input + ": " + e.what());
+    PrintError(FileErrorText(o.input, e.what()));
     return ExitError;
   }
   std::vector<int> frames;

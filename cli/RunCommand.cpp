@@ -201,7 +201,7 @@ int RunRun(const std::vector<std::string>& args)
   try {
     WriteVarFile(s, o.output);
   } catch (const InOutError& e) {
-    PrintError(o.output + ": " + e.what());
+    PrintError(FileErrorText(o.output, e.what(), true));
     return ExitError;
   }
   if (recordError) return ExitError;

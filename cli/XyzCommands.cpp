@@ -68,7 +68,7 @@ int RunImport(const std::vector<std::string>& args)
   try {
     ImportXyzFrameAndHeader(s, o.input, frame, header);
   } catch (const Error& e) {
-    PrintError(o.input + ": " + e.what());
+    PrintError(FileErrorText(o.input, e.what()));
     return ExitError;
   }
   TakeNumbers(header, s);
@@ -76,7 +76,7 @@ int RunImport(const std::vector<std::string>& args)
   try {
     WriteVarFile(s, o.output);
   } catch (const InOutError& e) {
-    PrintError(o.output + ": " + e.what());
+    PrintError(FileErrorText(o.output, e.what(), true));
     return ExitError;
   }
   return ExitOk;
@@ -94,7 +94,7 @@ int RunExport(const std::vector<std::string>& args)
   try {
     WriteFileAtomically(o.output, XyzFrame(s, {0, s.dt, o.taoscope}));
   } catch (const InOutError& e) {
-    PrintError(o.output + ": " + e.what());
+    PrintError(FileErrorText(o.output, e.what(), true));
     return ExitError;
   }
   return ExitOk;

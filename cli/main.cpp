@@ -4,12 +4,15 @@
 // To add a sub-command: write cli/<Name>Command.cpp defining a CommandInfo,
 // declare it in cli/Commands.h, and add one line to kCommands below.
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "files/FileIo.h"
 #include "core/Version.h"
 
 namespace korvaline::cli {
@@ -61,6 +64,23 @@ const CommandInfo* FindCommand(const std::string& name)
 
 }  // namespace
 
+std::string FileErrorText(const std::string& path, const std::string& message, bool writing)
+{
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return path + ": is a folder, not a file";
+    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+      return path + ": is a device or socket, not a file (" + message + ")";
+    return path + ": " + message;
+  }
+  const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/') + 1);
+  struct stat parent {};
+  if (writing && message == "File not found" && ::stat(folder.empty() ? "/" : folder.c_str(), &parent) == 0 &&
+      S_ISDIR(parent.st_mode))
+    return path + ": no file can be made there (the system refuses it)";
+  return path + ": " + message;
+}
+
 void PrintError(const std::string& message)
 {
   std::cerr << kProgram << ": " << message << "\n";
@@ -76,6 +96,8 @@ int UsageError(const CommandInfo& command, const std::string& problem)
 
 int Main(int argc, char** argv)
 {
+  // Pipes read as Unix tools read them: korvaline-cli info <(...), /dev/stdin.
+  AllowStreamsForReading(true);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintOverview(std::cerr);

@@ -104,6 +104,25 @@ void FileHandle::close()
     ThrowIoFromErrno(errno);
 }
 
+namespace {
+bool g_allowStreams = false;
+
+// A pipe, or a device that is this process's standard input.
+bool IsStream(int fd, const struct stat& st)
+{
+  if (S_ISFIFO(st.st_mode)) return true;
+  if (!S_ISCHR(st.st_mode)) return false;
+  struct stat in {};
+  return ::fstat(STDIN_FILENO, &in) == 0 && in.st_dev == st.st_dev && in.st_ino == st.st_ino &&
+         in.st_rdev == st.st_rdev && fd >= 0;
+}
+}  // namespace
+
+void AllowStreamsForReading(bool allow)
+{
+  g_allowStreams = allow;
+}
+
 FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& code)
 {
   code = 0;
@@ -111,7 +130,8 @@ FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& cod
     code = 3;
     return {};
   }
-  const int flags = (access == OpenAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
+  const int flags =
+      (access == OpenAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   int fd;
   do {
     fd = SystemCall(FileStep::Open, [&] { return ::open(name.c_str(), flags); });
@@ -122,10 +142,30 @@ FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& cod
   }
   FileHandle file(fd);
   struct stat st {};
-  if (SystemCall(FileStep::Stat, [&] { return ::fstat(fd, &st); }) == 0 && S_ISDIR(st.st_mode)) {
+  if (SystemCall(FileStep::Stat, [&] { return ::fstat(fd, &st); }) != 0) {
+    code = IoCodeFromErrno(errno);
+    return {};
+  }
+  const bool readable = S_ISREG(st.st_mode) || (g_allowStreams && IsStream(fd, st));
+  if (!readable) {
     code = IoCodeFromErrno(EISDIR);
     return {};
   }
+  if (S_ISFIFO(st.st_mode)) {
+    // A named pipe, allowed as a stream, is read as Unix tools read it: the
+    // open waits for its writer, so that the reads see its data, not an end.
+    int blocking;
+    do {
+      blocking = SystemCall(FileStep::Open, [&] { return ::open(name.c_str(), flags & ~O_NONBLOCK); });
+    } while (blocking < 0 && errno == EINTR);
+    if (blocking < 0) {
+      code = IoCodeFromErrno(errno);
+      return {};
+    }
+    return FileHandle(blocking);
+  }
+  // Reads wait for their data as usual once the file is known to be one.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return file;
 }
 

@@ -50,10 +50,18 @@ class FileHandle {
 enum class OpenAccess { ReadOnly, ReadWrite };
 
 // Opens an existing file. On failure returns an empty handle and sets `code`
-// to the I/O code (3 for an invalid name). A folder never opens as a file
-// (code 5), as on the system the program came from, where opening a folder as
-// a file fails.
+// to the I/O code (3 for an invalid name). The open never blocks (a named
+// pipe without a writer would hold it forever): only a regular file opens;
+// anything else, a folder, a pipe, a device or a socket, gives code 5 "File
+// access denied", as opening a folder as a file always has. A program that
+// reads streams as Unix tools do (the command-line tool) allows pipes and
+// its own standard streams with AllowStreamsForReading.
 FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& code);
+
+// Whether OpenExistingFile also opens pipes, and devices that are this
+// process's standard input (for "/dev/stdin" and "<(command)"); their reads
+// then block as usual. Off unless set; the window never sets it.
+void AllowStreamsForReading(bool allow);
 
 // Reads until `size` bytes are in or the file ends; returns how many arrived.
 // Short transfers are continued and interrupted ones (EINTR) retried, so the

@@ -1,6 +1,7 @@
 #include "files/StartFile.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -50,12 +51,24 @@ void SetStartFilePathForTesting(std::optional<std::string> path)
 
 std::optional<std::string> ReadStartFileName()
 {
+  const std::string path = StartFilePath();
   int code = 0;
-  FileHandle file = OpenExistingFile(StartFilePath(), OpenAccess::ReadOnly, code);
-  if (!file) return std::nullopt;
-  std::string line = ReadFirstLine(file.fd());
+  FileHandle file = OpenExistingFile(path, OpenAccess::ReadOnly, code);
+  if (!file) {
+    // A pipe, device or socket in its place is refused, not replaced.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) throw InOutError(5);
+    return std::nullopt;
+  }
+  // One name: a first line longer than any name makes it no start file.
+  std::string head(MaxStartFileLine + 1, '\0');
+  head.resize(ReadUpTo(file.fd(), head.data(), head.size()));
   file.close();
-  return line;
+  const std::size_t end = head.find_first_of("\r\n");
+  if (end == std::string::npos && head.size() > MaxStartFileLine)
+    throw Error("The start file " + path + " names no file: its first line is longer than " +
+                std::to_string(MaxStartFileLine) + " bytes");
+  return head.substr(0, end);
 }
 
 void WriteStartFile(FileState& s, const std::string& name)

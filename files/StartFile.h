@@ -23,8 +23,13 @@ std::string StartFilePath();
 // normal place.
 void SetStartFilePathForTesting(std::optional<std::string> path);
 
+// The longest first line a start file may have: beyond any file name.
+constexpr std::size_t MaxStartFileLine = 8192;
+
 // The first line of the start file, or std::nullopt when it cannot be opened
-// for reading. Throws InOutError when reading or closing fails.
+// for reading. Throws InOutError when reading or closing fails, and when a
+// pipe, a device or a socket stands in its place (5 "File access denied");
+// Error when its first line is longer than MaxStartFileLine.
 std::optional<std::string> ReadStartFileName();
 
 // `WriteStartFile`: LastFileName := name, then the start file's content

@@ -88,7 +88,7 @@ TEST_F(CliTest, FilesThatCannotBeReadExitWithStatus2)
   const std::pair<std::string, std::string> cases[] = {
       {dir.file("short.var"), "Read beyond end of file"},
       {dir.file("missing.var"), "File not found"},
-      {dir.file("folder.var"), "File access denied"},
+      {dir.file("folder.var"), "is a folder, not a file"},
   };
   for (const auto& [file, message] : cases) {
     const CliResult r = Cli({"info", file});

@@ -243,7 +243,7 @@ TEST_F(XyzCommandsTest, UsageAndFileErrors)
        "korvaline-cli: " + dir.file("missing.var") + ": File not found"},
       {{"export", in, "-o", dir.path().string()},
        2,
-       "korvaline-cli: " + dir.path().string() + ": File access denied"},
+       "korvaline-cli: " + dir.path().string() + ": is a folder, not a file"},
   };
   ExpectErrors(cases);
   // A failed import writes nothing; a run whose recording cannot start still

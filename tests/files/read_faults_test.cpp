@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <thread>
 
@@ -335,6 +336,11 @@ TEST_F(ReadFaultsTest, AnInterruptedCallGivesWhatACleanReadGives)
 // short reads; it must still deliver what a clean read of the file delivers.
 TEST_F(ReadFaultsTest, DataArrivingInPiecesGivesWhatACleanReadGives)
 {
+  // Pipes are read only where streams are allowed (the command-line tool).
+  struct StreamsAllowed {
+    StreamsAllowed() { AllowStreamsForReading(true); }
+    ~StreamsAllowed() { AllowStreamsForReading(false); }
+  } streamsAllowed;
   for (const Reader& r : readers()) {
     if (std::string(r.what).find("remembering") != std::string::npos) continue;  // writes its file too
     SCOPED_TRACE(r.what);
@@ -379,6 +385,33 @@ TEST_F(ReadFaultsTest, DataArrivingInPiecesGivesWhatACleanReadGives)
     EXPECT_TRUE(piecemeal.delivered == clean.delivered);
     EXPECT_GT(reads, calls[FileStep::Read]);  // the pieces did arrive apart
     std::filesystem::remove(r.path);
+  }
+}
+
+// In the window every file read is a regular file: a pipe without a writer, a
+// device or a link to one is refused at once, as a folder always was.
+TEST_F(ReadFaultsTest, PipesAndDevicesAreRefusedWithoutWaiting)
+{
+  for (const Reader& r : readers()) {
+    if (std::string(r.what).find("remembering") != std::string::npos) continue;
+    SCOPED_TRACE(r.what);
+    std::filesystem::remove(r.path);
+    const Outcome missing = run(r);
+    for (const char* kind : {"pipe", "device"}) {
+      SCOPED_TRACE(kind);
+      std::filesystem::remove(r.path);
+      std::filesystem::create_directories(std::filesystem::path(r.path).parent_path());
+      if (std::string(kind) == "pipe") {
+        ASSERT_EQ(::mkfifo(r.path.c_str(), 0600), 0) << std::strerror(errno);
+      } else {
+        std::filesystem::create_symlink("/dev/zero", r.path);
+      }
+      const Outcome refused = run(r);
+      // Refused as a file that does not open, or with the error of a folder.
+      EXPECT_TRUE(refused.error == "File access denied" || refused.delivered == missing.delivered)
+          << refused.error << " / " << refused.delivered;
+      std::filesystem::remove(r.path);
+    }
   }
 }
 

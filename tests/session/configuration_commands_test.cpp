@@ -119,9 +119,12 @@ TEST_F(ConfigurationCommandsTest, SaveWritesOnlyAFileThatIsBehindThePicture)
     c.command(s);
     s.X[1] = 42;
     EXPECT_EQ(SaveConfiguration(s), c.outcome);
-    if (c.outcome != SaveOutcome::Saved) EXPECT_EQ(ReadAll(name), original);
-    for (const char* caption : {"This is a stabil structur of taons", "ThetraSpiral", "The easy square"})
+    if (c.outcome != SaveOutcome::Saved) {
+      EXPECT_EQ(ReadAll(name), original);
+    }
+    for (const char* caption : {"This is a stabil structur of taons", "ThetraSpiral", "The easy square"}) {
       EXPECT_FALSE(std::filesystem::exists(caption));
+    }
   }
   EXPECT_NE(ReadAll(name), original);  // the opened file was saved
 }
