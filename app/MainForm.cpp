@@ -21,8 +21,8 @@
 #include "app/AboutBox.h"
 #include "app/EnergyPlotWindow.h"
 #include "app/Widgets.h"
-#include "editor/EditDlg.h"
 #include "core/ConfigurationNumbers.h"
+#include "editor/EditDlg.h"
 #include "gui/DialogProvider.h"
 #include "gui/Guarded.h"
 #include "gui/NumberFields.h"
@@ -48,6 +48,8 @@ TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_sta
   buildPanel();
   setTabOrder();
   resize(DesignClientSize(*this));
+  // Smaller than designed, controls would cover one another.
+  setMinimumSize(size());
   if (layout()) layout()->activate();
   if (centralWidget()->layout()) centralWidget()->layout()->activate();
 
@@ -124,9 +126,12 @@ void TMainForm::connectHandlers()
   m_picture->onPaintNeeded = guardedPaintHandler([this] { paintPicture(); });
   m_picture->onMouseDown = guardedHandler([this](Qt::MouseButton b, QPoint at) { pictureMouseDown(b, at); });
   m_picture->onMouseUp = guardedHandler([this](Qt::MouseButton b, QPoint at) { pictureMouseUp(b, at); });
+  // The wheel zooms as the zoom buttons do, one press per step.
+  m_picture->onWheel = guardedHandler([this](int steps) {
+    for (int k = 0; k < std::abs(steps); ++k) steps > 0 ? zoomIn() : zoomOut();
+  });
   connectGuarded(m_listingTable, &QTableView::doubleClicked, this, [this] { toggleListingMode(); });
-  connectGuarded(m_commentEdit, &QPlainTextEdit::textChanged, this,
-                 [this] { m_commentChanged = true; });
+  connectGuarded(m_commentEdit, &QPlainTextEdit::textChanged, this, [this] { m_commentChanged = true; });
   // The scene shows the mode and the diagonal marks: show a change at once
   // rather than at the next redraw.
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_taoscopeButton, m_diagonalCheck}) {

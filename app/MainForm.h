@@ -9,13 +9,12 @@
 // mode (isTaoscope). Controls keep their design names as object names, and
 // app/CONTROLS.md maps each one to its member and handler here.
 
-#include <QMainWindow>
 #include <QElapsedTimer>
+#include <QMainWindow>
 #include <QTimer>
 #include <memory>
-#include <string>
-
 #include <optional>
+#include <string>
 
 #include "core/State.h"
 #include "session/Shown.h"
@@ -229,8 +228,8 @@ class TMainForm : public QMainWindow {
 
   TEditDlg* m_editor = nullptr;
   TAboutBox* m_aboutBox = nullptr;
-  QTimer m_runTimer;   // schedules the passes of a run on the event loop
-  QTimer m_spinTimer;  // the 300 ms view timer
+  QTimer m_runTimer;           // schedules the passes of a run on the event loop
+  QTimer m_spinTimer;          // the 300 ms view timer
   QElapsedTimer m_shownClock;  // since the last pass shown during a run
   int m_frameInterval = 16;    // ms between passes shown: the screen's rate
   bool m_passUnshown = false;  // the latest pass is not shown yet

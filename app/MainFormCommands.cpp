@@ -19,12 +19,12 @@
 #include "figures/Figures.h"
 #include "files/CommentFile.h"
 #include "files/StartFile.h"
-#include "session/ConfigurationCommands.h"
-#include "session/ShowTaons.h"
 #include "files/VarRecord.h"
 #include "gui/DialogProvider.h"
 #include "gui/NumberFields.h"
 #include "gui/ScopeGuard.h"
+#include "session/ConfigurationCommands.h"
+#include "session/ShowTaons.h"
 #include "view/gui/ListingModel.h"
 
 namespace korvaline {
@@ -196,8 +196,9 @@ void TMainForm::offerToSaveCommentary()
     SaveCommentary(m_state.FileName, text, m_commentEncoding);
   } catch (const UnrepresentableText& e) {
     const QString question =
-        QStringLiteral("The commentary holds characters that %1 cannot store (the first is \"%2\"). "
-                       "Save it in UTF-8 instead?")
+        QStringLiteral(
+            "The commentary holds characters that %1 cannot store (the first is \"%2\"). "
+            "Save it in UTF-8 instead?")
             .arg(QString::fromLatin1(CodePageName(e.page())), QString::fromStdString(e.character()));
     if (!Dialogs().confirm(this, QStringLiteral("Confirm"), question)) {
       m_commentChanged = true;  // not saved: still a change

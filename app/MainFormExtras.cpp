@@ -14,9 +14,9 @@
 #include "app/TrajectoryRecording.h"
 #include "app/Widgets.h"
 #include "files/ExtendedXyz.h"
-#include "session/ConfigurationCommands.h"
 #include "gui/DialogProvider.h"
 #include "gui/ScopeGuard.h"
+#include "session/ConfigurationCommands.h"
 
 namespace korvaline {
 

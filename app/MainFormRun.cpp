@@ -13,8 +13,8 @@
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "core/dynamics/Stepping.h"
-#include "session/ConfigurationCommands.h"
 #include "gui/ScopeGuard.h"
+#include "session/ConfigurationCommands.h"
 
 namespace korvaline {
 
@@ -58,7 +58,8 @@ void TMainForm::runOnePass()
   // The screen shows a few dozen pictures a second; drawing and listing every
   // pass would cost the run more than the passes themselves. The latest pass
   // is shown at the screen's rate, and whatever pass ends the run.
-  if (!m_shownClock.isValid() || m_shownClock.elapsed() >= m_frameInterval) showPass(m_showListingCheck->isChecked());
+  if (!m_shownClock.isValid() || m_shownClock.elapsed() >= m_frameInterval)
+    showPass(m_showListingCheck->isChecked());
   afterPass();
 }
 

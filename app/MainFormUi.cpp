@@ -26,6 +26,7 @@
 #include "gui/WidgetColors.h"
 #include "gui/WindowFont.h"
 #include "view/gui/ListingModel.h"
+#include "view/gui/NumberCellDelegate.h"
 #include "view/gui/PictureWidget.h"
 
 namespace korvaline {
@@ -126,8 +127,8 @@ void TMainForm::buildMenus()
   m_saveAction = MakeAction(this, file, "Save1", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
   m_saveAsAction = MakeAction(this, file, "Saveas1", QStringLiteral("Save As ..."), QKeySequence());
   file->addSeparator();
-  m_importXyzAction =
-      MakeAction(this, file, "ImportXyz1", QString::fromUtf8("Import XYZ\u2026"), QKeySequence(Qt::CTRL | Qt::Key_I));
+  m_importXyzAction = MakeAction(this, file, "ImportXyz1", QString::fromUtf8("Import XYZ\u2026"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_I));
   m_recordTrajectoryAction = MakeAction(this, file, "RecordTrajectory1",
                                         QString::fromUtf8("Record Trajectory\u2026"), QKeySequence());
   m_recordTrajectoryAction->setCheckable(true);
@@ -210,6 +211,12 @@ void TMainForm::buildPanel()
   m_listingTable->horizontalHeader()->setDefaultSectionSize(100);
   m_listingTable->horizontalHeader()->setFixedHeight(18);
   m_listingTable->setWordWrap(false);
+  // The value columns share the grid's whole width; a number still too wide
+  // loses fraction digits, never its sign or exponent (the tooltip has it all).
+  m_listingTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  m_listingTable->setItemDelegate(new NumberCellDelegate(m_listingTable));
+  // Tab moves on to the next control instead of walking the cells.
+  m_listingTable->setTabKeyNavigation(false);
   QFont gridFont = font();
   gridFont.setBold(false);
   m_listingTable->setFont(gridFont);
@@ -232,8 +239,9 @@ void TMainForm::buildPanel()
     r->setFont(BoldFont(16));
     SetTextColor(r, Qt::blue);
   }
-  m_gravoscopeButton->setGeometry(170, 6, 122, 22);
-  m_taoscopeButton->setGeometry(298, 6, 110, 22);
+  // Right of the two tabs' captions, so that neither covers the other.
+  m_gravoscopeButton->setGeometry(190, 6, 130, 22);
+  m_taoscopeButton->setGeometry(322, 6, 104, 22);
   m_gravoscopeButton->setChecked(true);
 
   m_controlPanel = Named(new QFrame(m_bottomPanel), "Panel1");
@@ -368,8 +376,8 @@ void TMainForm::buildControlPanel()
   m_goButton->setFont(BoldFont(21));
   m_goButton->setEnabled(false);
 
-  m_warmCheck = MakeColouredCheck(p, "Warm", QStringLiteral("Warm"), {184, 130, 81, 25}, QColor(255, 0, 0));
-  m_coolCheck = MakeColouredCheck(p, "Cool", QStringLiteral("Cool"), {184, 158, 81, 25}, QColor(0, 0, 255));
+  m_warmCheck = MakeColouredCheck(p, "Warm", QStringLiteral("Warm"), {178, 130, 88, 25}, QColor(255, 0, 0));
+  m_coolCheck = MakeColouredCheck(p, "Cool", QStringLiteral("Cool"), {178, 158, 88, 25}, QColor(0, 0, 255));
 }
 
 void TMainForm::setTabOrder()

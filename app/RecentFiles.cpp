@@ -31,7 +31,8 @@ RecentFiles::RecentFiles(QMenu* menu, std::function<void(const std::string&)> op
   for (std::size_t i = 0; i < RecentFilesList::MaxEntries; ++i) {
     auto* item = new QAction(menu);
     item->setVisible(false);
-    connectGuarded(item, &QAction::triggered, this, [this, item] { m_open(item->data().toByteArray().toStdString()); });
+    connectGuarded(item, &QAction::triggered, this,
+                   [this, item] { m_open(item->data().toByteArray().toStdString()); });
     menu->addAction(item);
     m_items << item;
   }

@@ -214,7 +214,8 @@ double FloorSeconds(const FloorOperands& f, int repeats)
                    : "st", "st(1)");
     for (const auto& xy : f.otherLogs)
       asm volatile("fldt %1\n\tfldt %0\n\tfyl2x\n\tfstp %%st(0)" ::"m"(xy[0]), "m"(xy[1]) : "st", "st(1)");
-    for (const auto& d : f.exps) asm volatile("fldl %0\n\tfaddl %1\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d.hi), "m"(d.lo) : "st");
+    for (const auto& d : f.exps)
+      asm volatile("fldl %0\n\tfaddl %1\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d.hi), "m"(d.lo) : "st");
     for (const Extended& d : f.otherExps) asm volatile("fldt %0\n\tf2xm1\n\tfstp %%st(0)" ::"m"(d) : "st");
   }
   return (ThreadSeconds() - start) / repeats;

@@ -12,21 +12,15 @@
 #include <vector>
 
 #include "cli/Commands.h"
-#include "files/FileIo.h"
 #include "core/Version.h"
+#include "files/FileIo.h"
 
 namespace korvaline::cli {
 namespace {
 
 const CommandInfo* const kCommands[] = {
-    &InfoCommand,
-    &RunCommand,
-    &ImportCommand,
-    &ExportCommand,
-    &RenderCommand,
-    &RelaxCommand,
-    &SearchCommand,
-    &MergeCommand,
+    &InfoCommand,   &RunCommand,   &ImportCommand, &ExportCommand,
+    &RenderCommand, &RelaxCommand, &SearchCommand, &MergeCommand,
 };
 
 const char* const kProgram = "korvaline-cli";

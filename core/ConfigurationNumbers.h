@@ -36,7 +36,8 @@ inline constexpr std::array<ConfigurationNumber, 11> ConfigurationNumbers{{
 }};
 
 // The ten interaction parameters: the table without dt.
-inline constexpr std::span<const ConfigurationNumber, 10> ParameterNumbers{ConfigurationNumbers.data() + 1, 10};
+inline constexpr std::span<const ConfigurationNumber, 10> ParameterNumbers{ConfigurationNumbers.data() + 1,
+                                                                           10};
 constexpr std::size_t ParameterCount = ParameterNumbers.size();
 
 // The entry named `fieldName`, or nullptr.

@@ -16,7 +16,10 @@ static_assert(std::numeric_limits<Extended>::is_iec559, "IEEE-style extended for
 
 // Rounds to the nearest integer, exact halves to the even neighbour (the
 // processor's default rounding mode; nearbyintl never raises "inexact").
-inline Extended RoundHalfEven(Extended v) { return std::nearbyintl(v); }
+inline Extended RoundHalfEven(Extended v)
+{
+  return std::nearbyintl(v);
+}
 
 // Rounds half-even to a 32-bit integer. Values that do not fit (and NaN) have
 // no integer; the result then saturates (NaN gives 0) and `ok` is cleared.

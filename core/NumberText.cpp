@@ -1,10 +1,11 @@
 #include "core/NumberText.h"
 
+#include <locale.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 #include "core/Errors.h"
 
@@ -15,8 +16,14 @@ namespace {
 constexpr int kSignificantDigits = 15;
 
 // Blanks around a number: spaces only, as a typed field would hold them.
-bool IsBlank(char c) { return c == ' '; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c)
+{
+  return c == ' ';
+}
+bool IsDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
 
 // The C locale, made once. Every conversion that goes through the C library
 // names it explicitly: the GUI switches the process to the user's locale, and
@@ -66,10 +73,14 @@ std::string FormatGeneral(Extended value, char decimalSeparator)
 {
   Extended v = 0;
   switch (Classify(value, v)) {
-    case Kind::NotANumber: return "NAN";
-    case Kind::PlusInfinity: return "INF";
-    case Kind::MinusInfinity: return "-INF";
-    case Kind::Finite: break;
+    case Kind::NotANumber:
+      return "NAN";
+    case Kind::PlusInfinity:
+      return "INF";
+    case Kind::MinusInfinity:
+      return "-INF";
+    case Kind::Finite:
+      break;
   }
   if (v == 0) return "0";  // negative zero too
 

@@ -6,7 +6,10 @@ namespace korvaline {
 
 namespace {
 
-void CopyValue(Extended& to, const Extended& from) { std::memcpy(&to, &from, 10); }
+void CopyValue(Extended& to, const Extended& from)
+{
+  std::memcpy(&to, &from, 10);
+}
 
 }  // namespace
 

@@ -133,8 +133,8 @@ struct ViewState {
   Extended Scale = 0;
   Extended ShiftX = 0, ShiftY = 0;
   std::int32_t CenterX = 0, CenterY = 0;
-  Extended DTeta = 0, DPsi = 0, DPhi = 0;  // rotation increments about x, y, z
-  Extended Teta = 0, Psi = 0, Phi = 0;     // orientation angles about x, y, z
+  Extended DTeta = 0, DPsi = 0, DPhi = 0;        // rotation increments about x, y, z
+  Extended Teta = 0, Psi = 0, Phi = 0;           // orientation angles about x, y, z
   std::array<std::array<Extended, 3>, 3> Rot{};  // Rot[r][c], 0-based rows/columns
   ExtSlots ViewX{}, ViewY{}, ViewZ{};
   IntSlots ScrX{}, ScrY{};

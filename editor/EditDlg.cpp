@@ -1,9 +1,9 @@
 #include "editor/EditDlg.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -12,21 +12,19 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/ConfigurationNumbers.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "editor/DistanceCalculator.h"
 #include "editor/EnergyPicture.h"
-#include "core/ConfigurationNumbers.h"
-#include "session/ConfigurationCommands.h"
 #include "files/VarRecord.h"
 #include "gui/DialogProvider.h"
 #include "gui/Guarded.h"
 #include "gui/NumberFields.h"
+#include "session/ConfigurationCommands.h"
 
 namespace korvaline {
 namespace {
-
-
 
 }  // namespace
 

@@ -7,7 +7,10 @@ namespace korvaline {
 
 namespace {
 
-Point3 Slot(const State& s, int k) { return {s.DispX[k], s.DispY[k], s.DispZ[k]}; }
+Point3 Slot(const State& s, int k)
+{
+  return {s.DispX[k], s.DispY[k], s.DispZ[k]};
+}
 
 void SetSlot(State& s, int k, const Point3& p)
 {

@@ -98,7 +98,8 @@ std::optional<Commentary> LoadCommentary(const std::string& name, LegacyCodePage
   return commentary;
 }
 
-void SaveCommentary(const std::string& fileName, const std::string& memoText, std::optional<LegacyCodePage> legacy)
+void SaveCommentary(const std::string& fileName, const std::string& memoText,
+                    std::optional<LegacyCodePage> legacy)
 {
   const std::string content = CommentFileContent(memoText);
   WriteFileAtomically(CommentFileName(fileName), legacy ? EncodeLegacy(content, *legacy) : content);

@@ -130,8 +130,7 @@ FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& cod
     code = 3;
     return {};
   }
-  const int flags =
-      (access == OpenAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int flags = (access == OpenAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   int fd;
   do {
     fd = SystemCall(FileStep::Open, [&] { return ::open(name.c_str(), flags); });

@@ -13,9 +13,12 @@ namespace {
 const char* IconvName(LegacyCodePage page)
 {
   switch (page) {
-    case LegacyCodePage::Windows1250: return "CP1250";
-    case LegacyCodePage::Windows1251: return "CP1251";
-    case LegacyCodePage::Windows1252: return "CP1252";
+    case LegacyCodePage::Windows1250:
+      return "CP1250";
+    case LegacyCodePage::Windows1251:
+      return "CP1251";
+    case LegacyCodePage::Windows1252:
+      return "CP1252";
   }
   return "CP1252";
 }
@@ -108,9 +111,12 @@ const CodePageTable& TableOf(LegacyCodePage page)
 const char* CodePageName(LegacyCodePage page)
 {
   switch (page) {
-    case LegacyCodePage::Windows1250: return "Windows-1250";
-    case LegacyCodePage::Windows1251: return "Windows-1251";
-    case LegacyCodePage::Windows1252: return "Windows-1252";
+    case LegacyCodePage::Windows1250:
+      return "Windows-1250";
+    case LegacyCodePage::Windows1251:
+      return "Windows-1251";
+    case LegacyCodePage::Windows1252:
+      return "Windows-1252";
   }
   return "Windows-1252";
 }
@@ -161,7 +167,8 @@ std::string DecodeLegacy(std::string_view bytes, LegacyCodePage page)
 }
 
 UnrepresentableText::UnrepresentableText(LegacyCodePage page, std::string character)
-    : Error("'" + character + "' cannot be written in " + CodePageName(page)), m_page(page),
+    : Error("'" + character + "' cannot be written in " + CodePageName(page)),
+      m_page(page),
       m_character(std::move(character))
 {
 }

@@ -50,8 +50,9 @@ void RecentFilesList::add(const std::string& name)
 bool RecentFilesList::dropMissing(const std::function<bool(const std::string&)>& exists)
 {
   const auto size = m_names.size();
-  m_names.erase(std::remove_if(m_names.begin(), m_names.end(), [&](const std::string& n) { return !exists(n); }),
-                m_names.end());
+  m_names.erase(
+      std::remove_if(m_names.begin(), m_names.end(), [&](const std::string& n) { return !exists(n); }),
+      m_names.end());
   return m_names.size() != size;
 }
 

@@ -43,7 +43,8 @@ Extended LoadExtended(const std::uint8_t* src)
 void ConfigurationToRecord(const Configuration& c, VarRecBytes& rec)
 {
   using namespace varrec;
-  for (const ConfigurationNumber& number : ConfigurationNumbers) Put(rec, number.recordOffset, c.*number.member);
+  for (const ConfigurationNumber& number : ConfigurationNumbers)
+    Put(rec, number.recordOffset, c.*number.member);
   for (int i : UsedSlots(c)) rec[SlotFlag(i)] = c.Present[i];
   for (int i : UsedSlots(c)) {
     Put(rec, SlotValue(X, i), c.X[i]);
@@ -58,7 +59,8 @@ void ConfigurationToRecord(const Configuration& c, VarRecBytes& rec)
 void RecordToConfiguration(const VarRecBytes& rec, Configuration& c)
 {
   using namespace varrec;
-  for (const ConfigurationNumber& number : ConfigurationNumbers) Get(rec, number.recordOffset, c.*number.member);
+  for (const ConfigurationNumber& number : ConfigurationNumbers)
+    Get(rec, number.recordOffset, c.*number.member);
   for (int i : UsedSlots(c)) c.Present[i] = rec[SlotFlag(i)];
   for (int i : UsedSlots(c)) {
     Get(rec, SlotValue(X, i), c.X[i]);
@@ -71,9 +73,15 @@ void RecordToConfiguration(const VarRecBytes& rec, Configuration& c)
   }
 }
 
-void StateToVarRec(State& s) { ConfigurationToRecord(s, s.VarRec); }
+void StateToVarRec(State& s)
+{
+  ConfigurationToRecord(s, s.VarRec);
+}
 
-void VarRecToState(State& s) { RecordToConfiguration(s.VarRec, s); }
+void VarRecToState(State& s)
+{
+  RecordToConfiguration(s.VarRec, s);
+}
 
 int ReadVarRecord(VarRecBytes& rec, const std::string& name, VarFileAccess access)
 {

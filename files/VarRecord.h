@@ -54,10 +54,12 @@ constexpr std::size_t SlotFlag(int slot)
 static_assert(SlotValue(UZ, MaxSlots) + ValueSize == Present);
 static_assert(SlotFlag(MaxSlots) + 1 + 4 == VarRecSize);
 // dt, 6 bytes of padding, the ten parameters back to back, 4 bytes of padding.
-static_assert(ConfigurationNumbers[0].recordOffset == 0 && ConfigurationNumbers[1].recordOffset == ValueSize + 6);
+static_assert(ConfigurationNumbers[0].recordOffset == 0 &&
+              ConfigurationNumbers[1].recordOffset == ValueSize + 6);
 static_assert([] {
   for (std::size_t k = 2; k < ConfigurationNumbers.size(); ++k)
-    if (ConfigurationNumbers[k].recordOffset != ConfigurationNumbers[k - 1].recordOffset + ValueSize) return false;
+    if (ConfigurationNumbers[k].recordOffset != ConfigurationNumbers[k - 1].recordOffset + ValueSize)
+      return false;
   return ConfigurationNumbers.back().recordOffset + ValueSize + 4 == X;
 }());
 }  // namespace varrec

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds Korvaline and starts the program.
+# Builds the program (and only what it needs: no tests, no benchmarks) and
+# starts it. scripts/test.sh builds the rest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/build.sh" build
+"$root/scripts/setup-deps.sh"
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" --parallel "$(nproc)" --target korvaline
 exec "$root/build/bin/korvaline" "$@"

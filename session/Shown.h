@@ -20,8 +20,8 @@ struct Shown {
   // A configuration took the place of the shown one: an open energy plot
   // starts a new series.
   bool configurationReplaced = false;
-  std::optional<bool> goEnabled;    // enable or disable the Go button
-  std::optional<bool> zeroEnabled;  // enable or disable the "0" button
+  std::optional<bool> goEnabled;            // enable or disable the Go button
+  std::optional<bool> zeroEnabled;          // enable or disable the "0" button
   std::optional<std::string> fileNameText;  // new text of the file-name field
   std::optional<Commentary> commentary;     // the commentary to show; none: the memo keeps its text
   std::optional<std::string> information;   // an information box to show

@@ -80,10 +80,10 @@ template <class V>
 struct Inputs {
   using Value = typename V::Value;
   Value x[MaxSlots + 1]{}, y[MaxSlots + 1]{}, z[MaxSlots + 1]{};  // committed positions
-  Value negM945{};  // (−m) · 9.45
-  Value K{};        // Power(10, −14) · 125 · 0.09 · 75
+  Value negM945{};                                                // (−m) · 9.45
+  Value K{};                                                      // Power(10, −14) · 125 · 0.09 · 75
   Value A3{};
-  Value cSame{}, cOther{};  // pair factor for slots of equal and of opposite parity
+  Value cSame{}, cOther{};      // pair factor for slots of equal and of opposite parity
   Value cSameA3{}, cOtherA3{};  // the pair factor times A3
   struct Range {
     Value q1029{};  // 1.029 / p
@@ -130,7 +130,7 @@ struct Term {
 // order like the values, with every NaN outside (0, +∞). A pair whose r rounds
 // to a bound's double is not decided here: it takes the general form.
 struct UsualBounds {
-  std::int64_t low, high;       // the usual domain: 0.2 and y >= 2^−20 for every range; 1e4 and y <= 1e30
+  std::int64_t low, high;        // the usual domain: 0.2 and y >= 2^−20 for every range; 1e4 and y <= 1e30
   std::int64_t vanishesFrom[3];  // y >= 1.6 for range k
 };
 
@@ -260,7 +260,8 @@ inline int ClassOf(const UsualBounds& bound, const Split& r)
   const std::int64_t h = std::bit_cast<std::int64_t>(r.hi);
   const std::int64_t* v = bound.vanishesFrom;
   const bool usual = (h > bound.low) & (h < bound.high) & (h != v[0]) & (h != v[1]) & (h != v[2]);
-  const int mask = static_cast<int>(h < v[0]) | (static_cast<int>(h < v[1]) << 1) | (static_cast<int>(h < v[2]) << 2);
+  const int mask =
+      static_cast<int>(h < v[0]) | (static_cast<int>(h < v[1]) << 1) | (static_cast<int>(h < v[2]) << 2);
   return usual ? mask : General;
 }
 
@@ -771,8 +772,8 @@ template <class V>
 bool MakeLaw(const LawValues& v, Inputs<V>& in)
 {
   bool ok = V::Make(v.negM945, in.negM945) && V::Make(v.K, in.K) && V::Make(v.A3, in.A3) &&
-            V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther) && V::Make(v.cSame * v.A3, in.cSameA3) &&
-            V::Make(v.cOther * v.A3, in.cOtherA3);
+            V::Make(v.cSame, in.cSame) && V::Make(v.cOther, in.cOther) &&
+            V::Make(v.cSame * v.A3, in.cSameA3) && V::Make(v.cOther * v.A3, in.cOtherA3);
   for (int k = 0; k < 3; ++k) {
     typename Inputs<V>::Range& g = in.range[k];
     ok = ok && V::Make(v.q1029[k], g.q1029) && V::Make(v.q0129[k], g.q0129) && V::Make(v.powQ[k], g.powQ) &&

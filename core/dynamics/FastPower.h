@@ -285,62 +285,62 @@ inline constexpr float One = 1.0f;
 // From u on top of the stack to the result in its place (the stack below is
 // left alone). Operands: k (int), p (double), w (Extended), tmp (register),
 // one (the float 1).
-#define KORVALINE_POWER_FROM_U                                                     \
-  "fld %%st(0)\n\t"                                                                \
-  "frndint\n\t"                /* n, u */                                          \
-  "fistl %[k]\n\t"             /* k = n, exact: |n| < 2^31 */                      \
-  "fxch\n\t"                                                                      \
-  "fsub %%st(1),%%st\n\t"      /* u − n, n */                                      \
-  "f2xm1\n\t"                                                                     \
-  "fadds %[one]\n\t"           /* g, n */                                          \
-  KORVALINE_POWER_SCALE
+#define KORVALINE_POWER_FROM_U                    \
+  "fld %%st(0)\n\t"                               \
+  "frndint\n\t"    /* n, u */                     \
+  "fistl %[k]\n\t" /* k = n, exact: |n| < 2^31 */ \
+  "fxch\n\t"                                      \
+  "fsub %%st(1),%%st\n\t" /* u − n, n */        \
+  "f2xm1\n\t"                                     \
+  "fadds %[one]\n\t" /* g, n */                   \
+      KORVALINE_POWER_SCALE
 
 // From g, n on top of the stack (k = n in memory) to the result in their
 // place.
-#define KORVALINE_POWER_SCALE                                                      \
-  "movl %[k], %[tmp]\n\t"                                                         \
-  "addl $1022, %[tmp]\n\t"                                                        \
-  "cmpl $2044, %[tmp]\n\t"                                                        \
-  "ja 1f\n\t"                                                                     \
-  "fstp %%st(1)\n\t"           /* −1022 <= k <= 1022: g · 2^k, 2^k a double */     \
-  "addl $1, %[tmp]\n\t"                                                           \
-  "shlq $52, %q[tmp]\n\t"                                                         \
-  "movq %q[tmp], %[p]\n\t"                                                        \
-  "fmull %[p]\n\t"                                                                \
-  "jmp 2f\n"                                                                      \
-  "1:\n\t"                                                                        \
-  "movl %[k], %[tmp]\n\t"                                                         \
-  "addl $16382, %[tmp]\n\t"                                                       \
-  "cmpl $32765, %[tmp]\n\t"                                                       \
-  "ja 3f\n\t"                                                                     \
-  "fstp %%st(1)\n\t"           /* −16382 <= k <= 16383: 2^k built, TwoToThe */    \
-  "addl $1, %[tmp]\n\t"                                                           \
-  "movw %w[tmp], 8+%[w]\n\t"   /* biased exponent k + 16383 */                    \
-  "movabsq $0x8000000000000000, %q[tmp]\n\t"                                      \
-  "movq %q[tmp], %[w]\n\t"     /* significand 2^63 */                             \
-  "fldt %[w]\n\t"                                                                 \
-  "fmulp\n\t"                                                                     \
-  "jmp 2f\n"                                                                      \
-  "3:\n\t"                                                                        \
-  "fscale\n\t"                 /* beyond: fscale itself */                        \
-  "fstp %%st(1)\n"                                                                \
+#define KORVALINE_POWER_SCALE                                           \
+  "movl %[k], %[tmp]\n\t"                                               \
+  "addl $1022, %[tmp]\n\t"                                              \
+  "cmpl $2044, %[tmp]\n\t"                                              \
+  "ja 1f\n\t"                                                           \
+  "fstp %%st(1)\n\t" /* −1022 <= k <= 1022: g · 2^k, 2^k a double */ \
+  "addl $1, %[tmp]\n\t"                                                 \
+  "shlq $52, %q[tmp]\n\t"                                               \
+  "movq %q[tmp], %[p]\n\t"                                              \
+  "fmull %[p]\n\t"                                                      \
+  "jmp 2f\n"                                                            \
+  "1:\n\t"                                                              \
+  "movl %[k], %[tmp]\n\t"                                               \
+  "addl $16382, %[tmp]\n\t"                                             \
+  "cmpl $32765, %[tmp]\n\t"                                             \
+  "ja 3f\n\t"                                                           \
+  "fstp %%st(1)\n\t" /* −16382 <= k <= 16383: 2^k built, TwoToThe */  \
+  "addl $1, %[tmp]\n\t"                                                 \
+  "movw %w[tmp], 8+%[w]\n\t" /* biased exponent k + 16383 */            \
+  "movabsq $0x8000000000000000, %q[tmp]\n\t"                            \
+  "movq %q[tmp], %[w]\n\t" /* significand 2^63 */                       \
+  "fldt %[w]\n\t"                                                       \
+  "fmulp\n\t"                                                           \
+  "jmp 2f\n"                                                            \
+  "3:\n\t"                                                              \
+  "fscale\n\t" /* beyond: fscale itself */                              \
+  "fstp %%st(1)\n"                                                      \
   "2:"
 #endif
 
 // From u on top of the stack to the result in its place, for |u| <= 1022
 // (so −1022 <= k <= 1022: 2^k always from a double, no branch).
-#define KORVALINE_POWER_FROM_NEAR_U                                                \
-  "fld %%st(0)\n\t"                                                                \
-  "frndint\n\t"                /* n, u */                                          \
-  "fistl %[k]\n\t"             /* k = n */                                         \
-  "fsubrp\n\t"                 /* u − n (GNU as: fsubrp is Intel's fsubp) */       \
-  "f2xm1\n\t"                                                                     \
-  "fadds %[one]\n\t"           /* g */                                             \
-  "movl %[k], %[tmp]\n\t"                                                         \
-  "addl $1023, %[tmp]\n\t"                                                        \
-  "shlq $52, %q[tmp]\n\t"                                                         \
-  "movq %q[tmp], %[p]\n\t"                                                        \
-  "fmull %[p]"                  /* g · 2^k */
+#define KORVALINE_POWER_FROM_NEAR_U                                \
+  "fld %%st(0)\n\t"                                                \
+  "frndint\n\t"    /* n, u */                                      \
+  "fistl %[k]\n\t" /* k = n */                                     \
+  "fsubrp\n\t"     /* u − n (GNU as: fsubrp is Intel's fsubp) */ \
+  "f2xm1\n\t"                                                      \
+  "fadds %[one]\n\t" /* g */                                       \
+  "movl %[k], %[tmp]\n\t"                                          \
+  "addl $1023, %[tmp]\n\t"                                         \
+  "shlq $52, %q[tmp]\n\t"                                          \
+  "movq %q[tmp], %[p]\n\t"                                         \
+  "fmull %[p]" /* g · 2^k */
 
 // PowerOfLn for powers whose |u| <= 1022 the caller has proven.
 template <class Probe = NoProbe>

@@ -56,7 +56,9 @@ void PairWorker::Post(Job job, void* context)
   m_context.store(context, std::memory_order_relaxed);
   m_posted.store(m_posted.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
   if (m_sleeping.load(std::memory_order_seq_cst)) {
-    { std::lock_guard<std::mutex> lock(m_mutex); }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+    }
     m_wake.notify_one();
   }
 }
@@ -112,7 +114,9 @@ void PairWorker::Loop()
 
     m_finished.store(seen, std::memory_order_seq_cst);
     if (m_waiting.load(std::memory_order_seq_cst)) {
-      { std::lock_guard<std::mutex> lock(m_mutex); }
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+      }
       m_done.notify_one();
     }
   }

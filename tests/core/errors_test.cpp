@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/Errors.h"
+
+#include <gtest/gtest.h>
 
 namespace korvaline {
 namespace {

@@ -38,7 +38,8 @@ Exact ExactDecimal(Extended v)
   std::uint64_t m = static_cast<std::uint64_t>(std::ldexp(frac, 64));
   int q = exp2 - 64;
   // Base 10^9 limbs, least significant first.
-  std::vector<std::uint64_t> limbs{m % 1000000000u, (m / 1000000000u) % 1000000000u, m / 1000000000000000000u};
+  std::vector<std::uint64_t> limbs{m % 1000000000u, (m / 1000000000u) % 1000000000u,
+                                   m / 1000000000000000000u};
   auto multiply = [&limbs](std::uint64_t factor) {
     std::uint64_t carry = 0;
     for (auto& limb : limbs) {
@@ -102,9 +103,12 @@ std::string ReferenceFormat(Extended v, char sep)
   std::string out = v < 0 ? "-" : "";
   const long n = static_cast<long>(d.size());
   if (e >= -3 && e <= 15) {
-    if (e <= 0) out += "0" + std::string(1, sep) + std::string(-e, '0') + d;
-    else if (n <= e) out += d + std::string(e - n, '0');
-    else out += d.substr(0, e) + sep + d.substr(e);
+    if (e <= 0)
+      out += "0" + std::string(1, sep) + std::string(-e, '0') + d;
+    else if (n <= e)
+      out += d + std::string(e - n, '0');
+    else
+      out += d.substr(0, e) + sep + d.substr(e);
   } else {
     out += d.substr(0, 1);
     if (n > 1) out += sep + d.substr(1);
@@ -205,10 +209,10 @@ TEST(FormatGeneral, OddEncodingsFromFiles)
     const char* text;
   };
   const Case cases[] = {
-      {0x4000000000000000u, 0x3FFF, "NAN"},                  // unnormal
-      {0x0000000000000000u, 0x7FFF, "NAN"},                  // pseudo-infinity
-      {0x4000000000000000u, 0xFFFF, "NAN"},                  // pseudo-NaN
-      {0xA000000000000000u, 0x7FFF, "NAN"},                  // signalling NaN
+      {0x4000000000000000u, 0x3FFF, "NAN"},  // unnormal
+      {0x0000000000000000u, 0x7FFF, "NAN"},  // pseudo-infinity
+      {0x4000000000000000u, 0xFFFF, "NAN"},  // pseudo-NaN
+      {0xA000000000000000u, 0x7FFF, "NAN"},  // signalling NaN
       {0x8000000000000000u, 0x7FFF, "INF"},
       {0x8000000000000000u, 0xFFFF, "-INF"},
       {0x8000000000000000u, 0x0000, "3.36210314311209E-4932"},  // pseudo-denormal
@@ -309,12 +313,12 @@ TEST(ParseExtended, RejectsEverythingElse)
     char sep;
   };
   const Case cases[] = {
-      {"", '.'},       {" ", '.'},       {"+", '.'},       {"-", '.'},         {".", '.'},
-      {",", ','},      {"e5", '.'},      {".e5", '.'},     {"1e", '.'},        {"1e+", '.'},
-      {"1.5.2", '.'},  {"1,5", '.'},     {"1.5", ','},     {"1,000.5", '.'},   {"1 000", '.'},
-      {"0x10", '.'},   {"inf", '.'},     {"-INF", '.'},    {"nan", '.'},       {"--1", '.'},
-      {"+-1", '.'},    {"- 1", '.'},     {"1 e5", '.'},    {"1e5.5", '.'},     {"1d", '.'},
-      {"\t1", '.'},    {"1\n", '.'},     {"1e99999", '.'}, {"-1.2e4932", '.'}, {"1.19e4932", '.'},
+      {"", '.'},      {" ", '.'},   {"+", '.'},       {"-", '.'},         {".", '.'},
+      {",", ','},     {"e5", '.'},  {".e5", '.'},     {"1e", '.'},        {"1e+", '.'},
+      {"1.5.2", '.'}, {"1,5", '.'}, {"1.5", ','},     {"1,000.5", '.'},   {"1 000", '.'},
+      {"0x10", '.'},  {"inf", '.'}, {"-INF", '.'},    {"nan", '.'},       {"--1", '.'},
+      {"+-1", '.'},   {"- 1", '.'}, {"1 e5", '.'},    {"1e5.5", '.'},     {"1d", '.'},
+      {"\t1", '.'},   {"1\n", '.'}, {"1e99999", '.'}, {"-1.2e4932", '.'}, {"1.19e4932", '.'},
       {"１", '.'},
   };
   for (const Case& c : cases) {
@@ -333,15 +337,23 @@ TEST(ParseInteger, TableOfCases)
     const char* text;
     std::int32_t value;
   };
-  const Good good[] = {{"0", 0},   {"42", 42},   {"  -17", -17}, {"+2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-                       {"007", 7}, {"-0", 0},    {"00000000000000000000001", 1}};
+  const Good good[] = {{"0", 0},
+                       {"42", 42},
+                       {"  -17", -17},
+                       {"+2147483647", 2147483647},
+                       {"-2147483648", INT32_MIN},
+                       {"007", 7},
+                       {"-0", 0},
+                       {"00000000000000000000001", 1}};
   for (const Good& g : good) EXPECT_EQ(ParseInteger(g.text), g.value) << g.text;
 
-  const char* bad[] = {"", " ", "-", "+", "2147483648", "-2147483649", "99999999999999999999", "1.0", "1e3",
-                       "42 ", "0x1F", "1,000", "--1", "- 1", "\t5"};
+  const char* bad[] = {"",    " ",   "-",   "+",    "2147483648", "-2147483649", "99999999999999999999",
+                       "1.0", "1e3", "42 ", "0x1F", "1,000",      "--1",         "- 1",
+                       "\t5"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
-    EXPECT_THROW_MSG(ParseInteger(text), ConvertError, "'" + std::string(text) + "' is not a valid integer value");
+    EXPECT_THROW_MSG(ParseInteger(text), ConvertError,
+                     "'" + std::string(text) + "' is not a valid integer value");
   }
 }
 

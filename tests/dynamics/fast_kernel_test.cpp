@@ -376,7 +376,8 @@ TEST(FastKernel, DenseConfigurationsInEveryVariant)
   for (const Case& c : cases) {
     const State s = DenseState(c.seed, c.gravons, c.side, c.minApart, c.randomRanges);
     for (const int variant : {0, 1, 6, 8, 11, 15}) {
-      const Outcome lit = ExpectSameAsLiteral(s, SwitchesOf(variant), 1, Describe(c.seed, c.gravons, variant));
+      const Outcome lit =
+          ExpectSameAsLiteral(s, SwitchesOf(variant), 1, Describe(c.seed, c.gravons, variant));
       errors += !lit.error.empty();
       ++runs;
     }
@@ -421,7 +422,8 @@ TEST(FastKernel, ParametersAndPositionsBeyondTheUsualPath)
         // Where the literal step succeeds, the kernel must not have needed it.
         SlotForces f;
         if (lit.error.empty()) {
-          EXPECT_TRUE(ComputeFastForces(s, MovedSlots(s, sw.Construction), sw.Taoscope, KernelThreads::One, f))
+          EXPECT_TRUE(
+              ComputeFastForces(s, MovedSlots(s, sw.Construction), sw.Taoscope, KernelThreads::One, f))
               << what;
         }
       }
@@ -453,7 +455,8 @@ TEST(FastKernel, DecisionsFromTheDistanceAtTheirExactBounds)
   bounds.push_back(least(1.029L / 1e-27L, 1e30L, true));  // y > 1e30 within the usual r for p = 1e−27
   int checked = 0;
   for (const Extended bound : bounds) {
-    for (const Extended r : {std::nextafter(bound, Extended{0}), bound, std::nextafter(bound, Extended{1e300L})}) {
+    for (const Extended r :
+         {std::nextafter(bound, Extended{0}), bound, std::nextafter(bound, Extended{1e300L})}) {
       if (!SameBits(x87::Sqrt(r * r), r)) continue;
       for (const bool tao : {false, true}) {
         State s = test::EmptyState();
@@ -487,21 +490,21 @@ TEST(FastKernel, RangeTermsJustInsideTheirBound)
     const Extended y = 1.3L + step * (0.3L / 60);  // up to 1.6
     for (const Extended r : {0.42L, 0.5L, 0.61L}) {
       for (int second = 0; second < 3; ++second) {
-      State s = test::EmptyState();
-      s.A3 = 1;
-      s.B3 = 1.029L * r / y;  // y for B3
-      // The others vanish (y >= 2.8), or one more is just inside its bound
-      // too, so that R is a sum of tiny terms from two ranges.
-      s.C3 = second == 1 ? 1.029L * r / (y + 0.0031L) : 0.15L;
-      s.D3 = second == 2 ? 1.029L * r / (1.6L - (y - 1.3L)) : 0.12L;
-      test::Place(s, 1, 0, 0, 0);
-      test::Place(s, 2, r, 0, 0);
-      SlotForces f;
-      ASSERT_TRUE(ComputeFastForces(s, 56, false, KernelThreads::One, f)) << static_cast<double>(y);
-      const Extended literal = ForceX(s, 1, false);
-      EXPECT_SAME_BITS(f.X[1], literal) << "y " << static_cast<double>(y) << " r " << static_cast<double>(r)
-                                        << " second range " << second;
-      nonzero += literal != 0;
+        State s = test::EmptyState();
+        s.A3 = 1;
+        s.B3 = 1.029L * r / y;  // y for B3
+        // The others vanish (y >= 2.8), or one more is just inside its bound
+        // too, so that R is a sum of tiny terms from two ranges.
+        s.C3 = second == 1 ? 1.029L * r / (y + 0.0031L) : 0.15L;
+        s.D3 = second == 2 ? 1.029L * r / (1.6L - (y - 1.3L)) : 0.12L;
+        test::Place(s, 1, 0, 0, 0);
+        test::Place(s, 2, r, 0, 0);
+        SlotForces f;
+        ASSERT_TRUE(ComputeFastForces(s, 56, false, KernelThreads::One, f)) << static_cast<double>(y);
+        const Extended literal = ForceX(s, 1, false);
+        EXPECT_SAME_BITS(f.X[1], literal) << "y " << static_cast<double>(y) << " r " << static_cast<double>(r)
+                                          << " second range " << second;
+        nonzero += literal != 0;
       }
     }
   }
@@ -520,7 +523,8 @@ TEST(FastKernel, TwoThreadsOnFullConfigurations)
     for (int repeat = 0; repeat < 5; ++repeat) {
       ASSERT_TRUE(ComputeFastForces(s, 56, tao, KernelThreads::Two, two)) << seed;
       for (int i = 1; i <= 56; ++i) {
-        ASSERT_TRUE(SameBits(one.X[i], two.X[i]) && SameBits(one.Y[i], two.Y[i]) && SameBits(one.Z[i], two.Z[i]))
+        ASSERT_TRUE(SameBits(one.X[i], two.X[i]) && SameBits(one.Y[i], two.Y[i]) &&
+                    SameBits(one.Z[i], two.Z[i]))
             << "seed " << seed << " slot " << i;
       }
     }

@@ -3,8 +3,6 @@
 // division by zero, overflow, underflow, precision), on both sides of every
 // bound.
 
-#include "core/dynamics/FastPower.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "core/dynamics/FastPower.h"
 #include "core/dynamics/X87.h"
 #include "support/TestSupport.h"
 
@@ -85,8 +84,9 @@ TEST(RoundBySum, IsFrndintAtEveryBound)
   const Extended p62 = 0x1p62L;
   const Extended below = std::nextafter(p62, Extended{0});  // 2^62 − 0.25
   const Extended cases[] = {
-      0, -0.0L, 0.3L, -0.3L, 0.5L, -0.5L, std::nextafter(0.5L, Extended{1}), std::nextafter(-0.5L, Extended{-1}),
-      std::nextafter(0.5L, Extended{0}), 1.5L, -1.5L, 2.5L, -2.5L, 3.5L, 7, -7, 1e10L + 0.5L,
+      0, -0.0L, 0.3L, -0.3L, 0.5L, -0.5L, std::nextafter(0.5L, Extended{1}),
+      std::nextafter(-0.5L, Extended{-1}), std::nextafter(0.5L, Extended{0}), 1.5L, -1.5L, 2.5L, -2.5L, 3.5L,
+      7, -7, 1e10L + 0.5L,
       // |u| near 2^62: the last values the sum handles and the first it leaves to frndint.
       below, -below, below - 0.25L, p62 - 0.5L, -(p62 - 0.5L), p62 - 0.75L, p62, -p62, p62 + 1, 0x1p63L,
       -0x1p63L, 0x1p64L + 2048, 1e30L,
@@ -152,9 +152,9 @@ TEST(ScaleByProduct, IsFscaleAtEveryBound)
                              NaN,
                              Inf,
                              -Inf};
-  const Extended exponents[] = {0,      1,      -1,     100,    -100,   -16382, -16383, 16383,  16384,
-                                -16381, -16400, -16444, -16445, -16446, -16447, 16382,  -20000, 20000,
-                                -32768, 32767,  1e6L,   -1e6L,  NaN};
+  const Extended exponents[] = {0,      1,      -1,     100,    -100,   -16382, -16383, 16383,
+                                16384,  -16381, -16400, -16444, -16445, -16446, -16447, 16382,
+                                -20000, 20000,  -32768, 32767,  1e6L,   -1e6L,  NaN};
   for (const Extended v : values)
     for (const Extended n : exponents)
       ExpectSame(ScaleByProductOf(v, n), FscaleOf(v, n), Hex(v) + " · 2^" + Hex(n));
@@ -223,9 +223,10 @@ TEST(KernelPower, MatchesPowerAcrossTheDoubleRangeOfTwoToTheN)
   // u on both sides of ±1022 (where 2^n stops being a double), of ±1022.5
   // (where n does), and far out: results near 1, tiny, denormal, zero and
   // infinite.
-  const Extended us[] = {0,     0.25L,  -0.25L, 0.5L,   -0.5L,   1021.4L, 1021.6L, 1022,     -1022,    1022.4L,
-                         1022.5L, -1022.5L, 1022.6L, -1022.6L, 1023.5L, -1023.5L, 5000.3L, -5000.3L, 16382.7L,
-                         -16382.7L, -16430.2L, -16460.2L, 16384.6L, -1e6L, 1e6L, -2e9L, 2e9L};
+  const Extended us[] = {0,         0.25L,    -0.25L,  0.5L,     -0.5L,    1021.4L,   1021.6L,
+                         1022,      -1022,    1022.4L, 1022.5L,  -1022.5L, 1022.6L,   -1022.6L,
+                         1023.5L,   -1023.5L, 5000.3L, -5000.3L, 16382.7L, -16382.7L, -16430.2L,
+                         -16460.2L, 16384.6L, -1e6L,   1e6L,     -2e9L,    2e9L};
   for (const float e : exponents)
     for (const Extended u : us) {
       const Extended lnb = LnFor(e, u);
@@ -288,7 +289,8 @@ TEST(KernelPower, InTwoHalvesMatchesPower)
 {
   std::mt19937_64 rng(2031);
   std::uniform_real_distribution<double> uniform(-1, 1);
-  const Extended fixedU[] = {0, 0.5L, -0.5L, 1022.5L, -1022.5L, 1023.5L, 16383.2L, -16383.2L, -16460.4L, 16384.6L};
+  const Extended fixedU[] = {0,       0.5L,     -0.5L,     1022.5L,   -1022.5L,
+                             1023.5L, 16383.2L, -16383.2L, -16460.4L, 16384.6L};
   for (int k = 0; k < 20000; ++k) {
     const Extended e = static_cast<Extended>(uniform(rng)) * std::ldexp(Extended{1}, rng() % 40);
     if (e == 0) continue;
@@ -329,7 +331,8 @@ TEST(KernelPower, NearFormsMatchPowerUpToTheirBound)
   for (int k = 0; k < 20000; ++k) {
     const float e = exponents[k % 5];
     const Extended u = k < 40 ? (k % 2 ? 1022.49L : -1022.49L) * (1 - k * 1e-3L)
-                              : static_cast<Extended>(uniform(rng)) * 1022 * (1 + static_cast<Extended>(rng() >> 11) * 0x1p-64L);
+                              : static_cast<Extended>(uniform(rng)) * 1022 *
+                                    (1 + static_cast<Extended>(rng() >> 11) * 0x1p-64L);
     const Extended lnb = LnFor(e, u);
     const Outcome literal = LiteralPowerOf(e, lnb);
     const Outcome kept = Observe(
@@ -339,8 +342,8 @@ TEST(KernelPower, NearFormsMatchPowerUpToTheirBound)
           return SameBits(l, y) ? r : NaN;  // ln b must stay as it was
         },
         e, lnb);
-    const Outcome used =
-        Observe([](Extended x, Extended y) { return fast::PowerOfLnNearLast(static_cast<float>(x), y); }, e, lnb);
+    const Outcome used = Observe(
+        [](Extended x, Extended y) { return fast::PowerOfLnNearLast(static_cast<float>(x), y); }, e, lnb);
     ExpectSame(kept, literal, "PowerOfLnNear " + Hex(e) + " " + Hex(lnb));
     ExpectSame(used, literal, "PowerOfLnNearLast " + Hex(e) + " " + Hex(lnb));
     if (HasFailure()) break;
@@ -349,7 +352,8 @@ TEST(KernelPower, NearFormsMatchPowerUpToTheirBound)
 
 TEST(KernelPower, NaNAndInfiniteOperandsFollowPower)
 {
-  const Extended operands[][2] = {{NaN, 1}, {2, NaN}, {-NaN, -NaN}, {Inf, 1}, {1, Inf}, {-Inf, 0.5L}, {0, Inf}};
+  const Extended operands[][2] = {{NaN, 1}, {2, NaN},     {-NaN, -NaN}, {Inf, 1},
+                                  {1, Inf}, {-Inf, 0.5L}, {0, Inf}};
   for (const auto& c : operands)
     ExpectSame(Observe([](Extended x, Extended y) { return fast::PowerFromLn(x, y); }, c[0], c[1]),
                LiteralPowerOf(c[0], c[1]), Hex(c[0]) + " " + Hex(c[1]));
@@ -361,7 +365,8 @@ TEST(Held, GivesTheValueBackWithinItsRange)
 {
   std::mt19937_64 rng(900);
   for (int k = 0; k < 20000; ++k) {
-    Extended v = std::ldexp(1 + static_cast<Extended>(rng() >> 1) * 0x1p-63L, static_cast<int>(rng() % 1801) - 900);
+    Extended v =
+        std::ldexp(1 + static_cast<Extended>(rng() >> 1) * 0x1p-63L, static_cast<int>(rng() % 1801) - 900);
     if (rng() & 1) v = -v;
     const fast::Held held(v);
     ASSERT_TRUE(SameBits(held.Get(), v)) << Hex(v);

@@ -1,11 +1,11 @@
 // The pair potential U(r): its derivative is the force law's radial factor.
 
 #include <gtest/gtest.h>
+#include <math.h>  // powl, logl
 
 #include <cfenv>
 #include <cmath>
 #include <limits>
-#include <math.h>  // powl, logl
 
 #include "core/dynamics/ForceLaw.h"
 #include "core/dynamics/PairPotential.h"
@@ -13,7 +13,6 @@
 
 namespace korvaline {
 namespace {
-
 
 const PotentialParameters Usual[] = {{-1, 0.3L, 0.671L, 1.2L}, {+1, 0.3L, 0.671L, 1.2L}};
 
@@ -103,7 +102,8 @@ TEST(PairPotential, KnownValues)
 TEST(PairPotential, BadRangesGiveNaNWithoutError)
 {
   const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
-  const PotentialParameters bad[] = {{-1, 0, 0.671L, 1.2L}, {1, 0.3L, -0.671L, 1.2L}, {-1, 0.3L, 0.671L, nan}};
+  const PotentialParameters bad[] = {
+      {-1, 0, 0.671L, 1.2L}, {1, 0.3L, -0.671L, 1.2L}, {-1, 0.3L, 0.671L, nan}};
   for (const PotentialParameters& p : bad) {
     for (const Extended r : {0.0L, 0.3L, 10.0L}) EXPECT_TRUE(std::isnan(PairPotential(r, p)));
   }

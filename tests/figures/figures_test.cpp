@@ -1,10 +1,11 @@
+#include "figures/Figures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <tuple>
 
-#include "figures/Figures.h"
 #include "support/TestSupport.h"
 
 namespace korvaline {
@@ -37,15 +38,33 @@ State BusyState()
   s.StepCount = 1234;
   s.dt = 0.0125L;
   s.FileName = "C:\\data\\busy.var";
-  s.A1 = 11; s.B1 = 12; s.A2 = 21; s.B2 = 22; s.C2 = 23; s.D2 = 24;
-  s.A3 = 31; s.B3 = 32; s.C3 = 33; s.D3 = 34;
+  s.A1 = 11;
+  s.B1 = 12;
+  s.A2 = 21;
+  s.B2 = 22;
+  s.C2 = 23;
+  s.D2 = 24;
+  s.A3 = 31;
+  s.B3 = 32;
+  s.C3 = 33;
+  s.D3 = 34;
   for (int i = 1; i <= MaxSlots; ++i) {
     s.Present[i] = (i % 3 == 0) ? 2 : 1;
-    s.X[i] = i + 0.1L; s.Y[i] = i + 0.2L; s.Z[i] = i + 0.3L;
-    s.UX[i] = -i - 0.1L; s.UY[i] = -i - 0.2L; s.UZ[i] = -i - 0.3L;
-    s.XNew[i] = 100 + i; s.YNew[i] = 200 + i; s.ZNew[i] = 300 + i;
-    s.UXNew[i] = -100 - i; s.UYNew[i] = -200 - i; s.UZNew[i] = -300 - i;
-    s.DispX[i] = 7 * i; s.DispY[i] = 8 * i; s.DispZ[i] = 9 * i;
+    s.X[i] = i + 0.1L;
+    s.Y[i] = i + 0.2L;
+    s.Z[i] = i + 0.3L;
+    s.UX[i] = -i - 0.1L;
+    s.UY[i] = -i - 0.2L;
+    s.UZ[i] = -i - 0.3L;
+    s.XNew[i] = 100 + i;
+    s.YNew[i] = 200 + i;
+    s.ZNew[i] = 300 + i;
+    s.UXNew[i] = -100 - i;
+    s.UYNew[i] = -200 - i;
+    s.UZNew[i] = -300 - i;
+    s.DispX[i] = 7 * i;
+    s.DispY[i] = 8 * i;
+    s.DispZ[i] = 9 * i;
   }
   return s;
 }
@@ -96,7 +115,10 @@ TEST(WeightedPoint, WeightMultipliesTheFirstPoint)
 
 TEST(Spiral, PointsMatchTheirTable)
 {
-  struct Row { int slot; double x, y, z; };
+  struct Row {
+    int slot;
+    double x, y, z;
+  };
   const Row table[] = {
       {1, 0.0000000000, 0.0000000000, 0.0000000000},   {2, 1.0000000000, 0.0000000000, 0.0000000000},
       {3, 0.5000000000, 0.0000000000, 0.8660254038},   {4, 0.5000000000, 0.7071067812, 0.2886751346},
@@ -204,9 +226,13 @@ TEST(EasySquare, FourGravonsAtRestWithItsParameters)
   State s = BusyState();
   s.FigureView = false;
   BuildFigure(s);
-  struct Corner { Extended x, y, z; };
-  const Corner corners[] = {{0.212L, 0.212L, -0.212L}, {0.212L, 0.212L, 0.212L},
-                            {-0.212L, 0.212L, 0.212L}, {-0.212L, 0.212L, -0.212L}};
+  struct Corner {
+    Extended x, y, z;
+  };
+  const Corner corners[] = {{0.212L, 0.212L, -0.212L},
+                            {0.212L, 0.212L, 0.212L},
+                            {-0.212L, 0.212L, 0.212L},
+                            {-0.212L, 0.212L, -0.212L}};
   for (int i = 1; i <= 4; ++i) {
     SCOPED_TRACE(i);
     const Corner& c = corners[i - 1];
@@ -218,7 +244,8 @@ TEST(EasySquare, FourGravonsAtRestWithItsParameters)
       EXPECT_SAME_BITS(pos, want);
       EXPECT_SAME_BITS(next, want);
     }
-    for (Extended v : {s.UX[i], s.UY[i], s.UZ[i], s.UXNew[i], s.UYNew[i], s.UZNew[i]}) EXPECT_SAME_BITS(v, 0.0L);
+    for (Extended v : {s.UX[i], s.UY[i], s.UZ[i], s.UXNew[i], s.UYNew[i], s.UZNew[i]})
+      EXPECT_SAME_BITS(v, 0.0L);
   }
   EXPECT_SAME_BITS(s.A1, 1.0L);
   EXPECT_SAME_BITS(s.B1, 2.718L);

@@ -96,7 +96,10 @@ TEST_F(CommentFileTest, ALegacyCommentaryKeepsItsBytes)
     std::string text;   // what the memo shows
   } cases[] = {
       {LegacyCodePage::Windows1251, "\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xB8\xE6", "Привет\nёж"},
-      {LegacyCodePage::Windows1250, "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9\r\n\xA3\xF3" "d\x9F", "Zażółć gęślą\nŁódź"},
+      {LegacyCodePage::Windows1250,
+       "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9\r\n\xA3\xF3"
+       "d\x9F",
+       "Zażółć gęślą\nŁódź"},
       {LegacyCodePage::Windows1252, "Caf\xE9 \x80 5\r\nna\xEFve \x81", "Café € 5\nnaïve \xC2\x81"},
   };
   for (const auto& c : cases) {
@@ -114,8 +117,8 @@ TEST_F(CommentFileTest, ALegacyCommentaryKeepsItsBytes)
 TEST_F(CommentFileTest, ACharacterTheCodePageLacksWritesNothing)
 {
   WriteText(dir.file("c.txt"), "Caf\xE9");
-  EXPECT_THROW_MSG(SaveCommentary(dir.file("c.var"), "Café Жук", LegacyCodePage::Windows1252), UnrepresentableText,
-                   "'Ж' cannot be written in Windows-1252");
+  EXPECT_THROW_MSG(SaveCommentary(dir.file("c.var"), "Café Жук", LegacyCodePage::Windows1252),
+                   UnrepresentableText, "'Ж' cannot be written in Windows-1252");
   EXPECT_EQ(ReadText(dir.file("c.txt")), "Caf\xE9");
   SaveCommentary(dir.file("c.var"), "Café Жук");  // as UTF-8 instead
   EXPECT_EQ(ReadText(dir.file("c.txt")), "Café Жук");

@@ -347,15 +347,20 @@ TEST(ExtendedXyz, BadInputIsNamedByLineAndChangesNothing)
       {"", 0, "There is no frame 0: the file holds 0 frames, counted from 0"},
       // A count that disagrees with the atom lines, in the frame asked or before it.
       {"1\n\nAr 0 0 0\nNe 1 1 1\n", 0,
-       "Line 4: 'Ne 1 1 1' is not a number of atoms: the frame of line 1 has more atom lines than its count of 1"},
+       "Line 4: 'Ne 1 1 1' is not a number of atoms: the frame of line 1 has more atom lines than its count "
+       "of 1"},
       {"1\n\nAr 0 0 0\nNe 1 1 1\n1\n\nAr 0 0 0\n", 1,
-       "Line 4: 'Ne 1 1 1' is not a number of atoms: the frame of line 1 has more atom lines than its count of 1"},
+       "Line 4: 'Ne 1 1 1' is not a number of atoms: the frame of line 1 has more atom lines than its count "
+       "of 1"},
       {"2\n\nAr 0 0 0\n1\n\nAr 1 1 1\n", 0,
-       "Line 4: an atom line is expected, not '1': the frame of line 1 has fewer atom lines than its count of 2"},
+       "Line 4: an atom line is expected, not '1': the frame of line 1 has fewer atom lines than its count "
+       "of 2"},
       {"2\n\nAr 0 0 0\n1\n\nAr 1 1 1\n", -1,
-       "Line 4: an atom line is expected, not '1': the frame of line 1 has fewer atom lines than its count of 2"},
+       "Line 4: an atom line is expected, not '1': the frame of line 1 has fewer atom lines than its count "
+       "of 2"},
       {"1\nc\nAr 0 0 0\n2\n\nAr 0 0 0\n 1 \n\nAr 1 1 1\n", 1,
-       "Line 7: an atom line is expected, not '1': the frame of line 4 has fewer atom lines than its count of 2"},
+       "Line 7: an atom line is expected, not '1': the frame of line 4 has fewer atom lines than its count "
+       "of 2"},
       // A file without line ends is refused at the line cap.
       {"1\n\nAr 0 0 0\n" + std::string(MaxXyzLineLength + 1, '0'), 0,
        "Line 4: longer than 1048576 characters; this is no extended XYZ file"},
@@ -388,12 +393,19 @@ TEST(ExtendedXyz, AByteOrderMarkIsSkipped)
 {
   State s = Slots60();
   XyzFrameHeader header;
-  ImportXyzFrameFromText(s, "\xEF\xBB\xBF" "1\npass=3\nAr 1 2 3\n", 0, header);
+  ImportXyzFrameFromText(s,
+                         "\xEF\xBB\xBF"
+                         "1\npass=3\nAr 1 2 3\n",
+                         0, header);
   EXPECT_TRUE(s.isPresent(1));
   EXPECT_EQ(s.Z[1], 3);
   EXPECT_EQ(header.pass, 3);
   // Only at the very start: later it is text like any other.
-  EXPECT_THROW(ImportXyzFrameFromText(s, "1\n\nAr 1 2 3\n\xEF\xBB\xBF" "1\n\nAr 0 0 0\n", 1, header), XyzError);
+  EXPECT_THROW(ImportXyzFrameFromText(s,
+                                      "1\n\nAr 1 2 3\n\xEF\xBB\xBF"
+                                      "1\n\nAr 0 0 0\n",
+                                      1, header),
+               XyzError);
 }
 
 // Lines longer than the reader's buffer, read from a file in chunks, are

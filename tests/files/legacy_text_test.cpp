@@ -28,13 +28,18 @@ TEST(LegacyText, LettersOfEachPage)
     LegacyCodePage page;
     std::string byte, letter;
   } cases[] = {
-      {LegacyCodePage::Windows1251, "\xC0", "А"}, {LegacyCodePage::Windows1251, "\xFF", "я"},
-      {LegacyCodePage::Windows1251, "\xA8", "Ё"}, {LegacyCodePage::Windows1250, "\xB3", "ł"},
-      {LegacyCodePage::Windows1250, "\xA5", "Ą"}, {LegacyCodePage::Windows1250, "\x8A", "Š"},
-      {LegacyCodePage::Windows1252, "\xE9", "é"}, {LegacyCodePage::Windows1252, "\x80", "€"},
+      {LegacyCodePage::Windows1251, "\xC0", "А"},
+      {LegacyCodePage::Windows1251, "\xFF", "я"},
+      {LegacyCodePage::Windows1251, "\xA8", "Ё"},
+      {LegacyCodePage::Windows1250, "\xB3", "ł"},
+      {LegacyCodePage::Windows1250, "\xA5", "Ą"},
+      {LegacyCodePage::Windows1250, "\x8A", "Š"},
+      {LegacyCodePage::Windows1252, "\xE9", "é"},
+      {LegacyCodePage::Windows1252, "\x80", "€"},
       {LegacyCodePage::Windows1252, "A", "A"},
       // A byte the page leaves undefined stands for the C1 control of its number.
-      {LegacyCodePage::Windows1252, "\x81", "\xC2\x81"}, {LegacyCodePage::Windows1251, "\x98", "\xC2\x98"},
+      {LegacyCodePage::Windows1252, "\x81", "\xC2\x81"},
+      {LegacyCodePage::Windows1251, "\x98", "\xC2\x98"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(DecodeLegacy(c.byte, c.page), c.letter) << CodePageName(c.page) << " " << c.letter;
@@ -67,9 +72,16 @@ TEST(LegacyText, TextThePageCannotHoldIsRefused)
 TEST(LegacyText, ValidUtf8)
 {
   const std::pair<std::string, bool> cases[] = {
-      {"", true},           {"plain", true},          {"é€𝄞", true},       {"\xE9", false},
-      {"\xC0\x80", false},  {"\xED\xA0\x80", false},  {"\xF4\x90\x80\x80", false},
-      {"\xE2\x82", false},  {"\x80", false},          {"a\xFF", false},
+      {"", true},
+      {"plain", true},
+      {"é€𝄞", true},
+      {"\xE9", false},
+      {"\xC0\x80", false},
+      {"\xED\xA0\x80", false},
+      {"\xF4\x90\x80\x80", false},
+      {"\xE2\x82", false},
+      {"\x80", false},
+      {"a\xFF", false},
   };
   for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidUtf8(text), valid) << testing::PrintToString(text);
 }

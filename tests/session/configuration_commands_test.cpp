@@ -58,7 +58,8 @@ TEST_F(ConfigurationCommandsTest, OpenShowsTheFileAndRemembersIt)
   EXPECT_EQ(s.DispX[1], 3);
   EXPECT_EQ(s.StepCount, 0);
   EXPECT_EQ(ReadText(startPath()), name);
-  EXPECT_TRUE(out.picture && out.listing && out.parameterFields && out.passCountReset && out.configurationReplaced);
+  EXPECT_TRUE(out.picture && out.listing && out.parameterFields && out.passCountReset &&
+              out.configurationReplaced);
   EXPECT_EQ(out.goEnabled, true);
   EXPECT_EQ(out.fileNameText, name);
   EXPECT_EQ(out.recentFile, name);
@@ -107,7 +108,8 @@ TEST_F(ConfigurationCommandsTest, SaveWritesOnlyAFileThatIsBehindThePicture)
          ShowTaons(s);
        },
        SaveOutcome::NeedsName},
-      {"an opened file", [&](State& s) { OpenConfiguration(s, name, *std::make_unique<Shown>()); }, SaveOutcome::Saved},
+      {"an opened file", [&](State& s) { OpenConfiguration(s, name, *std::make_unique<Shown>()); },
+       SaveOutcome::Saved},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

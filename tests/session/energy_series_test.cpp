@@ -102,7 +102,8 @@ TEST(EnergyPlotScale, NiceStepsAreOneTwoOrFiveTimesAPowerOfTen)
     double range;
     int ticks;
     double step;
-  } cases[] = {{6, 5, 1}, {10, 6, 2}, {35, 6, 5}, {900, 6, 200}, {0.1, 5, 0.02}, {1e-6, 5, 2e-7}, {80, 6, 10}};
+  } cases[] = {{6, 5, 1},      {10, 6, 2},      {35, 6, 5}, {900, 6, 200},
+               {0.1, 5, 0.02}, {1e-6, 5, 2e-7}, {80, 6, 10}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(NiceStep(c.range, c.ticks), c.step) << c.range;
 }
 

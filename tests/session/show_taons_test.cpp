@@ -2,8 +2,8 @@
 
 #include "core/Errors.h"
 #include "files/FilesFixture.h"
-#include "session/ShowTaons.h"
 #include "files/VarRecord.h"
+#include "session/ShowTaons.h"
 
 namespace korvaline {
 namespace {

@@ -15,7 +15,10 @@ std::array<std::uint8_t, 10> Bits(Extended v)
   return out;
 }
 
-bool SameBits(Extended a, Extended b) { return Bits(a) == Bits(b); }
+bool SameBits(Extended a, Extended b)
+{
+  return Bits(a) == Bits(b);
+}
 
 Extended FromParts(std::uint64_t significand, std::uint16_t signExponent)
 {
@@ -44,7 +47,8 @@ TempDir::~TempDir()
     std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
   }
-  std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                               ec);
   std::filesystem::remove_all(m_path, ec);
 }
 
@@ -74,6 +78,9 @@ std::string ReadText(const std::string& path)
   return s.str();
 }
 
-bool RunningAsRoot() { return geteuid() == 0; }
+bool RunningAsRoot()
+{
+  return geteuid() == 0;
+}
 
 }  // namespace korvaline::test

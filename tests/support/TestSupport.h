@@ -44,14 +44,14 @@ bool RunningAsRoot();
 }  // namespace korvaline::test
 
 // Expects `stmt` to throw `type` whose what() equals `msg`.
-#define EXPECT_THROW_MSG(stmt, type, msg)                                   \
-  do {                                                                      \
-    try {                                                                   \
-      stmt;                                                                 \
-      ADD_FAILURE() << "expected " #type " with message: " << (msg);        \
-    } catch (const type& e_) {                                              \
-      EXPECT_EQ(std::string(e_.what()), std::string(msg));                 \
-    }                                                                       \
+#define EXPECT_THROW_MSG(stmt, type, msg)                            \
+  do {                                                               \
+    try {                                                            \
+      stmt;                                                          \
+      ADD_FAILURE() << "expected " #type " with message: " << (msg); \
+    } catch (const type& e_) {                                       \
+      EXPECT_EQ(std::string(e_.what()), std::string(msg));           \
+    }                                                                \
   } while (0)
 
 #define EXPECT_SAME_BITS(a, b) \

@@ -35,7 +35,8 @@ TEST(NumberFit, DropsFractionDigitsButNeverSignWholePartOrExponent)
       {"NAN", 1, '.', "NAN"},
       {"0.5", 2, '.', "0.5"},  // one digit is kept
   };
-  for (const auto& c : cases) EXPECT_EQ(FitNumberText(c.text, c.separator, AtMost(c.width)), c.shown) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(FitNumberText(c.text, c.separator, AtMost(c.width)), c.shown) << c.text;
 }
 
 }  // namespace

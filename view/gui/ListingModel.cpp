@@ -28,7 +28,8 @@ QVariant ListingModel::headerData(int section, Qt::Orientation orientation, int 
   if (role != Qt::DisplayRole || section < 0) return {};
   if (orientation == Qt::Horizontal)
     return section < 3 ? QString::fromStdString(m_texts.text(section + 1, 0)) : QVariant();
-  return section < ListingTexts::RowCount - 1 ? QString::fromStdString(m_texts.text(0, section + 1)) : QVariant();
+  return section < ListingTexts::RowCount - 1 ? QString::fromStdString(m_texts.text(0, section + 1))
+                                              : QVariant();
 }
 
 void ListingModel::cellsChanged(const std::vector<ListingTexts::Cell>& cells)

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace korvaline {
 
@@ -38,11 +39,24 @@ void PictureWidget::paintEvent(QPaintEvent*)
   painter.drawImage(0, 0, image());
 }
 
-void PictureWidget::resizeEvent(QResizeEvent*) { m_fresh = false; }
+void PictureWidget::resizeEvent(QResizeEvent*)
+{
+  m_fresh = false;
+}
 
 void PictureWidget::mousePressEvent(QMouseEvent* event)
 {
   if (onMouseDown) onMouseDown(event->button(), event->position().toPoint());
+}
+
+void PictureWidget::wheelEvent(QWheelEvent* event)
+{
+  // A step is 15 degrees (120 eighths); fine-grained wheels add up to one.
+  m_wheelAngle += event->angleDelta().y();
+  const int steps = m_wheelAngle / 120;
+  m_wheelAngle -= steps * 120;
+  if (steps != 0 && onWheel) onWheel(steps);
+  event->accept();
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* event)

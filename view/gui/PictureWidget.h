@@ -26,14 +26,18 @@ class PictureWidget : public QWidget {
   std::function<void()> onPaintNeeded;
   std::function<void(Qt::MouseButton, QPoint)> onMouseDown;
   std::function<void(Qt::MouseButton, QPoint)> onMouseUp;
+  // Wheel steps: positive away from the user, negative towards.
+  std::function<void(int)> onWheel;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
+  int m_wheelAngle = 0;  // eighths of a degree not yet a whole step
   QImage m_image;
   bool m_fresh = false;
 };

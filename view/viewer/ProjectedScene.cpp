@@ -119,7 +119,8 @@ void AddAxes(const ViewerScene& scene, const Camera& camera, Projector& projecto
   Extended length = 0;
   if (const auto box = SphereBox(scene)) {
     length =
-        std::max({box->second.x - box->first.x, box->second.y - box->first.y, box->second.z - box->first.z}) / 2;
+        std::max({box->second.x - box->first.x, box->second.y - box->first.y, box->second.z - box->first.z}) /
+        2;
   }
   if (!(length > 0) || !std::isfinite(length)) length = 1;
   static const char* const Names[3] = {"X", "Y", "Z"};
