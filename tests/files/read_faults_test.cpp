@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -349,6 +350,7 @@ TEST_F(ReadFaultsTest, DataArrivingInPiecesGivesWhatACleanReadGives)
     std::filesystem::remove(r.path);
     ASSERT_EQ(::mkfifo(r.path.c_str(), 0600), 0) << std::strerror(errno);
 
+    std::atomic<int> reads = 0;
     std::thread writer([&] {
       // A reader that stops early (a record, a first line) closes its end:
       // the write then fails with EPIPE instead of killing the process.
@@ -371,12 +373,18 @@ TEST_F(ReadFaultsTest, DataArrivingInPiecesGivesWhatACleanReadGives)
         const std::size_t size = std::min(pieces[k % std::size(pieces)], r.content.size() - done);
         if (::write(fd, r.content.data() + done, size) != static_cast<ssize_t>(size)) break;
         done += size;
+        // The first piece waits for the reader's first read, so that the
+        // reads do see the pieces apart however the threads are scheduled.
+        for (int wait = 0; k == 0 && reads == 0 && wait < 2000; ++wait)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (k < 12) std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
       ::close(fd);
     });
-    int reads = 0;
-    SetFileFaultHookForTesting([&](FileStep step) { return reads += step == FileStep::Read, 0; });
+    SetFileFaultHookForTesting([&](FileStep step) {
+      if (step == FileStep::Read) ++reads;
+      return 0;
+    });
     const Outcome piecemeal = run(r);
     SetFileFaultHookForTesting(nullptr);
     writer.join();
