@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +24,7 @@
 #include "app/Widgets.h"
 #include "core/ConfigurationNumbers.h"
 #include "editor/EditDlg.h"
+#include "files/LegacyText.h"
 #include "gui/DialogProvider.h"
 #include "gui/Guarded.h"
 #include "gui/NumberFields.h"
@@ -56,6 +58,9 @@ TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_sta
   m_canvas = std::make_unique<QImageCanvas>(m_picture->image());
   m_runTimer.setInterval(0);
   m_spinTimer.setInterval(300);
+  // Commentaries that are not UTF-8 are read in the code page of the user's
+  // language.
+  m_state.CommentCodePage = DefaultCodePage(QLocale().name().toStdString());
   if (const QScreen* display = screen(); display && display->refreshRate() > 0)
     m_frameInterval = std::clamp(static_cast<int>(1000 / display->refreshRate()), 8, 50);
   connectHandlers();
