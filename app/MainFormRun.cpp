@@ -18,6 +18,18 @@
 
 namespace korvaline {
 
+namespace {
+// Maroon while enabled; a disabled "0" keeps the style's grey, so that it
+// looks disabled.
+void SetZeroButtonTextColor(QWidget* button)
+{
+  QPalette p = button->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive})
+    p.setColor(group, QPalette::ButtonText, QColor(128, 0, 0));
+  button->setPalette(p);
+}
+}  // namespace
+
 void TMainForm::toggleRun()
 {
   if (m_state.Stopped) {
@@ -93,9 +105,7 @@ void TMainForm::enterRunningLook()
   m_spiralAction->setEnabled(false);
   m_zeroVelocitiesButton->setEnabled(false);
   m_zeroVelocitiesButton->setText(QStringLiteral("0"));
-  QPalette p = m_zeroVelocitiesButton->palette();
-  p.setColor(QPalette::ButtonText, QColor(128, 0, 0));
-  m_zeroVelocitiesButton->setPalette(p);
+  SetZeroButtonTextColor(m_zeroVelocitiesButton);
 }
 
 void TMainForm::enterIdleLook()
@@ -117,9 +127,7 @@ void TMainForm::zeroVelocities()
   Shown shown;
   if (!ZeroVelocitiesCommand(m_state, shown)) return;
   m_zeroVelocitiesButton->setText(QStringLiteral("Yes Null"));
-  QPalette p = m_zeroVelocitiesButton->palette();
-  p.setColor(QPalette::ButtonText, QColor(128, 0, 0));
-  m_zeroVelocitiesButton->setPalette(p);
+  SetZeroButtonTextColor(m_zeroVelocitiesButton);
   showChanges(shown);
   saveUnderChosenName();
 }

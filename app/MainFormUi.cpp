@@ -282,8 +282,8 @@ void TMainForm::buildControlPanel()
                                        m_spareField, m_peOutCheck, m_pes1OutCheck, m_pes2OutCheck})
     w->hide();
 
-  m_constructionCheck = MakeCheck(p, "Construction", QStringLiteral("Construction"), {4, 1, 136, 24});
-  m_diagonalCheck = MakeCheck(p, "Diagonal", QStringLiteral("Diagonal"), {150, 1, 116, 24});
+  m_constructionCheck = MakeCheck(p, "Construction", QStringLiteral("Construction"), {2, 1, 150, 24});
+  m_diagonalCheck = MakeCheck(p, "Diagonal", QStringLiteral("Diagonal"), {156, 1, 110, 24});
   for (QCheckBox* c : {m_constructionCheck, m_diagonalCheck}) {
     c->setFont(BoldFont(16));
     c->setAutoFillBackground(true);
@@ -291,6 +291,13 @@ void TMainForm::buildControlPanel()
     pal.setColor(QPalette::Window, QColor(0, 0, 0));
     pal.setColor(QPalette::WindowText, lime);
     c->setPalette(pal);
+    // The style paints check boxes on the button colour: black ground, lime
+    // text, as the palette says, for every style.
+    c->setStyleSheet(QStringLiteral(
+        "QCheckBox { background-color: black; color: lime; }"
+        "QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid lime; background: black; }"
+        "QCheckBox::indicator:checked { background: lime; border: 3px solid black; outline: 1px solid lime; "
+        "}"));
   }
 
   MakeLabel(p, "DtLabel", QStringLiteral("dt ="), {4, 30});

@@ -246,6 +246,7 @@ void TEditDlg::calculateDistance(int k)
       c.first->text().toStdString(), c.second->text().toStdString(),
       [this](int column, int row) { return cellText(column, row).toStdString(); }, DecimalSeparator());
   c.result->setText(QString::fromStdString(text));
+  c.result->setCursorPosition(0);  // the value from its first digit
 }
 
 void TEditDlg::resetCalculator(int k)
