@@ -10,6 +10,18 @@
 
 namespace korvaline {
 
+Extended LiteralForce(const State& s, int i, Axis axis, bool taoscope)
+{
+  x87::ClearFlags();
+  Extended f = Force(s, i, axis, taoscope);
+  x87::Settle(f);
+  if (const unsigned flags = x87::ReadErrorFlags()) {
+    detail::ThrowFirstForceError(s, i, axis, taoscope);
+    throw x87::ErrorOf(flags);  // not reached: the operation-by-operation form throws
+  }
+  return f;
+}
+
 Extended CoolFactor(bool cool)
 {
   return cool ? 0.8L : 1.0L;
@@ -80,18 +92,6 @@ void Advance(Extended force, Extended& u, Extended& x, const Extended* factor, c
     throw x87::ErrorOf(flags);
   }
   x = p;
-}
-
-Extended LiteralForce(const State& s, int i, Axis axis, bool taoscope)
-{
-  x87::ClearFlags();
-  Extended f = Force(s, i, axis, taoscope);
-  x87::Settle(f);
-  if (const unsigned flags = x87::ReadErrorFlags()) {
-    detail::ThrowFirstForceError(s, i, axis, taoscope);
-    throw x87::ErrorOf(flags);  // not reached: the operation-by-operation form throws
-  }
-  return f;
 }
 
 // The step proper. `forces` gives the force on a slot along an axis; the

@@ -19,6 +19,7 @@
 
 #include "core/Extended.h"
 #include "core/State.h"
+#include "core/dynamics/ForceLaw.h"
 
 namespace korvaline {
 
@@ -30,6 +31,11 @@ enum class StepKernel {
   FastOneThread,   // the fast kernel on the calling thread only
   FastTwoThreads,  // the fast kernel on two cores whatever the size
 };
+
+// One force component the literal way, with the step's error detection:
+// FloatError of the first operation that fails. Expects the step's x87
+// control word.
+Extended LiteralForce(const State& s, int i, Axis axis, bool taoscope);
 
 // 0.8 when the Cool check box is ticked, else 1.
 Extended CoolFactor(bool cool);
