@@ -8,20 +8,27 @@
 namespace korvaline {
 namespace {
 
-QLabel* CreditLine(QWidget* parent, const char* name, const QString& text, QPoint at, int pixels, bool bold,
-                   const QColor& color)
+// One line of the credits, centred across the panel at height `top`; a line
+// wider than the panel gives up a pixel of font size at a time until it fits.
+QLabel* CreditLine(QWidget* panel, const char* name, const QString& text, int top, int pixels, bool bold,
+                   const QColor& color, const QString& family = QString())
 {
-  auto* label = new QLabel(text, parent);
+  auto* label = new QLabel(text, panel);
   label->setObjectName(QLatin1String(name));
   QFont f = label->font();
-  f.setPixelSize(pixels);
+  if (!family.isEmpty()) f.setFamily(family);
   f.setBold(bold);
-  label->setFont(f);
+  constexpr int Margin = 6;
+  for (int size = pixels; size > 6; --size) {
+    f.setPixelSize(size);
+    label->setFont(f);
+    label->adjustSize();
+    if (label->width() <= panel->width() - 2 * Margin) break;
+  }
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, color);
   label->setPalette(p);
-  label->move(at);
-  label->adjustSize();
+  label->move((panel->width() - label->width()) / 2, top);
   return label;
 }
 
@@ -29,6 +36,7 @@ QLabel* CreditLine(QWidget* parent, const char* name, const QString& text, QPoin
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
+  setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("About"));
   setFixedSize(363, 222);
   QFont f(QStringLiteral("Sans Serif"));
@@ -51,22 +59,17 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
   programIcon->setPixmap(icon.pixmap(33, 33));
   programIcon->setGeometry(296, 16, 33, 33);
 
-  auto* productName =
-      CreditLine(panel, "ProductName", QStringLiteral("Korvaline"), {115, 10}, 24, false, QColor(255, 0, 0));
-  QFont serif(QStringLiteral("Serif"));
-  serif.setPixelSize(24);
-  productName->setFont(serif);
-  productName->adjustSize();
-
   const QColor maroon(128, 0, 0), blue(0, 0, 255);
-  CreditLine(panel, "Comments", QStringLiteral("Gravons and taons in three dimensions"), {64, 48}, 13, true,
+  CreditLine(panel, "ProductName", QStringLiteral("Korvaline"), 10, 24, false, QColor(255, 0, 0),
+             QStringLiteral("Serif"));
+  CreditLine(panel, "Comments", QStringLiteral("Gravons and taons in three dimensions"), 48, 13, true,
              maroon);
-  CreditLine(panel, "Version", QStringLiteral("Version " KORVALINE_VERSION), {96, 66}, 11, true, blue);
-  CreditLine(panel, "Precision", QStringLiteral("80-bit extended precision throughout"), {8, 88}, 13, true,
+  CreditLine(panel, "Version", QStringLiteral("Version " KORVALINE_VERSION), 66, 11, true, blue);
+  CreditLine(panel, "Precision", QStringLiteral("80-bit extended precision throughout"), 88, 13, true,
              maroon);
-  CreditLine(panel, "BuiltWith", QStringLiteral("Built with Qt " QT_VERSION_STR), {79, 106}, 11, true, blue);
-  CreditLine(panel, "Developers", QStringLiteral("The Korvaline developers"), {72, 122}, 11, true, blue);
-  CreditLine(panel, "Copyright", QStringLiteral("Copyright \u00A9 2026"), {128, 144}, 11, false, Qt::black);
+  CreditLine(panel, "BuiltWith", QStringLiteral("Built with Qt " QT_VERSION_STR), 106, 11, true, blue);
+  CreditLine(panel, "Developers", QStringLiteral("The Korvaline developers"), 122, 11, true, blue);
+  CreditLine(panel, "Copyright", QStringLiteral("Copyright \u00A9 2026"), 144, 11, false, Qt::black);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OKButton"));

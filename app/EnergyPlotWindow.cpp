@@ -338,6 +338,7 @@ void EnergyPlotWindow::exportCsv()
   FileDialogOptions options;
   options.filter = QStringLiteral("CSV files (*.csv)");
   options.defaultSuffix = QStringLiteral("csv");
+  options.title = QStringLiteral("Export Energies as CSV");
   const QString name = Dialogs().saveFileName(this, options);
   if (name.isEmpty()) return;
   WriteFileAtomically(name.toStdString(), m_series.csv());

@@ -28,6 +28,7 @@
 #include "gui/DialogProvider.h"
 #include "gui/Guarded.h"
 #include "gui/NumberFields.h"
+#include "gui/Placement.h"
 #include "gui/ScopeGuard.h"
 #include "gui/WindowFont.h"
 #include "session/StartUp.h"
@@ -110,7 +111,7 @@ void TMainForm::connectHandlers()
   connectGuarded(m_stopKeyAction, &QAction::triggered, this, [this] {
     if (m_goButton->isEnabled() && !m_state.Stopped) toggleRun();
   });
-  connectGuarded(&m_runTimer, &QTimer::timeout, this, &TMainForm::runOnePass);
+  connectGuarded(&m_runTimer, &QTimer::timeout, this, &TMainForm::runPasses);
   connectGuarded(&m_spinTimer, &QTimer::timeout, this, &TMainForm::spinTick);
   connectGuarded(m_zeroVelocitiesButton, &QToolButton::clicked, this, &TMainForm::zeroVelocities);
   m_passCountLabel->onDoubleClick = guardedHandler([this] { togglePassCountDisplay(); });
@@ -314,6 +315,7 @@ void TMainForm::applyWindowSize()
 
 void TMainForm::showAbout()
 {
+  CentreOnScreen(*m_aboutBox);
   Dialogs().exec(*m_aboutBox);
 }
 

@@ -105,6 +105,7 @@ class TMainForm : public QMainWindow {
 
   // The run and its controls (MainFormRun.cpp).
   void toggleRun();
+  void runPasses();
   void runOnePass();
   // Shows the pass just made: the pass count (when shown), the picture and,
   // when asked, the listing.

@@ -22,9 +22,10 @@ namespace korvaline {
 
 namespace {
 
-FileDialogOptions XyzDialog()
+FileDialogOptions XyzDialog(const QString& title)
 {
   FileDialogOptions options;
+  options.title = title;
   options.filter = QStringLiteral("Extended XYZ (*.xyz)");
   options.defaultSuffix = QStringLiteral("xyz");
   return options;
@@ -80,7 +81,7 @@ void TMainForm::toggleTrajectoryRecording()
     m_recording->stop();
     return;
   }
-  const QString name = Dialogs().saveFileName(this, XyzDialog());
+  const QString name = Dialogs().saveFileName(this, XyzDialog(QStringLiteral("Record Trajectory")));
   if (name.isEmpty()) return;
   m_recording->start(name.toStdString(), m_state, FrameInfo(m_state, isTaoscope()));
   m_recordTrajectoryAction->setChecked(true);
@@ -90,7 +91,7 @@ void TMainForm::toggleTrajectoryRecording()
 
 void TMainForm::importXyz()
 {
-  const QString name = Dialogs().openFileName(this, XyzDialog());
+  const QString name = Dialogs().openFileName(this, XyzDialog(QStringLiteral("Import XYZ")));
   if (name.isEmpty()) return;
   // Throws before anything has changed when the file is unreadable or bad.
   // The imported configuration is untitled: Save asks for a name, so that no

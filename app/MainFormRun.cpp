@@ -47,12 +47,24 @@ void TMainForm::toggleRun()
   }
 }
 
+void TMainForm::runPasses()
+{
+  // A few milliseconds of whole passes per event: the event loop's own cost
+  // stays out of the run, and menus, Stop and Esc still answer at once.
+  constexpr qint64 SliceNs = 3'000'000;
+  QElapsedTimer slice;
+  slice.start();
+  do {
+    if (m_state.Stopped) {
+      m_runTimer.stop();
+      return;
+    }
+    runOnePass();
+  } while (slice.nsecsElapsed() < SliceNs);
+}
+
 void TMainForm::runOnePass()
 {
-  if (m_state.Stopped) {
-    m_runTimer.stop();
-    return;
-  }
   const PassSwitches switches{m_constructionCheck->isChecked(), m_coolCheck->isChecked(),
                               m_warmCheck->isChecked(), m_taoscopeButton->isChecked()};
   {

@@ -85,8 +85,14 @@ QCheckBox* MakeColouredCheck(QWidget* parent, const char* name, const QString& t
 {
   auto* c = MakeCheck(parent, name, text, geometry);
   c->setFont(BoldFont(19));
-  c->setStyleSheet(QStringLiteral("QCheckBox { background-color: %1; color: white; padding-left: 3px; }")
-                       .arg(ground.name()));
+  // The style's own square would vanish on the strong ground: a white one,
+  // hollow when unticked, filled when ticked.
+  c->setStyleSheet(
+      QStringLiteral(
+          "QCheckBox { background-color: %1; color: white; padding-left: 3px; }"
+          "QCheckBox::indicator { width: 12px; height: 12px; border: 2px solid white; background: %1; }"
+          "QCheckBox::indicator:checked { background: white; }")
+          .arg(ground.name()));
   return c;
 }
 

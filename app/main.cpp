@@ -1,9 +1,8 @@
 // Korvaline: gravons and taons in three dimensions.
 
-#include <QScreen>
-
 #include "app/KorvalineApplication.h"
 #include "app/MainForm.h"
+#include "gui/Placement.h"
 
 int main(int argc, char** argv)
 {
@@ -11,12 +10,7 @@ int main(int argc, char** argv)
   static korvaline::State state;
   korvaline::TMainForm mainForm(state);
   mainForm.startUp();
-  // The window opens in the middle of the screen.
-  if (const QScreen* screen = mainForm.screen()) {
-    QRect frame = mainForm.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    mainForm.move(frame.topLeft());
-  }
+  korvaline::CentreOnScreen(mainForm);
   mainForm.show();
   return app.exec();
 }

@@ -16,7 +16,7 @@ std::unique_ptr<DialogProvider>& Current()
 
 QString RunFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
-  QFileDialog dialog(parent, QString(), options.directory, options.filter);
+  QFileDialog dialog(parent, options.title, options.directory, options.filter);
   dialog.setAcceptMode(mode);
   dialog.setDefaultSuffix(options.defaultSuffix);
   // The open dialog accepts names of files that do not exist, as the Open

@@ -15,6 +15,8 @@ struct FileDialogOptions {
   QString filter = QStringLiteral("Taons files (*.var)");
   QString defaultSuffix = QStringLiteral("var");
   QString directory;
+  // The window title; empty leaves the dialog's own ("Open", "Save As").
+  QString title;
 };
 
 class DialogProvider {

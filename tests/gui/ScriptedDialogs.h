@@ -26,7 +26,7 @@ class ScriptedDialogs : public DialogProvider {
   // What was shown: the error reports as the user reads them (with the full
   // stop), "caption: text" of information boxes and questions, and
   // "open|save filter suffix" of file dialogs.
-  QStringList errors, informations, confirmations, fileDialogs;
+  QStringList errors, informations, confirmations, fileDialogs, fileDialogTitles;
 
   QString openFileName(QWidget*, const FileDialogOptions& options) override
   {
@@ -72,6 +72,7 @@ class ScriptedDialogs : public DialogProvider {
   QString nextFile(const char* kind, const FileDialogOptions& options)
   {
     fileDialogs << QString::fromLatin1(kind) + " " + options.filter + " " + options.defaultSuffix;
+    fileDialogTitles << options.title;
     if (fileAnswers.empty()) {
       ADD_FAILURE() << "unanswered file dialog: " << fileDialogs.back().toStdString();
       return {};

@@ -50,6 +50,7 @@ TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
   dialogs->fileAnswers = {QString::fromStdString(path)};
   record->trigger();
   EXPECT_EQ(dialogs->fileDialogs, QStringList{"save Extended XYZ (*.xyz) xyz"});
+  EXPECT_EQ(dialogs->fileDialogTitles, QStringList{"Record Trajectory"});
   EXPECT_TRUE(record->isChecked());
   EXPECT_EQ(framePasses(path), std::vector<std::int32_t>{0}) << "the state at the switch";
 
@@ -110,6 +111,7 @@ TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
   trigger("ImportXyz1");
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
   EXPECT_EQ(dialogs->fileDialogs, QStringList{"open Extended XYZ (*.xyz) xyz"});
+  EXPECT_EQ(dialogs->fileDialogTitles, QStringList{"Import XYZ"});
   ExpectSameSlots(state, source);
   EXPECT_FALSE(state.FigureView);
   EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
