@@ -103,6 +103,7 @@ void TMainForm::connectHandlers()
   connectGuarded(m_importXyzAction, &QAction::triggered, this, &TMainForm::importXyz);
   connectGuarded(m_recordTrajectoryAction, &QAction::triggered, this, &TMainForm::toggleTrajectoryRecording);
   connectGuarded(m_energyPlotAction, &QAction::triggered, this, &TMainForm::showEnergyPlot);
+  connectViewWindowActions();
 
   connectGuarded(m_goButton, &QPushButton::clicked, this, &TMainForm::toggleRun);
   connectGuarded(m_goKeyAction, &QAction::triggered, this, [this] {
@@ -227,6 +228,7 @@ void TMainForm::showChanges(const Shown& shown)
   if (shown.parameterFields) showParameters();
   if (shown.configurationReplaced && m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
   if (shown.recentFile) rememberRecentFile(*shown.recentFile);
+  showChangesInView(shown);
   if (shown.information)
     Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*shown.information));
 }

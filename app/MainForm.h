@@ -45,6 +45,8 @@ class RecentFiles;
 class TAboutBox;
 class TEditDlg;
 class TrajectoryRecording;
+class ViewWindow;
+class XyzTrajectory;
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -68,7 +70,13 @@ class TMainForm : public QMainWindow {
   // top of the bottom panel.
   PictureArea pictureArea() const;
 
+  // Shows the 3-D View with the extended-XYZ trajectory `path` open in it
+  // (the command line's "korvaline FILE.xyz"). An error is reported and
+  // leaves the View as it was; returns whether the trajectory opened.
+  bool openTrajectoryInView(const QString& path);
+
   // The additions, each made when its menu item is first used.
+  ViewWindow* viewWindow() const { return m_viewWindow; }
   EnergyPlotWindow* energyPlot() const { return m_energyPlot; }
   TrajectoryRecording* trajectoryRecording() const { return m_recording; }
   RecentFiles* recentFiles() const { return m_recentFiles; }
@@ -163,6 +171,17 @@ class TMainForm : public QMainWindow {
   void afterPass();
   void rememberRecentFile(const std::string& name);
 
+  // The 3-D View and the picture's file (MainFormView.cpp).
+  void connectViewWindowActions();
+  void showViewWindow();
+  ViewWindow& ensureViewWindow();
+  // What showChanges shows in the View: the configuration anew.
+  void showChangesInView(const Shown& shown);
+  void loadTrajectoryFrame(const XyzTrajectory& trajectory, int frame);
+  void highlightListingRows(const std::vector<int>& picked);
+  // File > "Save Picture…": the picture as shown, as a PNG file.
+  void savePicture();
+
   State& m_state;
   // The window's own switches: the pass count shown during a run, and a
   // commentary edited since it was loaded or saved.
@@ -218,6 +237,7 @@ class TMainForm : public QMainWindow {
   QAction *m_taonsAction = nullptr, *m_spiralAction = nullptr;
   QAction *m_spinAction = nullptr, *m_numbersAction = nullptr, *m_moveToCenterAction = nullptr;
   QAction* m_energyPlotAction = nullptr;
+  QAction *m_viewWindowAction = nullptr, *m_savePictureAction = nullptr;
   QMenu* m_panMenu = nullptr;  // never shown; its items answer their shortcuts
   QAction *m_panLeftAction = nullptr, *m_panRightAction = nullptr, *m_panUpAction = nullptr,
           *m_panDownAction = nullptr;
@@ -237,6 +257,7 @@ class TMainForm : public QMainWindow {
   std::int32_t m_passCounter = 0;
   std::unique_ptr<QImageCanvas> m_canvas;
   EnergyPlotWindow* m_energyPlot = nullptr;  // made when first shown
+  ViewWindow* m_viewWindow = nullptr;        // made when first shown
   TrajectoryRecording* m_recording = nullptr;
   RecentFiles* m_recentFiles = nullptr;
 };

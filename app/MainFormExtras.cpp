@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "app/RecentFiles.h"
 #include "app/TrajectoryRecording.h"
+#include "app/ViewWindow.h"
 #include "app/Widgets.h"
 #include "files/ExtendedXyz.h"
 #include "gui/DialogProvider.h"
@@ -45,6 +46,7 @@ void TMainForm::afterPass()
   const bool taoscope = isTaoscope();
   // A closed plot costs the run nothing: no energies are computed for it.
   if (m_energyPlot && m_energyPlot->isVisible()) m_energyPlot->passFinished(m_state, taoscope);
+  if (m_viewWindow) m_viewWindow->passCommitted();
   if (m_recording && m_recording->isRecording()) {
     const auto recordingEnded = onFailure([this] { m_recordTrajectoryAction->setChecked(false); });
     m_recording->frame(m_state, FrameInfo(m_state, taoscope));

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/MainForm.h"
+#include "app/ViewWindow.h"
 #include "app/Widgets.h"
 #include "core/dynamics/Stepping.h"
 #include "gui/ScopeGuard.h"
@@ -94,6 +95,7 @@ void TMainForm::showPass(bool withListing)
   if (m_showPassCount) m_passCountLabel->setText(QString::number(m_state.StepCount));
   DrawSceneNow();
   if (withListing) FillListing();
+  if (m_viewWindow) m_viewWindow->followRun();
 }
 
 void TMainForm::showLastPass()
@@ -102,6 +104,8 @@ void TMainForm::showLastPass()
   // As after every paint of the configuration, the listing shows the state,
   // whether it followed the run or not.
   if (!m_state.FigureView) FillListing();
+  // The View always shows the state a run ends with.
+  if (m_viewWindow) m_viewWindow->showState(false);
 }
 
 void TMainForm::enterRunningLook()

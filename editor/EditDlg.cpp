@@ -15,13 +15,13 @@
 #include "core/ConfigurationNumbers.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
-#include "editor/DistanceCalculator.h"
 #include "editor/EnergyPicture.h"
 #include "files/VarRecord.h"
 #include "gui/DialogProvider.h"
 #include "gui/Guarded.h"
 #include "gui/NumberFields.h"
 #include "session/ConfigurationCommands.h"
+#include "session/DistanceCalculator.h"
 
 namespace korvaline {
 namespace {

@@ -66,6 +66,11 @@ void ImportXyzConfiguration(State& s, const std::string& name, Shown& out)
 {
   XyzFrameHeader header;
   ImportXyzFrameAndHeader(s, name, 0, header);
+  ShowImportedFrame(s, header, name, out);
+}
+
+void ShowImportedFrame(State& s, const XyzFrameHeader& header, const std::string& name, Shown& out)
+{
   TakeNumbers(header, s);
   s.FigureView = false;
   s.HasFile = false;

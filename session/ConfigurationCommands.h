@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/State.h"
+#include "files/ExtendedXyz.h"
 #include "session/Shown.h"
 
 namespace korvaline {
@@ -44,6 +45,11 @@ void SaveConfigurationAs(State& s, const std::string& name, Shown& out);
 // configuration file. Throws XyzError or InOutError before anything has
 // changed.
 void ImportXyzConfiguration(State& s, const std::string& name, Shown& out);
+
+// The steps of Import XYZ after the frame is in the slots of `s`: dt and the
+// parameters that `header` names, then shown untitled as imported from
+// `name`. Loading a trajectory's frame shows it the same way.
+void ShowImportedFrame(State& s, const XyzFrameHeader& header, const std::string& name, Shown& out);
 
 // The file-name field's text for a configuration imported from `importedFrom`.
 std::string UntitledText(const std::string& importedFrom);

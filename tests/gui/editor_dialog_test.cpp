@@ -21,12 +21,12 @@
 #include "ScriptedDialogs.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
-#include "editor/DistanceCalculator.h"
 #include "editor/EditDlg.h"
 #include "editor/EnergyPicture.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
 #include "gui/NumberFields.h"
+#include "session/DistanceCalculator.h"
 #include "support/TestSupport.h"
 
 namespace korvaline {

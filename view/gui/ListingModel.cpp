@@ -1,5 +1,6 @@
 #include "view/gui/ListingModel.h"
 
+#include <QColor>
 #include <algorithm>
 
 namespace korvaline {
@@ -18,8 +19,11 @@ int ListingModel::columnCount(const QModelIndex& parent) const
 
 QVariant ListingModel::data(const QModelIndex& index, int role) const
 {
+  if (!index.isValid()) return {};
+  if (role == Qt::BackgroundRole)
+    return isHighlighted(index.row() + 1) ? QVariant(QColor(255, 200, 120)) : QVariant();
   // The tooltip repeats the text: a narrow column may show only its start.
-  if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return {};
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   return QString::fromStdString(m_texts.text(index.column() + 1, index.row() + 1));
 }
 
@@ -52,6 +56,23 @@ void ListingModel::cellsChanged(const std::vector<ListingTexts::Cell>& cells)
   if (headers) emit headerDataChanged(Qt::Horizontal, 0, 2);
   if (numbers) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
   if (top >= 0) emit dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole});
+}
+
+void ListingModel::setHighlightedSlots(const std::vector<int>& picked)
+{
+  if (picked == m_highlighted) return;
+  std::vector<int> touched = m_highlighted;
+  touched.insert(touched.end(), picked.begin(), picked.end());
+  m_highlighted = picked;
+  for (int slot : touched) {
+    if (slot < 1 || slot > rowCount()) continue;
+    emit dataChanged(index(slot - 1, 0), index(slot - 1, columnCount() - 1), {Qt::BackgroundRole});
+  }
+}
+
+bool ListingModel::isHighlighted(int slot) const
+{
+  return std::find(m_highlighted.begin(), m_highlighted.end(), slot) != m_highlighted.end();
 }
 
 }  // namespace korvaline

@@ -26,8 +26,14 @@ class ListingModel : public QAbstractTableModel {
   // Tells the view which grid cells (column, row of the 4 x 61 grid) changed.
   void cellsChanged(const std::vector<ListingTexts::Cell>& cells);
 
+  // The rows of these slots get a highlight background (gravons picked in
+  // the 3-D View); others none.
+  void setHighlightedSlots(const std::vector<int>& picked);
+  bool isHighlighted(int slot) const;
+
  private:
   ListingTexts m_texts;
+  std::vector<int> m_highlighted;
 };
 
 }  // namespace korvaline

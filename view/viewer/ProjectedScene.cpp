@@ -60,7 +60,7 @@ void AddSpheres(const ViewerScene& scene, const Camera& camera, ProjectedScene& 
     if (!std::isfinite(radius)) continue;
     radius = std::max(radius, MinDiscRadius);
     out.spheres.push_back(
-        {s.slot, k, p->x, p->y, radius, p->depth, camera.depthCue(p->depth), s.colour, s.fixed});
+        {s.slot, k, p->x, p->y, radius, p->depth, camera.depthCue(p->depth), s.colour, s.fixed, false});
   }
 }
 

@@ -46,6 +46,7 @@ struct ProjectedSphere {
   double cue = 0;              // depth cue, 0 near .. 1 far
   Rgb colour;
   bool fixed = false;
+  bool selected = false;  // picked in the View: drawn with a ring of its own
 };
 
 struct ProjectedSegment {

@@ -87,13 +87,19 @@ void DrawSphere(RgbaImage& image, const ProjectedSphere& s, const RenderStyle& s
     BlendPixel(image, px, py, ShadeSphere(s.colour, dx / r, dy / r, s.cue, style.background, style.lighting),
                coverage);
   });
-  if (!s.fixed) return;
-  const double ring = r + style.ringGap, half = style.ringWidth / 2;
-  const Rgb colour =
-      Faded(style.fixedRing, style.background, std::clamp(s.cue, 0.0, 1.0) * style.lighting.fogStrength);
-  ForPixelsNear(image, s.x, s.y, ring + half + 0.5, [&](int px, int py, double, double, double d) {
-    BlendPixel(image, px, py, colour, std::clamp(half + 0.5 - std::fabs(d - ring), 0.0, 1.0));
-  });
+  auto drawRing = [&](double ring, double width, Rgb colour) {
+    const double half = width / 2;
+    ForPixelsNear(image, s.x, s.y, ring + half + 0.5, [&](int px, int py, double, double, double d) {
+      BlendPixel(image, px, py, colour, std::clamp(half + 0.5 - std::fabs(d - ring), 0.0, 1.0));
+    });
+  };
+  if (s.fixed) {
+    drawRing(
+        r + style.ringGap, style.ringWidth,
+        Faded(style.fixedRing, style.background, std::clamp(s.cue, 0.0, 1.0) * style.lighting.fogStrength));
+  }
+  // A picked gravon stands out however far it lies: its ring is not faded.
+  if (s.selected) drawRing(r + SelectedRingGap(style), style.selectedRingWidth, style.selectedRing);
 }
 
 void DrawSegment(RgbaImage& image, const ProjectedSegment& s)

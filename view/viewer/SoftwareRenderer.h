@@ -24,7 +24,17 @@ struct RenderStyle {
   double ringGap = 2.5;            // from the disc's edge to the ring's middle, in pixels
   double ringWidth = 1.5;
   int textScale = 1;  // pixels per glyph pixel of the labels
+  // The ring around a gravon picked in the View, outside the fixed ring.
+  Rgb selectedRing{255, 140, 0};
+  double selectedRingWidth = 2.0;
 };
+
+// From a disc's edge to the middle of its picked ring: clear of the fixed
+// ring.
+inline double SelectedRingGap(const RenderStyle& style)
+{
+  return style.ringGap + style.ringWidth / 2 + 1.5 + style.selectedRingWidth / 2;
+}
 
 // Sets `image` to the scene's size, fills it with the background and draws
 // the scene.

@@ -105,6 +105,11 @@ std::string SvgOfScene(const ProjectedScene& scene, const RenderStyle& style)
                Number(s.radius + style.ringGap) + "\" fill=\"none\" stroke=\"" + Hex(ring) +
                "\" stroke-width=\"" + Number(style.ringWidth) + "\"/>\n";
       }
+      if (s.selected) {
+        out += "<circle cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) + "\" r=\"" +
+               Number(s.radius + SelectedRingGap(style)) + "\" fill=\"none\" stroke=\"" +
+               Hex(style.selectedRing) + "\" stroke-width=\"" + Number(style.selectedRingWidth) + "\"/>\n";
+      }
     } else {
       const ProjectedSegment& g = scene.segments[item.index];
       out += "<line x1=\"" + Number(g.x0) + "\" y1=\"" + Number(g.y0) + "\" x2=\"" + Number(g.x1) +

@@ -1,4 +1,4 @@
-#include "editor/DistanceCalculator.h"
+#include "session/DistanceCalculator.h"
 
 #include <array>
 #include <cmath>

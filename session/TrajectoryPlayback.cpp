@@ -1,0 +1,80 @@
+#include "session/TrajectoryPlayback.h"
+
+#include <algorithm>
+
+#include "session/ConfigurationCommands.h"
+
+namespace korvaline {
+
+TrajectoryPlayback::TrajectoryPlayback(int frameCount) : m_count(std::max(0, frameCount)) {}
+
+void TrajectoryPlayback::setPlaying(bool playing)
+{
+  m_playing = playing && m_count > 1;
+  if (m_playing && m_frame == m_count - 1) m_frame = 0;
+}
+
+bool TrajectoryPlayback::show(int frame)
+{
+  const int kept = std::clamp(frame, 0, std::max(0, m_count - 1));
+  const bool changed = kept != m_frame;
+  m_frame = kept;
+  return changed;
+}
+
+bool TrajectoryPlayback::tick()
+{
+  if (!m_playing) return false;
+  if (m_frame + 1 < m_count) return show(m_frame + 1);
+  if (m_loop) return show(0);
+  m_playing = false;
+  return false;
+}
+
+bool TrajectoryPlayback::stepForward()
+{
+  m_playing = false;
+  return show(m_frame + 1);
+}
+
+bool TrajectoryPlayback::stepBack()
+{
+  m_playing = false;
+  return show(m_frame - 1);
+}
+
+bool TrajectoryPlayback::seek(int frame)
+{
+  m_playing = false;
+  return show(frame);
+}
+
+void LoadTrajectoryFrame(State& s, const XyzTrajectory& trajectory, int frame, Shown& out)
+{
+  XyzFrameHeader header;
+  trajectory.readFrame(s, frame, header);
+  ShowImportedFrame(s, header, trajectory.path(), out);
+}
+
+std::string NumberedPictureName(const std::string& chosen, int number, int count)
+{
+  std::string stem = chosen;
+  if (stem.size() >= 4) {
+    std::string tail = stem.substr(stem.size() - 4);
+    for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (tail == ".png") stem.resize(stem.size() - 4);
+  }
+  const std::size_t digits = std::max<std::size_t>(6, std::to_string(std::max(count, 0)).size());
+  std::string text = std::to_string(number);
+  if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+  return stem + "-" + text + ".png";
+}
+
+std::vector<std::string> NumberedPictureNames(const std::string& chosen, int count)
+{
+  std::vector<std::string> names;
+  for (int n = 1; n <= count; ++n) names.push_back(NumberedPictureName(chosen, n, count));
+  return names;
+}
+
+}  // namespace korvaline

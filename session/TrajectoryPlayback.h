@@ -1,0 +1,65 @@
+#pragma once
+// Playing a trajectory in the 3-D View, without the window: which frame is
+// shown, whether it plays, and what a tick of play, a step or the slider
+// does to it. The frames themselves are read by the window
+// (files/XyzTrajectory.h) as they are shown.
+//
+// "Load This Frame" makes the shown frame the configuration as Import XYZ
+// makes one (session/ConfigurationCommands.h).
+
+#include <string>
+#include <vector>
+
+#include "core/State.h"
+#include "files/XyzTrajectory.h"
+#include "session/Shown.h"
+
+namespace korvaline {
+
+class TrajectoryPlayback {
+ public:
+  // `frameCount` frames, 0 and more; frame 0 shown, not playing, no loop.
+  explicit TrajectoryPlayback(int frameCount = 0);
+
+  int frameCount() const { return m_count; }
+  int frame() const { return m_frame; }
+  bool playing() const { return m_playing; }
+  bool loops() const { return m_loop; }
+
+  // Play starts from frame 0 when the last frame is shown (and there is
+  // more than one).
+  void setPlaying(bool playing);
+  void setLoop(bool loop) { m_loop = loop; }
+
+  // One tick of play: the next frame. After the last one play goes on from
+  // frame 0 when it loops, else it stops there. Returns whether the shown
+  // frame changed.
+  bool tick();
+  // Steps and the slider; each stops play and keeps within the frames.
+  bool stepForward();
+  bool stepBack();
+  bool seek(int frame);
+
+ private:
+  bool show(int frame);
+
+  int m_count = 0;
+  int m_frame = 0;
+  bool m_playing = false;
+  bool m_loop = false;
+};
+
+// "Load This Frame": frame `frame` of `trajectory` becomes the configuration,
+// untitled, as Import XYZ makes frame 0 of a file (dt and the parameters that
+// its comment line names, the pass count at 0, Save asking for a name).
+// Throws XyzError or InOutError before anything has changed.
+void LoadTrajectoryFrame(State& s, const XyzTrajectory& trajectory, int frame, Shown& out);
+
+// The names "Export Frames…" writes for `count` pictures when the user chose
+// `chosen`: the chosen name less its ".png" (any case), then "-000001.png",
+// "-000002.png", … with at least six digits, more when `count` needs them.
+std::vector<std::string> NumberedPictureNames(const std::string& chosen, int count);
+// The name of picture `number` (1 .. count) of those.
+std::string NumberedPictureName(const std::string& chosen, int number, int count);
+
+}  // namespace korvaline

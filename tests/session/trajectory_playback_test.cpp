@@ -1,0 +1,115 @@
+// Playing a trajectory in the 3-D View without the window: ticks, steps,
+// the slider and the loop; "Load This Frame" as Import XYZ; the names of
+// exported frames.
+
+#include <gtest/gtest.h>
+
+#include "core/Errors.h"
+#include "files/ExtendedXyz.h"
+#include "files/XyzTrajectory.h"
+#include "session/ConfigurationCommands.h"
+#include "session/TrajectoryPlayback.h"
+#include "support/TestSupport.h"
+
+namespace korvaline {
+namespace {
+
+TEST(TrajectoryPlayback, PlayRunsToTheLastFrameOrLoops)
+{
+  for (const bool loop : {false, true}) {
+    TrajectoryPlayback p(3);
+    p.setLoop(loop);
+    p.setPlaying(true);
+    std::vector<int> shown;
+    for (int tick = 0; tick < 4; ++tick) {
+      p.tick();
+      shown.push_back(p.frame());
+    }
+    EXPECT_EQ(shown, loop ? (std::vector<int>{1, 2, 0, 1}) : (std::vector<int>{1, 2, 2, 2})) << loop;
+    EXPECT_EQ(p.playing(), loop);
+  }
+}
+
+TEST(TrajectoryPlayback, StepsAndTheSliderStopPlayAndKeepWithinTheFrames)
+{
+  TrajectoryPlayback p(4);
+  EXPECT_FALSE(p.stepBack()) << "nothing before frame 0";
+  EXPECT_TRUE(p.stepForward());
+  EXPECT_EQ(p.frame(), 1);
+  p.setPlaying(true);
+  EXPECT_TRUE(p.seek(99));
+  EXPECT_EQ(p.frame(), 3);
+  EXPECT_FALSE(p.playing());
+  EXPECT_FALSE(p.stepForward());
+  p.setPlaying(true);
+  EXPECT_EQ(p.frame(), 0) << "play from the last frame starts again";
+  EXPECT_TRUE(p.playing());
+  EXPECT_TRUE(p.seek(-5) == false && p.frame() == 0);
+
+  TrajectoryPlayback single(1), none(0);
+  single.setPlaying(true);
+  none.setPlaying(true);
+  EXPECT_FALSE(single.playing() || none.playing()) << "nothing to play";
+  EXPECT_FALSE(none.stepForward());
+}
+
+TEST(LoadTrajectoryFrame, TheShownFrameBecomesAnUntitledConfigurationAsImportMakesOne)
+{
+  test::TempDir dir;
+  const std::string path = dir.file("run.xyz");
+  Configuration a;
+  a.BodyCount = MaxSlots;
+  a.A3 = 2;
+  a.Present[1] = a.Present[3] = 1;
+  a.X[3] = 0.25L;
+  Configuration b = a;
+  b.Present[1] = 0;
+  b.Present[7] = 1;
+  b.X[7] = 1.0L / 3;
+  b.UZ[7] = -0.5L;
+  b.A3 = 3;
+  test::WriteText(path, XyzFrame(a, {0, 0.001L, false}) + XyzFrame(b, {5, 0.002L, false}));
+  const XyzTrajectory trajectory(path);
+
+  State loaded;
+  loaded.BodyCount = MaxSlots;
+  loaded.FigureView = true;
+  loaded.HasFile = true;
+  loaded.StepCount = 9;
+  Shown shown;
+  LoadTrajectoryFrame(loaded, trajectory, 1, shown);
+  for (int i = 1; i <= MaxSlots; ++i) {
+    EXPECT_EQ(loaded.Present[i], b.Present[i]) << i;
+    if (b.Present[i]) {
+      EXPECT_SAME_BITS(loaded.X[i], b.X[i]);
+    }
+  }
+  EXPECT_SAME_BITS(loaded.UZ[7], b.UZ[7]);
+  EXPECT_SAME_BITS(loaded.dt, 0.002L);
+  EXPECT_SAME_BITS(loaded.A3, 3.0L);
+  EXPECT_FALSE(loaded.FigureView);
+  EXPECT_FALSE(loaded.HasFile) << "Save asks for a name";
+  EXPECT_EQ(loaded.StepCount, 0);
+  EXPECT_EQ(shown.fileNameText, UntitledText(path));
+  EXPECT_TRUE(shown.configurationReplaced && shown.picture && shown.listing && shown.parameterFields);
+
+  const State before = loaded;
+  Shown none;
+  EXPECT_THROW(LoadTrajectoryFrame(loaded, trajectory, 2, none), XyzError);
+  EXPECT_SAME_BITS(loaded.X[7], before.X[7]);
+  EXPECT_EQ(loaded.Present, before.Present) << "a missing frame changes nothing";
+  EXPECT_FALSE(none.fileNameText);
+}
+
+TEST(NumberedPictureNames, TheChosenNameNumberedFromOne)
+{
+  EXPECT_EQ(NumberedPictureNames("/tmp/movie.png", 2),
+            (std::vector<std::string>{"/tmp/movie-000001.png", "/tmp/movie-000002.png"}));
+  EXPECT_EQ(NumberedPictureNames("shot.PNG", 1), std::vector<std::string>{"shot-000001.png"});
+  EXPECT_EQ(NumberedPictureNames("shot", 1), std::vector<std::string>{"shot-000001.png"});
+  EXPECT_EQ(NumberedPictureName("a.png", 12, 1234567), "a-0000012.png") << "more digits when needed";
+  EXPECT_TRUE(NumberedPictureNames("a.png", 0).empty());
+}
+
+}  // namespace
+}  // namespace korvaline
