@@ -192,6 +192,8 @@ void ViewWindow::connectHandlers()
   });
   connectGuarded(m_frameSlider, &QSlider::valueChanged, this, [this](int value) {
     if (value == m_playback.frame()) return;
+    // A jump would draw a trail across the frames passed over.
+    m_trails.clear();
     if (m_playback.seek(value)) showFrame(m_playback.frame());
     showPlaybackState();
   });

@@ -124,7 +124,8 @@ void ViewWindow::showPlaybackState()
     m_frameLabel->clear();
     return;
   }
-  QString label = QStringLiteral("Frame %1 of %2").arg(m_playback.frame()).arg(m_playback.frameCount());
+  QString label =
+      QString::fromUtf8("Frame %1 of 0\u2013%2").arg(m_playback.frame()).arg(m_playback.frameCount() - 1);
   if (m_frameHeader.hasPass) label += QStringLiteral(", pass %1").arg(m_frameHeader.pass);
   m_frameLabel->setText(label);
   m_frameLabel->setToolTip(QFile::decodeName(QByteArray::fromStdString(m_trajectory->path())));

@@ -9,9 +9,15 @@
 // Go again; the counter `of_cli` is its passes per second divided by those of
 // BM_CliRun's loop of RunPass (the loop of korvaline-cli run) on the same
 // state, measured right before it.
+//
+// BM_WindowRunView runs the window twice on the same state, with "Show
+// Listing" ticked: first with the 3-D View closed, then with it open (800 ×
+// 600 or so, following the run); `view_of_closed` is the second run's
+// passes per second divided by the first's.
 
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -20,6 +26,7 @@
 
 #include "BenchStates.h"
 #include "app/MainForm.h"
+#include "app/ViewWindow.h"
 #include "core/dynamics/Stepping.h"
 #include "files/AtomicFile.h"
 #include "files/StartFile.h"
@@ -81,5 +88,58 @@ void BM_WindowRun(benchmark::State& run)
   SetStartFilePathForTesting(std::nullopt);
 }
 BENCHMARK(BM_WindowRun)->Arg(1)->Arg(0)->ArgName("listing")->Iterations(1)->Unit(benchmark::kSecond);
+
+// Passes per second of a run in the window started on the configuration the
+// start file names, with "Show Listing" ticked and, with `view`, the 3-D
+// View open; `framesDrawn` is set to the View's frames during the run.
+double WindowPassesPerSecond(bool view, int& framesDrawn)
+{
+  State state;
+  TMainForm window(state);
+  window.startUp();
+  window.show();
+  window.findChild<QCheckBox*>(QStringLiteral("ShowList"))->setChecked(true);
+  if (view) window.findChild<QAction*>(QStringLiteral("View3D1"))->trigger();
+  // Let both windows come up before the clock starts.
+  QElapsedTimer settle;
+  settle.start();
+  while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  const int framesBefore = window.viewWindow() ? window.viewWindow()->framesDrawn() : 0;
+  QPushButton* go = window.findChild<QPushButton*>(QStringLiteral("Go"));
+  const std::int32_t before = state.StepCount;
+  QElapsedTimer t;
+  go->click();
+  t.start();
+  while (t.elapsed() < MeasureMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double elapsed = t.elapsed();
+  go->click();
+  framesDrawn = window.viewWindow() ? window.viewWindow()->framesDrawn() - framesBefore : 0;
+  return (state.StepCount - before) * 1000.0 / elapsed;
+}
+
+void BM_WindowRunView(benchmark::State& run)
+{
+  QTemporaryDir dir;
+  const std::string config = (dir.path() + "/run.var").toStdString();
+  State start = bench::BenchState(60);
+  start.BodyCount = MaxSlots;
+  WriteVarFile(start, config);
+  SetStartFilePathForTesting((dir.path() + "/Start.drga").toStdString());
+  WriteFileAtomically((dir.path() + "/Start.drga").toStdString(), config);
+
+  double ratio = 0;
+  for (auto _ : run) {
+    int frames = 0;
+    const double closed = WindowPassesPerSecond(false, frames);
+    const double open = WindowPassesPerSecond(true, frames);
+    ratio = open / closed;
+    run.counters["closed_passes_per_s"] = closed;
+    run.counters["open_passes_per_s"] = open;
+    run.counters["view_frames_per_s"] = frames * 1000.0 / MeasureMs;
+  }
+  run.counters["view_of_closed"] = ratio;
+  SetStartFilePathForTesting(std::nullopt);
+}
+BENCHMARK(BM_WindowRunView)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
