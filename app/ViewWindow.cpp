@@ -223,7 +223,10 @@ void ViewWindow::connectHandlers()
     return used;
   };
   // Showing a frame on the screen is part of its cost.
-  m_canvas->onPainted = [this](double ms) { m_throttle.spent(ms); };
+  m_canvas->onPainted = [this](double ms) {
+    m_throttle.spent(ms);
+    m_drawingMs += ms;
+  };
   showPlaybackState();
 }
 
@@ -323,7 +326,9 @@ void ViewWindow::drawNow()
   ++m_framesDrawn;
   updateStatus();
   m_canvas->update();
-  m_throttle.spent(cost.nsecsElapsed() / 1e6);
+  const double ms = cost.nsecsElapsed() / 1e6;
+  m_throttle.spent(ms);
+  m_drawingMs += ms;
 }
 
 void ViewWindow::fit()

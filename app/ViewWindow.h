@@ -102,8 +102,10 @@ class ViewWindow : public QWidget {
   const viewer::RgbaImage& picture() const { return m_picture; }
   QString statusText() const;
   ViewerWidget* canvas() const { return m_canvas; }
-  // Frames drawn since the window was made.
+  // Frames drawn since the window was made, and the milliseconds spent
+  // drawing and painting them.
   int framesDrawn() const { return m_framesDrawn; }
+  double drawingMs() const { return m_drawingMs; }
   // Whether "Export Frames…" is still writing.
   bool exporting() const { return m_export != nullptr; }
 
@@ -170,6 +172,7 @@ class ViewWindow : public QWidget {
   bool m_framed = false;  // the view has been framed on what it shows
   bool m_lastFigureView = false;
   int m_framesDrawn = 0;
+  double m_drawingMs = 0;
 
   // The mouse: where the left button went down and where the last move was.
   QPointF m_pressAt, m_lastAt;

@@ -10,10 +10,10 @@
 // BM_CliRun's loop of RunPass (the loop of korvaline-cli run) on the same
 // state, measured right before it.
 //
-// BM_WindowRunView runs the window twice on the same state, with "Show
-// Listing" ticked: first with the 3-D View closed, then with it open (800 ×
-// 600 or so, following the run); `view_of_closed` is the second run's
-// passes per second divided by the first's.
+// BM_WindowRunView runs the window three times on the same state, with "Show
+// Listing" ticked: with the 3-D View closed, open (800 × 600 or so,
+// following the run) and closed again; `view_of_closed` is the open run's
+// passes per second divided by the mean of the closed ones'.
 
 #include <benchmark/benchmark.h>
 
@@ -91,8 +91,9 @@ BENCHMARK(BM_WindowRun)->Arg(1)->Arg(0)->ArgName("listing")->Iterations(1)->Unit
 
 // Passes per second of a run in the window started on the configuration the
 // start file names, with "Show Listing" ticked and, with `view`, the 3-D
-// View open; `framesDrawn` is set to the View's frames during the run.
-double WindowPassesPerSecond(bool view, int& framesDrawn)
+// View open; `framesDrawn` is set to the View's frames during the run and
+// `drawingMs` to the milliseconds they took to draw and paint.
+double WindowPassesPerSecond(bool view, int& framesDrawn, double& drawingMs)
 {
   State state;
   TMainForm window(state);
@@ -104,7 +105,9 @@ double WindowPassesPerSecond(bool view, int& framesDrawn)
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  const int framesBefore = window.viewWindow() ? window.viewWindow()->framesDrawn() : 0;
+  const ViewWindow* shown = window.viewWindow();
+  const int framesBefore = shown ? shown->framesDrawn() : 0;
+  const double drawingBefore = shown ? shown->drawingMs() : 0;
   QPushButton* go = window.findChild<QPushButton*>(QStringLiteral("Go"));
   const std::int32_t before = state.StepCount;
   QElapsedTimer t;
@@ -113,7 +116,8 @@ double WindowPassesPerSecond(bool view, int& framesDrawn)
   while (t.elapsed() < MeasureMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
   const double elapsed = t.elapsed();
   go->click();
-  framesDrawn = window.viewWindow() ? window.viewWindow()->framesDrawn() - framesBefore : 0;
+  framesDrawn = shown ? shown->framesDrawn() - framesBefore : 0;
+  drawingMs = shown ? shown->drawingMs() - drawingBefore : 0;
   return (state.StepCount - before) * 1000.0 / elapsed;
 }
 
@@ -129,13 +133,20 @@ void BM_WindowRunView(benchmark::State& run)
 
   double ratio = 0;
   for (auto _ : run) {
-    int frames = 0;
-    const double closed = WindowPassesPerSecond(false, frames);
-    const double open = WindowPassesPerSecond(true, frames);
+    // Closed before and after open, so that a drift of the machine's speed
+    // during the measurement falls on both sides.
+    int frames = 0, none = 0;
+    double drawing = 0, nothing = 0;
+    const double closedBefore = WindowPassesPerSecond(false, none, nothing);
+    const double open = WindowPassesPerSecond(true, frames, drawing);
+    const double closedAfter = WindowPassesPerSecond(false, none, nothing);
+    const double closed = (closedBefore + closedAfter) / 2;
     ratio = open / closed;
     run.counters["closed_passes_per_s"] = closed;
     run.counters["open_passes_per_s"] = open;
     run.counters["view_frames_per_s"] = frames * 1000.0 / MeasureMs;
+    // The part of the run's time the View took to draw and paint.
+    run.counters["view_share"] = drawing / MeasureMs;
   }
   run.counters["view_of_closed"] = ratio;
   SetStartFilePathForTesting(std::nullopt);

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -357,6 +358,28 @@ TEST_F(ViewWindowTest, ExportFramesWritesEveryKthFrameAsNumberedPictures)
   EXPECT_FALSE(v.exporting());
   EXPECT_EQ(ReadText(temp.file("movie/shot-000001.png")), "mine");
   EXPECT_EQ(dialogs->confirmations.size(), 1);
+
+  // Cancel stops the export after the picture being written.
+  std::filesystem::create_directory(temp.file("cancelled"));
+  v.findChild<QSpinBox*>("ExportEvery")->setValue(1);
+  dialogs->execResults = {QDialog::Accepted};
+  dialogs->fileAnswers = {QString::fromStdString(temp.file("cancelled/shot.png"))};
+  Control<QAction>(v, "ExportFrames")->trigger();
+  ASSERT_TRUE(v.exporting());
+  EXPECT_FALSE(Control<QAction>(v, "ExportFrames")->isEnabled());
+  EXPECT_FALSE(Control<QAction>(v, "CloseTrajectory")->isEnabled()) << "the trajectory stays while exported";
+  QApplication::processEvents();  // a picture or so
+  auto* progress = v.findChild<QProgressDialog*>("ExportProgress");
+  ASSERT_TRUE(progress);
+  progress->findChild<QPushButton*>()->click();
+  EXPECT_FALSE(v.exporting());
+  QApplication::processEvents();
+  const auto cancelled = std::distance(std::filesystem::directory_iterator(temp.file("cancelled")),
+                                       std::filesystem::directory_iterator());
+  EXPECT_LT(cancelled, 5);
+  for (const auto& e : std::filesystem::directory_iterator(temp.file("cancelled")))
+    EXPECT_NO_THROW(DecodePng(ReadText(e.path().string()))) << "only whole pictures";
+  EXPECT_TRUE(Control<QAction>(v, "ExportFrames")->isEnabled()) << "ready for the next export";
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
 }
 
