@@ -203,10 +203,13 @@ TEST_F(ViewWindowTest, ClicksMeasureAsTheEditorsCalculatorAndHighlightTheListing
 TEST_F(ViewWindowTest, FollowsARunAndShowsTheStateItEndsWith)
 {
   ViewWindow& v = openView();
+  Control<QAction>(v, "Trails")->setChecked(true);
+  EXPECT_TRUE(v.projectedScene().segments.empty()) << "no trail before the run";
   const int drawn = v.framesDrawn();
   const int passes = runPasses(200);
   ASSERT_GT(passes, 0);
   EXPECT_GT(v.framesDrawn(), drawn);
+  EXPECT_FALSE(v.projectedScene().segments.empty()) << "the gravons' trails";
   // The last frame is the run's result, seen by the View's camera.
   for (const auto& s : v.projectedScene().spheres) {
     const auto expected = v.camera().project(Point3{state.X[s.slot], state.Y[s.slot], state.Z[s.slot]});
