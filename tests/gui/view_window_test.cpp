@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressDialog>
@@ -260,6 +261,27 @@ TEST_F(ViewWindowTest, ARecordedTrajectoryPlaysToTheRunsResult)
   EXPECT_EQ(v.playback().frame(), 0);
   EXPECT_SAME_BITS(v.shownFrame().X[2], Triple().X[2]);
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
+}
+
+TEST_F(ViewWindowTest, ATrajectoryThatDoesNotOpenIsReportedAndChangesNothing)
+{
+  startWith(Triple());
+  const std::string good = temp.file("good.xyz");
+  WriteText(good, XyzFrame(Triple(), XyzFrameInfo{3, 0.001L, false}));
+  ASSERT_TRUE(form->openTrajectoryInView(QString::fromStdString(good)));
+  const std::string bad = temp.file("bad.xyz");
+  WriteText(bad, "2\ncomment\nAr 0 0 0\n");
+  EXPECT_FALSE(form->openTrajectoryInView(QString::fromStdString(bad)));
+  EXPECT_FALSE(form->openTrajectoryInView(QString::fromStdString(temp.file("missing.xyz"))));
+  EXPECT_EQ(dialogs->errors.size(), 2);
+  ViewWindow& v = *form->viewWindow();
+  EXPECT_TRUE(v.hasTrajectory());
+  EXPECT_EQ(v.playback().frameCount(), 1) << "the trajectory open before stays";
+  EXPECT_EQ(Control<QLabel>(v, "FrameLabel")->text(), QString::fromUtf8("Frame 0 of 0\u20130, pass 3"));
+  Control<QAction>(v, "CloseTrajectory")->trigger();
+  EXPECT_FALSE(v.hasTrajectory());
+  EXPECT_FALSE(Control<QWidget>(v, "PlaybackBar")->isVisible());
+  EXPECT_FALSE(Control<QAction>(v, "LoadThisFrame")->isEnabled());
 }
 
 TEST_F(ViewWindowTest, LoadThisFrameMakesAnUntitledConfiguration)
