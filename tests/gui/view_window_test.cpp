@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableView>
@@ -111,6 +112,26 @@ TEST_F(ViewWindowTest, F9OpensTheViewOfTheConfiguration)
   // What it shows is on the screen: the canvas shows the View's picture.
   EXPECT_EQ(v.canvas()->picture(), &v.picture());
   EXPECT_EQ(v.picture().width, v.canvas()->width());
+
+  // The colours follow the main window's mode at once, by slot parity under
+  // Taoscope; Construction marks the slots a pass leaves in place.
+  const auto sphere = [&](int slot) {
+    for (const auto& s : v.projectedScene().spheres)
+      if (s.slot == slot) return s;
+    throw std::logic_error("no sphere");
+  };
+  EXPECT_EQ(sphere(1).colour, colors::Aqua);
+  control<QRadioButton>("Taoscope")->setChecked(true);
+  EXPECT_EQ(sphere(1).colour, colors::Red);
+  EXPECT_EQ(sphere(2).colour, colors::Lime);
+  state.Present[55] = 1;  // moved by a plain pass, kept in place under Construction
+  state.X[55] = 1;
+  control<QRadioButton>("Gravoscope")->setChecked(true);
+  EXPECT_EQ(sphere(1).colour, colors::Aqua);
+  EXPECT_FALSE(sphere(55).fixed);
+  control<QCheckBox>("Construction")->setChecked(true);
+  EXPECT_TRUE(sphere(55).fixed);
+  EXPECT_FALSE(sphere(5).fixed);
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
 }
 
@@ -140,6 +161,20 @@ TEST_F(ViewWindowTest, ADragTurnsTheViewWhileTheMouseMovesAndPicksNothing)
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(canvas, &wheel);
   EXPECT_GT(v.camera().scale(), scale);
+
+  // A double click centres the view on the gravon under the mouse.
+  const QPoint at = sphereAt(v, 5);
+  send(canvas, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  send(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  send(canvas, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+  send(canvas, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  EXPECT_SAME_BITS(v.camera().target().y, Triple().Y[5]);
+  EXPECT_SAME_BITS(v.camera().target().z, Triple().Z[5]);
+  EXPECT_EQ(v.camera().panX(), 0);
+  EXPECT_EQ(v.selection().picked(), std::vector<int>{5}) << "the first click of the two picks";
+
+  Control<QAction>(v, "Perspective")->setChecked(false);
+  EXPECT_EQ(v.camera().projection(), viewer::Projection::Orthographic);
 }
 
 TEST_F(ViewWindowTest, KeysTurnPanZoomFitAndReset)
