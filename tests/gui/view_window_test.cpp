@@ -236,6 +236,24 @@ TEST_F(ViewWindowTest, ClicksMeasureAsTheEditorsCalculatorAndHighlightTheListing
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
 }
 
+TEST_F(ViewWindowTest, FigureViewShowsTheFiguresPointsAndEdgesAndMeasuresPoints)
+{
+  ViewWindow& v = openView();
+  clickAt(v, sphereAt(v, 1));
+  EXPECT_TRUE(rowHighlighted(1));
+  trigger("Spiral1");
+  EXPECT_TRUE(v.selection().empty()) << "another scene: nothing stays picked";
+  EXPECT_FALSE(rowHighlighted(1));
+  EXPECT_EQ(v.projectedScene().spheres.size(), 19u);
+  EXPECT_FALSE(v.projectedScene().segments.empty()) << "the figure's edges";
+  clickAt(v, sphereAt(v, 7));
+  EXPECT_TRUE(v.statusText().startsWith("Point 7:")) << v.statusText().toStdString();
+  EXPECT_FALSE(rowHighlighted(7)) << "the listing holds no figure points";
+  clickAt(v, sphereAt(v, 8));
+  EXPECT_TRUE(v.statusText().startsWith(QString::fromUtf8("Distance 7 \u2013 8: ")))
+      << v.statusText().toStdString();
+}
+
 TEST_F(ViewWindowTest, FollowsARunAndShowsTheStateItEndsWith)
 {
   ViewWindow& v = openView();
