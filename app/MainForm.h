@@ -159,6 +159,7 @@ class TMainForm : public QMainWindow {
   void showEnergyPlot();
   void toggleTrajectoryRecording();
   void importXyz();
+  void chooseCommentaryCodePage(LegacyCodePage page);
   // After every pass of a run: the energy plot and the recording.
   void afterPass();
   void rememberRecentFile(const std::string& name);
@@ -214,6 +215,8 @@ class TMainForm : public QMainWindow {
   // Menus and their items.
   QAction *m_newAction = nullptr, *m_openAction = nullptr, *m_saveAction = nullptr, *m_saveAsAction = nullptr;
   QAction *m_importXyzAction = nullptr, *m_recordTrajectoryAction = nullptr, *m_exitAction = nullptr;
+  // File > "Commentary Code Page": one checkable item per page.
+  std::vector<std::pair<LegacyCodePage, QAction*>> m_codePageActions;
   QMenu* m_showImagesMenu = nullptr;
   QAction *m_taonsAction = nullptr, *m_spiralAction = nullptr;
   QAction *m_spinAction = nullptr, *m_numbersAction = nullptr, *m_moveToCenterAction = nullptr;

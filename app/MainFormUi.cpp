@@ -1,6 +1,7 @@
 // Construction of the main window's controls and menus.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -138,6 +139,17 @@ void TMainForm::buildMenus()
   m_recordTrajectoryAction = MakeAction(this, file, "RecordTrajectory1",
                                         QString::fromUtf8("Record Trajectory\u2026"), QKeySequence());
   m_recordTrajectoryAction->setCheckable(true);
+  QMenu* codePages = Named(file->addMenu(QStringLiteral("Commentary Code Page")), "CommentaryCodePage");
+  auto* codePageGroup = new QActionGroup(codePages);
+  for (const auto& [page, name, caption] :
+       {std::tuple{LegacyCodePage::Windows1250, "CodePage1250", "Windows-1250 (Central European)"},
+        std::tuple{LegacyCodePage::Windows1251, "CodePage1251", "Windows-1251 (Cyrillic)"},
+        std::tuple{LegacyCodePage::Windows1252, "CodePage1252", "Windows-1252 (Western)"}}) {
+    QAction* item = MakeAction(this, codePages, name, QString::fromLatin1(caption), QKeySequence());
+    item->setCheckable(true);
+    codePageGroup->addAction(item);
+    m_codePageActions.emplace_back(page, item);
+  }
   file->addSeparator();
   m_recentFiles = new RecentFiles(
       file, [this](const std::string& name) { openConfigurationFile(name); }, this);
