@@ -103,6 +103,7 @@ void TMainForm::connectHandlers()
   connectGuarded(m_importXyzAction, &QAction::triggered, this, &TMainForm::importXyz);
   connectGuarded(m_recordTrajectoryAction, &QAction::triggered, this, &TMainForm::toggleTrajectoryRecording);
   connectGuarded(m_energyPlotAction, &QAction::triggered, this, &TMainForm::showEnergyPlot);
+  connectExploreHandlers();
 
   connectGuarded(m_goButton, &QPushButton::clicked, this, &TMainForm::toggleRun);
   connectGuarded(m_goKeyAction, &QAction::triggered, this, [this] {
@@ -221,7 +222,11 @@ void TMainForm::showChanges(const Shown& shown)
     if (text != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(text);
     m_commentEncoding = shown.commentary->legacy;
   }
-  if (shown.passCountReset) m_passCountLabel->setText(QStringLiteral("0"));
+  if (shown.configurationReplaced && m_relaxation) dropRelaxation();
+  if (shown.passCountReset) {
+    clearRelaxOutcome();
+    m_passCountLabel->setText(QStringLiteral("0"));
+  }
   if (shown.picture) Redraw();
   if (shown.listing) FillListing();
   if (shown.parameterFields) showParameters();
