@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 #include "app/EnergyPlotWindow.h"
@@ -31,6 +32,9 @@ void TMainForm::connectExploreHandlers()
 void TMainForm::relax()
 {
   if (m_relaxation || !m_state.Stopped) return;  // the item is disabled while anything runs
+  // Without a configuration to run there is none to relax, and Go could not
+  // stop it.
+  if (!m_goButton->isEnabled()) return;
   Shown shown;
   m_relaxationStopAsked = false;
   m_relaxation = BeginRelaxation(
