@@ -108,6 +108,7 @@ void TMainForm::connectHandlers()
     connectGuarded(item, &QAction::triggered, this, [this, page = page] { chooseCommentaryCodePage(page); });
   }
   connectGuarded(m_energyPlotAction, &QAction::triggered, this, &TMainForm::showEnergyPlot);
+  connectExploreHandlers();
 
   connectGuarded(m_goButton, &QPushButton::clicked, this, &TMainForm::toggleRun);
   connectGuarded(m_goKeyAction, &QAction::triggered, this, [this] {
@@ -226,7 +227,11 @@ void TMainForm::showChanges(const Shown& shown)
     if (text != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(text);
     m_commentEncoding = shown.commentary->legacy;
   }
-  if (shown.passCountReset) m_passCountLabel->setText(QStringLiteral("0"));
+  if (shown.configurationReplaced && m_relaxation) dropRelaxation();
+  if (shown.passCountReset) {
+    clearRelaxOutcome();
+    m_passCountLabel->setText(QStringLiteral("0"));
+  }
   if (shown.picture) Redraw();
   if (shown.listing) FillListing();
   if (shown.parameterFields) showParameters();

@@ -11,12 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QString>
 #include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/State.h"
+#include "core/explore/Relax.h"
 #include "session/Shown.h"
 #include "view/ViewControls.h"
 
@@ -38,6 +41,7 @@ namespace korvaline {
 class CircleShape;
 class DoubleClickLabel;
 class EnergyPlotWindow;
+class MinimaWindow;
 class ListingModel;
 class PictureWidget;
 class QImageCanvas;
@@ -103,10 +107,14 @@ class TMainForm : public QMainWindow {
   void readParameterField(QLineEdit* field);
   void setConfigurationControls(bool enabled);
 
-  // The run and its controls (MainFormRun.cpp).
+  // The run and its controls (MainFormRun.cpp). The timer drives whatever
+  // is running: the passes of a run or the steps of a relaxation.
   void toggleRun();
   void runPasses();
   void runOnePass();
+  // Ends a run or a relaxation: no step scheduled any more, the idle look,
+  // the last state shown.
+  void endRunning();
   // Shows the pass just made: the pass count (when shown), the picture and,
   // when asked, the listing.
   void showPass(bool withListing);
@@ -163,6 +171,22 @@ class TMainForm : public QMainWindow {
   // After every pass of a run: the energy plot and the recording.
   void afterPass();
   void rememberRecentFile(const std::string& name);
+
+  // Relax and Open Minima (MainFormExplore.cpp).
+  void connectExploreHandlers();
+  void relax();
+  // One step of the relaxation in progress, shown as a pass is.
+  void relaxOneStep();
+  // The relaxation ends (by itself, or by Stop when `stopAsked`): the window
+  // goes idle and tells how it ended; a floating-point error is then thrown
+  // on to the error report.
+  void finishRelaxation(bool stopAsked);
+  // A configuration took the place of the one being relaxed: the relaxation
+  // ends without a word.
+  void dropRelaxation();
+  // The pass count label as it was before the last relaxation's outcome.
+  void clearRelaxOutcome();
+  void openMinima();
 
   State& m_state;
   // The window's own switches: the pass count shown during a run, and a
@@ -221,6 +245,7 @@ class TMainForm : public QMainWindow {
   QAction *m_taonsAction = nullptr, *m_spiralAction = nullptr;
   QAction *m_spinAction = nullptr, *m_numbersAction = nullptr, *m_moveToCenterAction = nullptr;
   QAction* m_energyPlotAction = nullptr;
+  QAction *m_relaxAction = nullptr, *m_openMinimaAction = nullptr;
   QMenu* m_panMenu = nullptr;  // never shown; its items answer their shortcuts
   QAction *m_panLeftAction = nullptr, *m_panRightAction = nullptr, *m_panUpAction = nullptr,
           *m_panDownAction = nullptr;
@@ -242,6 +267,15 @@ class TMainForm : public QMainWindow {
   EnergyPlotWindow* m_energyPlot = nullptr;  // made when first shown
   TrajectoryRecording* m_recording = nullptr;
   RecentFiles* m_recentFiles = nullptr;
+  // The relaxation in progress (none during a run or when idle); it runs
+  // with Stopped false, as a run does, so that whatever a run disables is
+  // disabled during it too.
+  std::unique_ptr<Relaxation> m_relaxation;
+  bool m_relaxationStopAsked = false;
+  // The pass count label's text and tooltip while it shows a relaxation's
+  // outcome instead.
+  std::optional<std::pair<QString, QString>> m_passCountBeforeRelaxing;
+  MinimaWindow* m_minimaWindow = nullptr;  // made when first used
 };
 
 }  // namespace korvaline

@@ -139,6 +139,8 @@ void TMainForm::buildMenus()
   m_recordTrajectoryAction = MakeAction(this, file, "RecordTrajectory1",
                                         QString::fromUtf8("Record Trajectory\u2026"), QKeySequence());
   m_recordTrajectoryAction->setCheckable(true);
+  m_openMinimaAction =
+      MakeAction(this, file, "OpenMinima1", QString::fromUtf8("Open Minima\u2026"), QKeySequence());
   QMenu* codePages = Named(file->addMenu(QStringLiteral("Commentary Code Page")), "CommentaryCodePage");
   auto* codePageGroup = new QActionGroup(codePages);
   for (const auto& [page, name, caption] :
@@ -170,6 +172,8 @@ void TMainForm::buildMenus()
       MakeAction(this, view, "MoveToCenter", QStringLiteral("Move to center"), QKeySequence(Qt::Key_F8));
   view->addSeparator();
   m_energyPlotAction = MakeAction(this, view, "EnergyPlot1", QStringLiteral("Energy Plot"), QKeySequence());
+  m_relaxAction =
+      MakeAction(this, view, "Relax1", QStringLiteral("Relax"), QKeySequence(Qt::CTRL | Qt::Key_R));
 
   // "Manager" is never shown; its items answer their shortcuts all the same.
   m_panMenu = Named(new QMenu(QStringLiteral("Manager"), this), "Manager");
