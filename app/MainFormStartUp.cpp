@@ -21,10 +21,13 @@ void TMainForm::startUpOpening(const std::string& file)
     } catch (const Error&) {
       error = std::current_exception();
     }
-    // The window shows what start-up made, then the error is reported.
     showChanges(shown);
     m_stepSizeSlider->setFocus();
-    if (error) std::rethrow_exception(error);
+    // Reported when the event loop runs, so over the window once it is up,
+    // as Open reports it.
+    if (error)
+      QMetaObject::invokeMethod(
+          this, [error] { ReportException(error); }, Qt::QueuedConnection);
   });
 }
 

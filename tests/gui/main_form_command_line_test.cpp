@@ -40,6 +40,7 @@ TEST_F(CommandLineStartTest, TheNamedConfigurationIsOpened)
   const std::string name = writeConfiguration("b.var", 0.75L);
   WriteText(temp.file("b.txt"), "about b");
   TMainForm& f = startWith(name);
+  QApplication::processEvents();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(fileNameField(), QString::fromStdString(name));
   EXPECT_EQ(ReadText(startFile), name);
@@ -55,6 +56,8 @@ TEST_F(CommandLineStartTest, AFileThatDoesNotOpenIsReportedAsOpenReportsIt)
   const std::string last = writeConfiguration("last.var", 1);
   WriteText(startFile, last);
   startWith(temp.file("gone.var"));
+  EXPECT_TRUE(dialogs->errors.isEmpty()) << "reported once the window is up";
+  QApplication::processEvents();
   ASSERT_EQ(dialogs->errors.size(), 1);
   // The start-up without the file: the last configuration.
   EXPECT_EQ(fileNameField(), QString::fromStdString(last));
@@ -73,6 +76,7 @@ TEST_F(CommandLineStartTest, AnXyzFileIsImportedUntitled)
   WriteText(startFile, last);
   WriteText(temp.file("t.xyz"), "1\n\nAr 2 3 4\n");
   TMainForm& f = startWith(temp.file("t.xyz"));
+  QApplication::processEvents();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(fileNameField(), QString::fromStdString("Untitled, imported from " + temp.file("t.xyz")));
   EXPECT_EQ(f.listingText(1, 1), "2");
