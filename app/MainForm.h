@@ -60,6 +60,13 @@ class TMainForm : public QMainWindow {
   // values, then the last configuration (or the figure). An error is
   // reported and skips the remaining steps.
   void startUp();
+  // Start-up with a file named on the command line (MainFormStartUp.cpp): a
+  // configuration opened as Open opens it, in place of the last one, or an
+  // extended XYZ file imported as Import XYZ imports it. When that fails,
+  // the window shows what start-up shows without it, and the error is
+  // reported as Open reports it when the event loop next runs (over the
+  // window, once shown).
+  void startUpOpening(const std::string& file);
 
   // Whether "Taoscope" is selected: the mode of the passes, of the scene's
   // colours and of the editor's grid and potential plot.
