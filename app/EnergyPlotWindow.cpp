@@ -277,9 +277,8 @@ QWidget* EnergyPlotWindow::canvas() const
   return m_canvas;
 }
 
-void EnergyPlotWindow::add(const State& s, bool taoscope)
+void EnergyPlotWindow::add(std::int32_t pass, const State& s, bool taoscope)
 {
-  const std::int32_t pass = s.StepCount;
   const bool restarts = !m_series.points().empty() && pass <= m_series.points().back().pass;
   if (!restarts && !m_series.wants(pass)) return;  // thinned out: not even computed
   m_series.add(pass, ComputeEnergies(s, taoscope));
@@ -287,20 +286,26 @@ void EnergyPlotWindow::add(const State& s, bool taoscope)
 
 void EnergyPlotWindow::passFinished(const State& s, bool taoscope)
 {
-  add(s, taoscope);
+  add(s.StepCount, s, taoscope);
+  scheduleRepaint();
+}
+
+void EnergyPlotWindow::stepFinished(const State& s, std::int32_t step, bool taoscope)
+{
+  add(step, s, taoscope);
   scheduleRepaint();
 }
 
 void EnergyPlotWindow::restart(const State& s, bool taoscope)
 {
   m_series.clear();
-  if (isVisible()) add(s, taoscope);
+  if (isVisible()) add(s.StepCount, s, taoscope);
   repaintNow();
 }
 
 void EnergyPlotWindow::beginWith(const State& s, bool taoscope)
 {
-  if (m_series.points().empty()) add(s, taoscope);
+  if (m_series.points().empty()) add(s.StepCount, s, taoscope);
   repaintNow();
 }
 

@@ -32,6 +32,9 @@ class EnergyPlotWindow : public QWidget {
   // After a pass of the run: the energies of `s` at its StepCount, in the
   // mode the pass used.
   void passFinished(const State& s, bool taoscope);
+  // After step `step` of a relaxation (0: as it begins), which leaves the
+  // pass count alone: the energies of `s` against the step.
+  void stepFinished(const State& s, std::int32_t step, bool taoscope);
   // A configuration was loaded (its pass count starts again at 0): a new
   // series beginning with its energies.
   void restart(const State& s, bool taoscope);
@@ -48,7 +51,7 @@ class EnergyPlotWindow : public QWidget {
   void exportCsv();
   // "Clear": the plot starts afresh with the next pass.
   void clear();
-  void add(const State& s, bool taoscope);
+  void add(std::int32_t pass, const State& s, bool taoscope);
   void scheduleRepaint();
   void repaintNow();
 

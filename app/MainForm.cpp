@@ -31,6 +31,7 @@
 #include "gui/Placement.h"
 #include "gui/ScopeGuard.h"
 #include "gui/WindowFont.h"
+#include "session/CommentaryCodePage.h"
 #include "session/StartUp.h"
 #include "view/Rotation.h"
 #include "view/SceneDrawing.h"
@@ -59,9 +60,9 @@ TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_sta
   m_canvas = std::make_unique<QImageCanvas>(m_picture->image());
   m_runTimer.setInterval(0);
   m_spinTimer.setInterval(300);
-  // Commentaries that are not UTF-8 are read in the code page of the user's
-  // language.
-  m_state.CommentCodePage = DefaultCodePage(QLocale().name().toStdString());
+  // Commentaries that are not UTF-8 are read in the code page chosen last, or
+  // else in that of the user's language.
+  m_state.CommentCodePage = StartingCommentaryCodePage(QLocale().name().toStdString());
   if (const QScreen* display = screen(); display && display->refreshRate() > 0)
     m_frameInterval = std::clamp(static_cast<int>(1000 / display->refreshRate()), 8, 50);
   connectHandlers();
@@ -102,8 +103,13 @@ void TMainForm::connectHandlers()
   connectGuarded(m_aboutAction, &QAction::triggered, this, &TMainForm::showAbout);
   connectGuarded(m_importXyzAction, &QAction::triggered, this, &TMainForm::importXyz);
   connectGuarded(m_recordTrajectoryAction, &QAction::triggered, this, &TMainForm::toggleTrajectoryRecording);
+  for (const auto& [page, item] : m_codePageActions) {
+    item->setChecked(page == m_state.CommentCodePage);
+    connectGuarded(item, &QAction::triggered, this, [this, page = page] { chooseCommentaryCodePage(page); });
+  }
   connectGuarded(m_energyPlotAction, &QAction::triggered, this, &TMainForm::showEnergyPlot);
   connectViewWindowActions();
+  connectExploreHandlers();
 
   connectGuarded(m_goButton, &QPushButton::clicked, this, &TMainForm::toggleRun);
   connectGuarded(m_goKeyAction, &QAction::triggered, this, [this] {
@@ -222,7 +228,11 @@ void TMainForm::showChanges(const Shown& shown)
     if (text != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(text);
     m_commentEncoding = shown.commentary->legacy;
   }
-  if (shown.passCountReset) m_passCountLabel->setText(QStringLiteral("0"));
+  if (shown.configurationReplaced && m_relaxation) dropRelaxation();
+  if (shown.passCountReset) {
+    clearRelaxOutcome();
+    m_passCountLabel->setText(QStringLiteral("0"));
+  }
   if (shown.picture) Redraw();
   if (shown.listing) FillListing();
   if (shown.parameterFields) showParameters();

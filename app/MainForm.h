@@ -11,12 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QString>
 #include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/State.h"
+#include "core/explore/Relax.h"
 #include "session/Shown.h"
 #include "view/ViewControls.h"
 
@@ -38,6 +41,7 @@ namespace korvaline {
 class CircleShape;
 class DoubleClickLabel;
 class EnergyPlotWindow;
+class MinimaWindow;
 class ListingModel;
 class PictureWidget;
 class QImageCanvas;
@@ -58,6 +62,13 @@ class TMainForm : public QMainWindow {
   // values, then the last configuration (or the figure). An error is
   // reported and skips the remaining steps.
   void startUp();
+  // Start-up with a file named on the command line (MainFormStartUp.cpp): a
+  // configuration opened as Open opens it, in place of the last one, or an
+  // extended XYZ file imported as Import XYZ imports it. When that fails,
+  // the window shows what start-up shows without it, and the error is
+  // reported as Open reports it when the event loop next runs (over the
+  // window, once shown).
+  void startUpOpening(const std::string& file);
 
   // Whether "Taoscope" is selected: the mode of the passes, of the scene's
   // colours and of the editor's grid and potential plot.
@@ -111,10 +122,14 @@ class TMainForm : public QMainWindow {
   void readParameterField(QLineEdit* field);
   void setConfigurationControls(bool enabled);
 
-  // The run and its controls (MainFormRun.cpp).
+  // The run and its controls (MainFormRun.cpp). The timer drives whatever
+  // is running: the passes of a run or the steps of a relaxation.
   void toggleRun();
   void runPasses();
   void runOnePass();
+  // Ends a run or a relaxation: no step scheduled any more, the idle look,
+  // the last state shown.
+  void endRunning();
   // Shows the pass just made: the pass count (when shown), the picture and,
   // when asked, the listing.
   void showPass(bool withListing);
@@ -167,6 +182,7 @@ class TMainForm : public QMainWindow {
   void showEnergyPlot();
   void toggleTrajectoryRecording();
   void importXyz();
+  void chooseCommentaryCodePage(LegacyCodePage page);
   // After every pass of a run: the energy plot and the recording.
   void afterPass();
   void rememberRecentFile(const std::string& name);
@@ -181,6 +197,21 @@ class TMainForm : public QMainWindow {
   void highlightListingRows(const std::vector<int>& picked);
   // File > "Save Picture…": the picture as shown, as a PNG file.
   void savePicture();
+  // Relax and Open Minima (MainFormExplore.cpp).
+  void connectExploreHandlers();
+  void relax();
+  // One step of the relaxation in progress, shown as a pass is.
+  void relaxOneStep();
+  // The relaxation ends (by itself, or by Stop when `stopAsked`): the window
+  // goes idle and tells how it ended; a floating-point error is then thrown
+  // on to the error report.
+  void finishRelaxation(bool stopAsked);
+  // A configuration took the place of the one being relaxed: the relaxation
+  // ends without a word.
+  void dropRelaxation();
+  // The pass count label as it was before the last relaxation's outcome.
+  void clearRelaxOutcome();
+  void openMinima();
 
   State& m_state;
   // The window's own switches: the pass count shown during a run, and a
@@ -233,11 +264,14 @@ class TMainForm : public QMainWindow {
   // Menus and their items.
   QAction *m_newAction = nullptr, *m_openAction = nullptr, *m_saveAction = nullptr, *m_saveAsAction = nullptr;
   QAction *m_importXyzAction = nullptr, *m_recordTrajectoryAction = nullptr, *m_exitAction = nullptr;
+  // File > "Commentary Code Page": one checkable item per page.
+  std::vector<std::pair<LegacyCodePage, QAction*>> m_codePageActions;
   QMenu* m_showImagesMenu = nullptr;
   QAction *m_taonsAction = nullptr, *m_spiralAction = nullptr;
   QAction *m_spinAction = nullptr, *m_numbersAction = nullptr, *m_moveToCenterAction = nullptr;
   QAction* m_energyPlotAction = nullptr;
   QAction *m_viewWindowAction = nullptr, *m_savePictureAction = nullptr;
+  QAction *m_relaxAction = nullptr, *m_openMinimaAction = nullptr;
   QMenu* m_panMenu = nullptr;  // never shown; its items answer their shortcuts
   QAction *m_panLeftAction = nullptr, *m_panRightAction = nullptr, *m_panUpAction = nullptr,
           *m_panDownAction = nullptr;
@@ -260,6 +294,15 @@ class TMainForm : public QMainWindow {
   ViewWindow* m_viewWindow = nullptr;        // made when first shown
   TrajectoryRecording* m_recording = nullptr;
   RecentFiles* m_recentFiles = nullptr;
+  // The relaxation in progress (none during a run or when idle); it runs
+  // with Stopped false, as a run does, so that whatever a run disables is
+  // disabled during it too.
+  std::unique_ptr<Relaxation> m_relaxation;
+  bool m_relaxationStopAsked = false;
+  // The pass count label's text and tooltip while it shows a relaxation's
+  // outcome instead.
+  std::optional<std::pair<QString, QString>> m_passCountBeforeRelaxing;
+  MinimaWindow* m_minimaWindow = nullptr;  // made when first used
 };
 
 }  // namespace korvaline

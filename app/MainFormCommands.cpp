@@ -23,6 +23,7 @@
 #include "gui/DialogProvider.h"
 #include "gui/NumberFields.h"
 #include "gui/ScopeGuard.h"
+#include "session/CommentaryCodePage.h"
 #include "session/ConfigurationCommands.h"
 #include "session/ShowTaons.h"
 #include "view/gui/ListingModel.h"
@@ -206,6 +207,25 @@ void TMainForm::offerToSaveCommentary()
     }
     SaveCommentary(m_state.FileName, text);
     m_commentEncoding.reset();
+  }
+}
+
+void TMainForm::chooseCommentaryCodePage(LegacyCodePage page)
+{
+  // The menu ticks the item chosen before the choice is made: a choice that
+  // fails goes back to the page in force.
+  const auto showPageInForce = onFailure([this] {
+    for (const auto& [shownPage, item] : m_codePageActions)
+      item->setChecked(shownPage == m_state.CommentCodePage);
+  });
+  const std::optional<Commentary> reread =
+      ChooseCommentaryCodePage(m_state, m_commentEdit->toPlainText().toStdString(), page);
+  if (reread) {
+    Shown shown;
+    shown.commentary = reread;
+    showChanges(shown);
+  } else if (m_commentEncoding) {
+    m_commentEncoding = page;  // an edited legacy text is saved in the page now chosen
   }
 }
 

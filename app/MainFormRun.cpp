@@ -1,5 +1,5 @@
-// The run: Go/Stop, the passes scheduled on the event loop, and the run
-// controls (the "0" button, the pass count label).
+// The run: Go/Stop, the passes (or a relaxation's steps) scheduled on the
+// event loop, and the run controls (the "0" button, the pass count label).
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,18 +34,26 @@ void SetZeroButtonTextColor(QWidget* button)
 void TMainForm::toggleRun()
 {
   if (m_state.Stopped) {
+    clearRelaxOutcome();
     enterRunningLook();
     m_state.Stopped = false;
     m_passCounter = m_state.StepCount;
     m_shownClock.invalidate();
     m_runTimer.start();
+  } else if (m_relaxation) {
+    finishRelaxation(true);
   } else {
-    enterIdleLook();
-    m_state.Stopped = true;
     // The pass in progress, if any, has finished: passes are whole events.
-    m_runTimer.stop();
-    showLastPass();
+    endRunning();
   }
+}
+
+void TMainForm::endRunning()
+{
+  enterIdleLook();
+  m_state.Stopped = true;
+  m_runTimer.stop();
+  showLastPass();
 }
 
 void TMainForm::runPasses()
@@ -60,7 +68,10 @@ void TMainForm::runPasses()
       m_runTimer.stop();
       return;
     }
-    runOnePass();
+    if (m_relaxation)
+      relaxOneStep();
+    else
+      runOnePass();
   } while (slice.nsecsElapsed() < SliceNs);
 }
 
@@ -71,12 +82,7 @@ void TMainForm::runOnePass()
   {
     // A floating-point error ends the run: back to idle, the last completed
     // pass shown, then the error box.
-    const auto endRun = onFailure([this] {
-      m_runTimer.stop();
-      m_state.Stopped = true;
-      enterIdleLook();
-      showLastPass();
-    });
+    const auto endRun = onFailure([this] { endRunning(); });
     m_passCounter = RunPass(m_state, switches, m_passCounter);
   }
   m_passUnshown = true;
@@ -92,7 +98,11 @@ void TMainForm::showPass(bool withListing)
 {
   m_shownClock.start();
   m_passUnshown = false;
-  if (m_showPassCount) m_passCountLabel->setText(QString::number(m_state.StepCount));
+  // A relaxation leaves the pass count alone; the label counts its steps.
+  if (m_relaxation)
+    m_passCountLabel->setText(QString::number(m_relaxation->result().steps));
+  else if (m_showPassCount)
+    m_passCountLabel->setText(QString::number(m_state.StepCount));
   DrawSceneNow();
   if (withListing) FillListing();
   if (m_viewWindow) m_viewWindow->followRun();
@@ -119,6 +129,7 @@ void TMainForm::enterRunningLook()
   m_showImagesMenu->setEnabled(false);
   m_taonsAction->setEnabled(false);
   m_spiralAction->setEnabled(false);
+  m_relaxAction->setEnabled(false);
   m_zeroVelocitiesButton->setEnabled(false);
   m_zeroVelocitiesButton->setText(QStringLiteral("0"));
   SetZeroButtonTextColor(m_zeroVelocitiesButton);
@@ -135,6 +146,7 @@ void TMainForm::enterIdleLook()
   m_showImagesMenu->setEnabled(true);
   m_taonsAction->setEnabled(true);
   m_spiralAction->setEnabled(true);
+  m_relaxAction->setEnabled(true);
   m_zeroVelocitiesButton->setEnabled(true);
 }
 

@@ -1,6 +1,7 @@
 // Construction of the main window's controls and menus.
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -140,6 +141,19 @@ void TMainForm::buildMenus()
   m_recordTrajectoryAction->setCheckable(true);
   m_savePictureAction =
       MakeAction(this, file, "SavePicture1", QString::fromUtf8("Save Picture\u2026"), QKeySequence());
+  m_openMinimaAction =
+      MakeAction(this, file, "OpenMinima1", QString::fromUtf8("Open Minima\u2026"), QKeySequence());
+  QMenu* codePages = Named(file->addMenu(QStringLiteral("Commentary Code Page")), "CommentaryCodePage");
+  auto* codePageGroup = new QActionGroup(codePages);
+  for (const auto& [page, name, caption] :
+       {std::tuple{LegacyCodePage::Windows1250, "CodePage1250", "Windows-1250 (Central European)"},
+        std::tuple{LegacyCodePage::Windows1251, "CodePage1251", "Windows-1251 (Cyrillic)"},
+        std::tuple{LegacyCodePage::Windows1252, "CodePage1252", "Windows-1252 (Western)"}}) {
+    QAction* item = MakeAction(this, codePages, name, QString::fromLatin1(caption), QKeySequence());
+    item->setCheckable(true);
+    codePageGroup->addAction(item);
+    m_codePageActions.emplace_back(page, item);
+  }
   file->addSeparator();
   m_recentFiles = new RecentFiles(
       file, [this](const std::string& name) { openConfigurationFile(name); }, this);
@@ -162,6 +176,8 @@ void TMainForm::buildMenus()
   m_energyPlotAction = MakeAction(this, view, "EnergyPlot1", QStringLiteral("Energy Plot"), QKeySequence());
   m_viewWindowAction =
       MakeAction(this, view, "View3D1", QStringLiteral("3-D View"), QKeySequence(Qt::Key_F9));
+  m_relaxAction =
+      MakeAction(this, view, "Relax1", QStringLiteral("Relax"), QKeySequence(Qt::CTRL | Qt::Key_R));
 
   // "Manager" is never shown; its items answer their shortcuts all the same.
   m_panMenu = Named(new QMenu(QStringLiteral("Manager"), this), "Manager");

@@ -1,15 +1,26 @@
 // Korvaline: gravons and taons in three dimensions.
 
+#include <iostream>
+
+#include "app/CommandLine.h"
 #include "app/KorvalineApplication.h"
 #include "app/MainForm.h"
 #include "gui/Placement.h"
 
 int main(int argc, char** argv)
 {
+  // Before the application object, which needs a display.
+  korvaline::CommandLine commandLine;
+  if (const auto status = korvaline::ReadCommandLine(argc, argv, commandLine, std::cout, std::cerr))
+    return *status;
+
   korvaline::KorvalineApplication app(argc, argv);
   static korvaline::State state;
   korvaline::TMainForm mainForm(state);
-  mainForm.startUp();
+  if (commandLine.file)
+    mainForm.startUpOpening(*commandLine.file);
+  else
+    mainForm.startUp();
   korvaline::CentreOnScreen(mainForm);
   mainForm.show();
   return app.exec();

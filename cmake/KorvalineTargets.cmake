@@ -11,6 +11,10 @@ function(korvaline_target_options target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  # Clang's fuzzer follows the coverage of everything the targets run.
+  if(KORVALINE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # An area of the Qt-free core: every .cpp of one folder as an object library.

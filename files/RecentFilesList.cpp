@@ -21,15 +21,6 @@ bool Storable(const std::string& name)
   return !name.empty() && name.find_first_of("\r\n") == std::string::npos;
 }
 
-std::string::size_type LastSeparator(const std::string& path)
-{
-#ifdef _WIN32
-  return path.find_last_of("/\\");
-#else
-  return path.rfind('/');
-#endif
-}
-
 }  // namespace
 
 RecentFilesList::RecentFilesList(const std::vector<std::string>& names)
@@ -79,9 +70,7 @@ RecentFilesList RecentFilesList::fromText(std::string_view text)
 
 std::string RecentFilesPath()
 {
-  const std::string start = StartFilePath();
-  const auto slash = LastSeparator(start);
-  return slash == std::string::npos ? std::string("Recent.txt") : start.substr(0, slash + 1) + "Recent.txt";
+  return FileBesideStartFile("Recent.txt");
 }
 
 bool ConfigurationFileExists(const std::string& name)

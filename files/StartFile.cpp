@@ -44,6 +44,17 @@ std::string StartFilePath()
 #endif
 }
 
+std::string FileBesideStartFile(const std::string& name)
+{
+  const std::string start = StartFilePath();
+#ifdef _WIN32
+  const auto slash = start.find_last_of("/\\");
+#else
+  const auto slash = start.rfind('/');
+#endif
+  return slash == std::string::npos ? name : start.substr(0, slash + 1) + name;
+}
+
 void SetStartFilePathForTesting(std::optional<std::string> path)
 {
   PathOverride() = std::move(path);

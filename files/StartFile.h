@@ -19,6 +19,10 @@ namespace korvaline {
 // created (mode 0700) when the start file is written or created, not here.
 std::string StartFilePath();
 
+// The file `name` in the start file's folder, where the program keeps what
+// it remembers between runs besides the last file.
+std::string FileBesideStartFile(const std::string& name);
+
 // Tests point the start file elsewhere with this; std::nullopt restores the
 // normal place.
 void SetStartFilePathForTesting(std::optional<std::string> path);

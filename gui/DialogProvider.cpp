@@ -38,6 +38,16 @@ QString DialogProvider::saveFileName(QWidget* parent, const FileDialogOptions& o
   return RunFileDialog(parent, options, QFileDialog::AcceptSave);
 }
 
+QString DialogProvider::folderName(QWidget* parent, const QString& title)
+{
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
 void DialogProvider::showError(QWidget* parent, const QString& message)
 {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvaline"), ErrorReportText(message),

@@ -25,6 +25,8 @@ class DialogProvider {
   // An empty string means the user cancelled.
   virtual QString openFileName(QWidget* parent, const FileDialogOptions& options);
   virtual QString saveFileName(QWidget* parent, const FileDialogOptions& options);
+  // An existing folder, chosen in a dialog titled `title`; empty on cancel.
+  virtual QString folderName(QWidget* parent, const QString& title);
   // The application's error report: stop icon, caption "Korvaline", OK.
   virtual void showError(QWidget* parent, const QString& message);
   // An information box with a single OK button.

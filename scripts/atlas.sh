@@ -2,16 +2,28 @@
 # The atlas of stable structures: the lowest minimum that a fixed search
 # finds for 2 to 13 gravons in both modes with the usual parameters (those of
 # the easy square), written to docs/atlas.md as a table and to
-# docs/atlas/<mode>-<N>.var as configuration files that the window opens.
+# docs/atlas/<mode>-<N>.var as configuration files that the window opens,
+# with a picture of each, docs/atlas/<mode>-<N>.png (korvaline-cli render).
 #
-#   scripts/atlas.sh [KORVALINE_CLI]     (default: build/bin/korvaline-cli)
+#   scripts/atlas.sh [--from-files] [KORVALINE_CLI]
+#                                        (default: build/bin/korvaline-cli)
 #
 # Every number comes from the search; afterwards each file's energy and
 # largest force are computed again from the file alone (relax --max-steps 0)
 # and must be the very values the search reported, digit for digit.
 # ATLAS_WALKERS, ATLAS_HOPS and ATLAS_JOBS change the search's size.
+#
+# --from-files skips the searches and makes the table and the pictures from
+# the files already in docs/atlas, with the numbers computed from each file
+# (which are the search's own, as the check above shows): the same table, in
+# a few seconds instead of the searches' minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+fromFiles=0
+if [ "${1:-}" = --from-files ]; then
+  fromFiles=1
+  shift
+fi
 cli=${1:-$root/build/bin/korvaline-cli}
 walkers=${ATLAS_WALKERS:-4}
 hops=${ATLAS_HOPS:-40}
@@ -48,6 +60,10 @@ field() {  # the value of "NAME: value" in relax's output
   sed -n "s/^$1: //p"
 }
 
+# The pictures: small, turned so that flat structures show as such, framed
+# in their box.
+render="--size 240x180 --angles 0.6,0.4,0.2 --box"
+
 table=$work/atlas.md
 {
   echo "# Atlas of stable structures"
@@ -66,41 +82,47 @@ table=$work/atlas.md
   echo "and are bound firmly only near 0.1004, pairs of opposite parity have −1."
   echo
   echo "These are the lowest minima this search found, not proven global minima; a longer search may"
-  echo "find lower ones. The files are docs/atlas/MODE-NN.var."
+  echo "find lower ones. The files are docs/atlas/MODE-NN.var, their pictures docs/atlas/MODE-NN.png"
+  echo "(\`korvaline-cli render FILE -o PICTURE $render\`: in \"Taoscope\" odd slots red and even slots lime)."
   echo
-  echo "| mode | N | energy | largest force | at 0.10 | at 0.30 | at 0.67 | at 1.20 | at 30.2 | stacked | shortest | longest |"
-  echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|"
+  echo "| mode | N | energy | largest force | at 0.10 | at 0.30 | at 0.67 | at 1.20 | at 30.2 | stacked | shortest | longest | picture |"
+  echo "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|:-:|"
 } > "$table"
 
 for mode in gravoscope taoscope; do
   flag=()
   [ "$mode" = taoscope ] && flag=(--taoscope)
   for n in $(seq 2 13); do
-    out=$work/$mode-$n
-    "$cli" search --gravons "$n" --walkers "$walkers" --hops "$hops" --seed "$seed" --keep 3 --jobs "$jobs" \
-      "${flag[@]}" -o "$out"
-    best=$(sed -n 2p "$out/minima.csv")
-    [ -n "$best" ] || { echo "atlas: no minimum for $mode $n" >&2; exit 1; }
-    IFS=, read -r _ energy force _ _ file <<< "$best"
     name=$(printf '%s-%02d.var' "$mode" "$n")
-    cp "$out/$file" "$root/docs/atlas/$name"
+    if [ "$fromFiles" = 0 ]; then
+      out=$work/$mode-$n
+      "$cli" search --gravons "$n" --walkers "$walkers" --hops "$hops" --seed "$seed" --keep 3 --jobs "$jobs" \
+        "${flag[@]}" -o "$out"
+      best=$(sed -n 2p "$out/minima.csv")
+      [ -n "$best" ] || { echo "atlas: no minimum for $mode $n" >&2; exit 1; }
+      IFS=, read -r _ energy force _ _ file <<< "$best"
+      cp "$out/$file" "$root/docs/atlas/$name"
+    fi
 
     # The check: the file alone gives the same energy and force.
     check=$("$cli" relax "$root/docs/atlas/$name" --max-steps 0 "${flag[@]}" -o "$work/check.var")
     again=$(field "energy after" <<< "$check")
     forceAgain=$(field "largest force" <<< "$check")
-    if [ "$again" != "$energy" ] || [ "$forceAgain" != "$force" ]; then
+    if [ "$fromFiles" = 1 ]; then
+      energy=$again
+      force=$forceAgain
+    elif [ "$again" != "$energy" ] || [ "$forceAgain" != "$force" ]; then
       echo "atlas: $name gives energy $again and force $forceAgain, the search reported $energy and $force" >&2
       exit 1
     fi
-    printf '| %s | %d | %.10f | %.2e | %s |\n' "$mode" "$n" "$energy" "$force" "$(features "$root/docs/atlas/$name")" \
-      >> "$table"
+    picture=${name%.var}.png
+    # shellcheck disable=SC2086  # $render is a list of options
+    "$cli" render "$root/docs/atlas/$name" -o "$root/docs/atlas/$picture" $render "${flag[@]}"
+    printf '| %s | %d | %.10f | %.2e | %s | ![%s, %d gravons](atlas/%s) |\n' "$mode" "$n" "$energy" "$force" \
+      "$(features "$root/docs/atlas/$name")" "$mode" "$n" "$picture" >> "$table"
     echo "atlas: $mode $n: $energy" >&2
   done
 done
 
-# The pictures of the structures go here once a command renders a
-# configuration to an image: one per file of docs/atlas, linked from the table.
-
 cp "$table" "$root/docs/atlas.md"
-echo "atlas: wrote docs/atlas.md and docs/atlas/*.var" >&2
+echo "atlas: wrote docs/atlas.md, docs/atlas/*.var and docs/atlas/*.png" >&2

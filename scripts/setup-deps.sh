@@ -10,6 +10,10 @@ packages=(
   fonts-dejavu-core
   clang-format
   zlib1g-dev parallel
+  # The install test and the Debian package: validators of the desktop entry,
+  # the metainfo and the type database, gio to ask the database for a file's
+  # type, dpkg-shlibdeps for the package's dependencies.
+  desktop-file-utils appstream shared-mime-info libxml2-utils libglib2.0-bin dpkg-dev
 )
 
 missing=()

@@ -2,14 +2,15 @@
 # Builds Korvaline and runs every test.
 #   scripts/test.sh [--sanitize] [--werror]
 #     --sanitize  build into build-sanitize with AddressSanitizer and
-#                 UndefinedBehaviorSanitizer instead of into build
+#                 UndefinedBehaviorSanitizer instead of into build, with the
+#                 fuzz targets, each fuzzed for a few seconds as a test
 #     --werror    treat compiler warnings as errors (CI does)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=build; opts=(); werror=OFF
 for arg in "$@"; do
   case "$arg" in
-    --sanitize) dir=build-sanitize; opts+=(-DKORVALINE_SANITIZE=ON -DKORVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+    --sanitize) dir=build-sanitize; opts+=(-DKORVALINE_SANITIZE=ON -DKORVALINE_FUZZ=ON -DKORVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
     --werror) werror=ON ;;
     *) echo "usage: scripts/test.sh [--sanitize] [--werror]" >&2; exit 1 ;;
   esac

@@ -2,6 +2,8 @@
 // Start-up: the view's first settings and the configuration named in the
 // start file.
 
+#include <string>
+
 #include "core/State.h"
 #include "session/Shown.h"
 
@@ -32,5 +34,26 @@ Shown LoadLastConfiguration(State& s);
 // (5, 3, 0.01), the listing and parameter fields to fill, and idle. An error
 // of LoadLastConfiguration ends it there (the later steps are not made).
 void StartUp(State& s, Shown& out);
+
+// Whether a file named on the command line is an extended XYZ file (its name
+// ends in ".xyz", in any case) rather than a configuration.
+bool IsXyzFileName(const std::string& name);
+
+// The start-up with a file named on the command line; `name` as the file
+// dialogs give names (absolute). Every step of StartUp is made, the file
+// taking the last configuration's place:
+//   - a configuration is opened as Open opens it (OpenConfiguration), in
+//     place of LoadLastConfiguration, so that the start file then names it;
+//   - an extended XYZ file is imported as Import XYZ imports it
+//     (ImportXyzConfiguration), after LoadLastConfiguration: untitled, the
+//     start file and FileName left alone.
+// When the file cannot be opened or holds no record (or no frame), the
+// start-up is the one without it: the state and `out` are what StartUp gives.
+// When it opened but a later step of Open failed (the start file, the
+// commentary), the state is what Open left. Either way the remaining steps
+// are made and then that error is thrown, for the window to report it as
+// Open reports it. An error of LoadLastConfiguration ends the start-up there,
+// as in StartUp.
+void StartUp(State& s, const std::string& name, Shown& out);
 
 }  // namespace korvaline

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/dynamics/Stepping.h"
 #include "core/dynamics/X87.h"
@@ -97,58 +98,73 @@ Extended FireStartStep(const Configuration& c)
   return std::isfinite(c.dt) && c.dt > 0 ? c.dt : DefaultFireStep;
 }
 
-RelaxResult Relax(State& s, const RelaxSettings& settings)
+struct Relaxation::Fire {
+  FireState state;
+  SlotForces forces;
+  Vectors next;
+};
+
+Relaxation::Relaxation(State& s, RelaxSettings settings)
+    : m_state(s), m_settings(std::move(settings)), m_fire(std::make_unique<Fire>())
 {
   x87::ControlWordScope controlWord;
   ZeroVelocities(s);
-  const int n = MovedSlots(s, false);
-
-  FireState fire;
-  fire.dt = settings.startStep ? *settings.startStep : FireStartStep(s);
+  m_movedSlots = MovedSlots(s, false);
+  FireState& fire = m_fire->state;
+  fire.dt = m_settings.startStep ? *m_settings.startStep : FireStartStep(s);
   fire.dtMax = MaxStepFactor * fire.dt;
+  m_result.largestForce = std::numeric_limits<Extended>::quiet_NaN();
+}
 
-  RelaxResult result;
-  result.largestForce = std::numeric_limits<Extended>::quiet_NaN();
-  SlotForces forces;
-  Vectors next;
-  for (;;) {
-    // The forces at the positions of the last completed step belong to the
-    // next step: when they fail, those positions are what is left.
-    try {
-      ComputeForces(s, n, settings.taoscope, settings.threads, forces);
-    } catch (const FloatError& e) {
-      result.stop = RelaxStop::FloatError;
-      result.error = e;
-      return result;
-    }
-    ++result.forceEvaluations;
-    result.largestForce = LargestForceComponent(s, n, forces);
-    if (result.largestForce < settings.fmax) {
-      result.stop = RelaxStop::Converged;
-      return result;
-    }
-    if (result.steps >= settings.maxSteps) {
-      result.stop = RelaxStop::StepLimit;
-      return result;
-    }
-    if (settings.stopRequested && settings.stopRequested()) {
-      result.stop = RelaxStop::Stopped;
-      return result;
-    }
+Relaxation::~Relaxation() = default;
 
-    FireState trial = fire;
-    x87::ClearFlags();
-    FireStep(s, n, forces, trial, next);
-    if (const unsigned flags = x87::ReadErrorFlags()) {
-      result.stop = RelaxStop::FloatError;
-      result.error = x87::ErrorOf(flags);
-      return result;
-    }
-    fire = trial;
-    MoveTo(s, n, next);
-    ++result.steps;
-    if (settings.onStep) settings.onStep(result.steps, result.largestForce);
+bool Relaxation::advance()
+{
+  if (m_finished) return false;
+  x87::ControlWordScope controlWord;
+  State& s = m_state;
+  const int n = m_movedSlots;
+  RelaxResult& result = m_result;
+  const auto end = [&](RelaxStop stop) {
+    result.stop = stop;
+    m_finished = true;
+    return false;
+  };
+
+  // The forces at the positions of the last completed step belong to the
+  // next step: when they fail, those positions are what is left.
+  try {
+    ComputeForces(s, n, m_settings.taoscope, m_settings.threads, m_fire->forces);
+  } catch (const FloatError& e) {
+    result.error = e;
+    return end(RelaxStop::FloatError);
   }
+  ++result.forceEvaluations;
+  result.largestForce = LargestForceComponent(s, n, m_fire->forces);
+  if (result.largestForce < m_settings.fmax) return end(RelaxStop::Converged);
+  if (result.steps >= m_settings.maxSteps) return end(RelaxStop::StepLimit);
+  if (m_settings.stopRequested && m_settings.stopRequested()) return end(RelaxStop::Stopped);
+
+  FireState trial = m_fire->state;
+  x87::ClearFlags();
+  FireStep(s, n, m_fire->forces, trial, m_fire->next);
+  if (const unsigned flags = x87::ReadErrorFlags()) {
+    result.error = x87::ErrorOf(flags);
+    return end(RelaxStop::FloatError);
+  }
+  m_fire->state = trial;
+  MoveTo(s, n, m_fire->next);
+  ++result.steps;
+  if (m_settings.onStep) m_settings.onStep(result.steps, result.largestForce);
+  return true;
+}
+
+RelaxResult Relax(State& s, const RelaxSettings& settings)
+{
+  Relaxation relaxation(s, settings);
+  while (relaxation.advance()) {
+  }
+  return relaxation.result();
 }
 
 }  // namespace korvaline

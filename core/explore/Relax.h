@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/Errors.h"
@@ -80,5 +81,43 @@ struct RelaxResult {
 // failing operation (for the forces, in the literal law's order), and the
 // positions of the last completed step.
 RelaxResult Relax(State& s, const RelaxSettings& settings);
+
+// The same relaxation made one turn at a time, for a caller that has other
+// work between the steps (the window's event loop). Relax(s, settings) is
+//   Relaxation r(s, settings); while (r.advance()) {}
+// bit for bit. A caller that simply stops calling advance() leaves `s` at the
+// last completed step, as stopRequested would.
+class Relaxation {
+ public:
+  // Begins relaxing `s`, which must outlive this object and which nobody else
+  // moves meanwhile: velocities of every used slot are set to 0, and the
+  // slots that move are those a plain pass moves now.
+  Relaxation(State& s, RelaxSettings settings);
+  ~Relaxation();
+  Relaxation(const Relaxation&) = delete;
+  Relaxation& operator=(const Relaxation&) = delete;
+
+  // One turn: the forces at the positions of the last completed step, then
+  // either the end (converged, the step limit, stopRequested, a
+  // floating-point error; see Relax) or one step to new positions. Returns
+  // whether the relaxation goes on; once it has ended, a call changes
+  // nothing and returns false. Never throws FloatError.
+  bool advance();
+
+  const RelaxSettings& settings() const { return m_settings; }
+  bool finished() const { return m_finished; }
+  // Steps made so far and, once finished, why it ended.
+  const RelaxResult& result() const { return m_result; }
+
+ private:
+  struct Fire;  // what FIRE carries from step to step
+
+  State& m_state;
+  RelaxSettings m_settings;
+  int m_movedSlots = 0;
+  RelaxResult m_result;
+  bool m_finished = false;
+  std::unique_ptr<Fire> m_fire;
+};
 
 }  // namespace korvaline

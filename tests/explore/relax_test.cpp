@@ -337,6 +337,55 @@ TEST(Relax, FloatingPointErrorsKeepTheLastCompletedStep)
   EXPECT_EQ(test::FirstDifference(s, afterFirst), "");
 }
 
+// A relaxation advanced a turn at a time carries everything it needs from
+// turn to turn: two of them advanced alternately (as the window's event loop
+// might, with other work between the turns) end exactly where each ends
+// alone, and an ended one changes nothing more.
+TEST(Relaxation, AdvancedInTurnsItEndsWhereRelaxEnds)
+{
+  State a = Law();
+  Place(a, 1, 0, 0, 0);
+  Place(a, 2, 0.31L, 0.02L, 0, 0.5L);  // a velocity, which the relaxation drops
+  Place(a, 5, 0.33L, 0.31L, 0.01L);
+  State b = Law();
+  Place(b, 1, 0.1L, 0, 0);
+  Place(b, 3, 0.1L, 0.69L, 0.02L);
+  Place(b, 4, 0.75L, 0.3L, -0.01L);
+  RelaxSettings gravoscope, taoscope;
+  taoscope.taoscope = true;
+  State aAlone = a, bAlone = b;
+  const RelaxResult expectedA = Relax(aAlone, gravoscope);
+  const RelaxResult expectedB = Relax(bAlone, taoscope);
+  ASSERT_EQ(expectedA.stop, RelaxStop::Converged);
+  ASSERT_EQ(expectedB.stop, RelaxStop::Converged);
+
+  Relaxation ra(a, gravoscope), rb(b, taoscope);
+  EXPECT_EQ(a.UX[2], 0) << "velocities are 0 from the start";
+  bool goesOnA = true, goesOnB = true;
+  std::int64_t turnsA = 0;
+  while (goesOnA || goesOnB) {
+    if (goesOnA) {
+      goesOnA = ra.advance();
+      ++turnsA;
+      EXPECT_EQ(ra.result().steps, goesOnA ? turnsA : turnsA - 1);
+    }
+    if (goesOnB) goesOnB = rb.advance();
+  }
+  EXPECT_TRUE(ra.finished());
+  for (const auto& [relaxation, expected] : {std::pair(&ra, expectedA), std::pair(&rb, expectedB)}) {
+    EXPECT_EQ(relaxation->result().stop, expected.stop);
+    EXPECT_EQ(relaxation->result().steps, expected.steps);
+    EXPECT_EQ(relaxation->result().forceEvaluations, expected.forceEvaluations);
+    EXPECT_SAME_BITS(relaxation->result().largestForce, expected.largestForce);
+  }
+  EXPECT_EQ(test::FirstDifference(a, aAlone), "");
+  EXPECT_EQ(test::FirstDifference(b, bAlone), "");
+
+  EXPECT_FALSE(ra.advance());
+  EXPECT_EQ(ra.result().forceEvaluations, expectedA.forceEvaluations);
+  EXPECT_EQ(test::FirstDifference(a, aAlone), "");
+}
+
 TEST(Relax, StartStepIsThePositiveDtOrTheDefault)
 {
   Configuration c;

@@ -25,7 +25,7 @@ class ScriptedDialogs : public DialogProvider {
 
   // What was shown: the error reports as the user reads them (with the full
   // stop), "caption: text" of information boxes and questions, and
-  // "open|save filter suffix" of file dialogs.
+  // "open|save|folder filter suffix" of file dialogs.
   QStringList errors, informations, confirmations, fileDialogs, fileDialogTitles;
 
   QString openFileName(QWidget*, const FileDialogOptions& options) override
@@ -35,6 +35,16 @@ class ScriptedDialogs : public DialogProvider {
   QString saveFileName(QWidget*, const FileDialogOptions& options) override
   {
     return nextFile("save", options);
+  }
+  // Folder dialogs take their answers from fileAnswers too and are recorded
+  // as "folder".
+  QString folderName(QWidget*, const QString& title) override
+  {
+    FileDialogOptions options;
+    options.filter.clear();
+    options.defaultSuffix.clear();
+    options.title = title;
+    return nextFile("folder", options);
   }
   void showError(QWidget*, const QString& message) override
   {
