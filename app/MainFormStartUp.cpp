@@ -1,5 +1,6 @@
 // Start-up with a file named on the command line.
 
+#include <QFile>
 #include <QSlider>
 #include <exception>
 
@@ -28,6 +29,13 @@ void TMainForm::startUpOpening(const std::string& file)
     if (error)
       QMetaObject::invokeMethod(
           this, [error] { ReportException(error); }, Qt::QueuedConnection);
+    // A trajectory is also played in the 3-D View, which opens beside the
+    // window once that is up.
+    else if (IsXyzFileName(file))
+      QMetaObject::invokeMethod(
+          this,
+          [this, name = QFile::decodeName(QByteArray::fromStdString(file))] { openTrajectoryInView(name); },
+          Qt::QueuedConnection);
   });
 }
 

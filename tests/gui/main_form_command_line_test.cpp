@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "MainFormFixture.h"
+#include "app/ViewWindow.h"
 #include "files/VarRecord.h"
 
 namespace korvaline::test {
@@ -70,7 +71,7 @@ TEST_F(CommandLineStartTest, AFileThatDoesNotOpenIsReportedAsOpenReportsIt)
   EXPECT_EQ(dialogs->errors[0], dialogs->errors[1]);
 }
 
-TEST_F(CommandLineStartTest, AnXyzFileIsImportedUntitled)
+TEST_F(CommandLineStartTest, AnXyzFileIsImportedUntitledAndPlayedInThe3DView)
 {
   const std::string last = writeConfiguration("last.var", 1);
   WriteText(startFile, last);
@@ -81,6 +82,10 @@ TEST_F(CommandLineStartTest, AnXyzFileIsImportedUntitled)
   EXPECT_EQ(fileNameField(), QString::fromStdString("Untitled, imported from " + temp.file("t.xyz")));
   EXPECT_EQ(f.listingText(1, 1), "2");
   EXPECT_EQ(ReadText(startFile), last);
+  const auto* view = f.findChild<ViewWindow*>(QStringLiteral("ViewWindow"));
+  ASSERT_NE(view, nullptr) << "the 3-D View opened";
+  EXPECT_TRUE(view->isVisible());
+  EXPECT_TRUE(view->hasTrajectory());
 }
 
 }  // namespace
