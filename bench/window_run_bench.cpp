@@ -7,8 +7,8 @@
 // BM_WindowRun starts the main window on a 60-gravon configuration, presses
 // Go, lets the event loop run the passes for the measured time and presses
 // Go again; the counter `of_cli` is its passes per second divided by those of
-// BM_CliRun's loop of RunPass (the loop of korvaline-cli run) on the same
-// state, measured right before it.
+// a loop of RunPass (the loop of korvaline-cli run) on the same state,
+// measured right before it.
 //
 // BM_WindowRunView runs the window three times on the same state, with "Show
 // Listing" ticked: with the 3-D View closed, open (800 × 600 or so,
@@ -53,55 +53,49 @@ double CliPassesPerSecond(const State& start)
   return passes * 1000.0 / t.elapsed();
 }
 
-void BM_WindowRun(benchmark::State& run)
-{
-  const bool withListing = run.range(0) != 0;
-  QTemporaryDir dir;
-  const std::string config = (dir.path() + "/run.var").toStdString();
-  State start = bench::BenchState(60);
-  start.BodyCount = MaxSlots;
-  WriteVarFile(start, config);
-  SetStartFilePathForTesting((dir.path() + "/Start.drga").toStdString());
-  WriteFileAtomically((dir.path() + "/Start.drga").toStdString(), config);
-
-  double ratio = 0;
-  for (auto _ : run) {
-    const double cli = CliPassesPerSecond(start);
-    State state;
-    TMainForm window(state);
-    window.startUp();
-    window.show();
-    window.findChild<QCheckBox*>(QStringLiteral("ShowList"))->setChecked(withListing);
-    QPushButton* go = window.findChild<QPushButton*>(QStringLiteral("Go"));
-    const std::int32_t before = state.StepCount;
-    QElapsedTimer t;
-    go->click();
-    t.start();
-    while (t.elapsed() < MeasureMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
-    go->click();
-    const double window_ = (state.StepCount - before) * 1000.0 / t.elapsed();
-    ratio = window_ / cli;
-    run.counters["cli_passes_per_s"] = cli;
-    run.counters["window_passes_per_s"] = window_;
+// A 60-gravon configuration in a temporary folder, named by a start file
+// there for as long as it lives.
+class BenchConfiguration {
+ public:
+  BenchConfiguration()
+  {
+    const std::string config = (m_dir.path() + "/run.var").toStdString();
+    state = bench::BenchState(60);
+    state.BodyCount = MaxSlots;
+    WriteVarFile(state, config);
+    const std::string startFile = (m_dir.path() + "/Start.drga").toStdString();
+    SetStartFilePathForTesting(startFile);
+    WriteFileAtomically(startFile, config);
   }
-  run.counters["of_cli"] = ratio;
-  SetStartFilePathForTesting(std::nullopt);
-}
-BENCHMARK(BM_WindowRun)->Arg(1)->Arg(0)->ArgName("listing")->Iterations(1)->Unit(benchmark::kSecond);
+  ~BenchConfiguration() { SetStartFilePathForTesting(std::nullopt); }
+  BenchConfiguration(const BenchConfiguration&) = delete;
+  BenchConfiguration& operator=(const BenchConfiguration&) = delete;
 
-// Passes per second of a run in the window started on the configuration the
-// start file names, with "Show Listing" ticked and, with `view`, the 3-D
-// View open; `framesDrawn` is set to the View's frames during the run and
-// `drawingMs` to the milliseconds they took to draw and paint.
-double WindowPassesPerSecond(bool view, int& framesDrawn, double& drawingMs)
+  State state;
+
+ private:
+  QTemporaryDir m_dir;
+};
+
+// What a run in the window made: passes per second and, with the 3-D View
+// open, the View's frames and the milliseconds they took to draw and paint.
+struct WindowRun {
+  double passesPerSecond = 0;
+  int framesDrawn = 0;
+  double drawingMs = 0;
+};
+
+// A run in the window started on the configuration the start file names,
+// with "Show Listing" as `listing` says and, with `view`, the 3-D View open.
+WindowRun RunInTheWindow(bool listing, bool view)
 {
   State state;
   TMainForm window(state);
   window.startUp();
   window.show();
-  window.findChild<QCheckBox*>(QStringLiteral("ShowList"))->setChecked(true);
+  window.findChild<QCheckBox*>(QStringLiteral("ShowList"))->setChecked(listing);
   if (view) window.findChild<QAction*>(QStringLiteral("View3D1"))->trigger();
-  // Let both windows come up before the clock starts.
+  // Let the windows come up before the clock starts.
   QElapsedTimer settle;
   settle.start();
   while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -116,40 +110,48 @@ double WindowPassesPerSecond(bool view, int& framesDrawn, double& drawingMs)
   while (t.elapsed() < MeasureMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
   const double elapsed = t.elapsed();
   go->click();
-  framesDrawn = shown ? shown->framesDrawn() - framesBefore : 0;
-  drawingMs = shown ? shown->drawingMs() - drawingBefore : 0;
-  return (state.StepCount - before) * 1000.0 / elapsed;
+  WindowRun made;
+  made.passesPerSecond = (state.StepCount - before) * 1000.0 / elapsed;
+  made.framesDrawn = shown ? shown->framesDrawn() - framesBefore : 0;
+  made.drawingMs = shown ? shown->drawingMs() - drawingBefore : 0;
+  return made;
 }
+
+void BM_WindowRun(benchmark::State& run)
+{
+  const bool withListing = run.range(0) != 0;
+  const BenchConfiguration configuration;
+  double ratio = 0;
+  for (auto _ : run) {
+    const double cli = CliPassesPerSecond(configuration.state);
+    const double window = RunInTheWindow(withListing, false).passesPerSecond;
+    ratio = window / cli;
+    run.counters["cli_passes_per_s"] = cli;
+    run.counters["window_passes_per_s"] = window;
+  }
+  run.counters["of_cli"] = ratio;
+}
+BENCHMARK(BM_WindowRun)->Arg(1)->Arg(0)->ArgName("listing")->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_WindowRunView(benchmark::State& run)
 {
-  QTemporaryDir dir;
-  const std::string config = (dir.path() + "/run.var").toStdString();
-  State start = bench::BenchState(60);
-  start.BodyCount = MaxSlots;
-  WriteVarFile(start, config);
-  SetStartFilePathForTesting((dir.path() + "/Start.drga").toStdString());
-  WriteFileAtomically((dir.path() + "/Start.drga").toStdString(), config);
-
+  const BenchConfiguration configuration;
   double ratio = 0;
   for (auto _ : run) {
     // Closed before and after open, so that a drift of the machine's speed
     // during the measurement falls on both sides.
-    int frames = 0, none = 0;
-    double drawing = 0, nothing = 0;
-    const double closedBefore = WindowPassesPerSecond(false, none, nothing);
-    const double open = WindowPassesPerSecond(true, frames, drawing);
-    const double closedAfter = WindowPassesPerSecond(false, none, nothing);
+    const double closedBefore = RunInTheWindow(true, false).passesPerSecond;
+    const WindowRun open = RunInTheWindow(true, true);
+    const double closedAfter = RunInTheWindow(true, false).passesPerSecond;
     const double closed = (closedBefore + closedAfter) / 2;
-    ratio = open / closed;
+    ratio = open.passesPerSecond / closed;
     run.counters["closed_passes_per_s"] = closed;
-    run.counters["open_passes_per_s"] = open;
-    run.counters["view_frames_per_s"] = frames * 1000.0 / MeasureMs;
+    run.counters["open_passes_per_s"] = open.passesPerSecond;
+    run.counters["view_frames_per_s"] = open.framesDrawn * 1000.0 / MeasureMs;
     // The part of the run's time the View took to draw and paint.
-    run.counters["view_share"] = drawing / MeasureMs;
+    run.counters["view_share"] = open.drawingMs / MeasureMs;
   }
   run.counters["view_of_closed"] = ratio;
-  SetStartFilePathForTesting(std::nullopt);
 }
 BENCHMARK(BM_WindowRunView)->Iterations(1)->Unit(benchmark::kSecond);
 
