@@ -7,6 +7,8 @@
 // model after every pass; BM_PassWithShowing runs whole passes with that
 // showing and reports it against the pass alone (show_per_step: the showing's
 // cost as a multiple of the fast step; it should stay well below 2).
+// BM_DrawScene times the scene alone, BM_FarLine two lines between points
+// billions of pixels apart clipped to 100 × 100 (microseconds, not seconds).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 
 #include "BenchStates.h"
 #include "core/dynamics/Stepping.h"
+#include "view/LineRaster.h"
 #include "view/SceneDrawing.h"
 #include "view/gui/ListingModel.h"
 #include "view/gui/QImageCanvas.h"
@@ -78,5 +81,29 @@ void BM_PassWithShowing(benchmark::State& bm)
   bm.counters["show_per_step"] = stepSeconds > 0 ? showSeconds / stepSeconds : 0;
 }
 BENCHMARK(BM_PassWithShowing)->Unit(benchmark::kMicrosecond);
+
+// The scene alone, 60 gravons with their numbers, into the window's image:
+// a few tens of microseconds.
+void BM_DrawScene(benchmark::State& bm)
+{
+  State s = MovingState();
+  Showing showing;
+  for (auto _ : bm)
+    DrawScene(s, showing.canvas, SceneSwitches{false, true, true}, PictureArea{0, 0, 703, 185});
+}
+BENCHMARK(BM_DrawScene)->Unit(benchmark::kMicrosecond);
+
+// Lines between far-away points cost only their visible part.
+void BM_FarLine(benchmark::State& bm)
+{
+  const PixelRect clip{0, 0, 100, 100};
+  std::size_t pixels = 0;
+  for (auto _ : bm) {
+    RasterLine(-2147483647, -2147483647, 2147483647, 2147483647, clip, [&](Coord, Coord) { ++pixels; });
+    RasterLine(-2147483647, 50, 2147483647, 51, clip, [&](Coord, Coord) { ++pixels; });
+  }
+  benchmark::DoNotOptimize(pixels);
+}
+BENCHMARK(BM_FarLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

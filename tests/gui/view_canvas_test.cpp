@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QImage>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -163,24 +162,6 @@ TEST(QImageCanvas, TextSitsOnABoxOfTheBrushColour)
   EXPECT_EQ(PixelOf(image, 60, 30), (Rgb{0, 0, 255}));
   EXPECT_NE(PixelOf(image, 0, 0), (Rgb{0, 0, 255}));
   EXPECT_NE(PixelOf(image, 119, 59), (Rgb{0, 0, 255}));
-}
-
-TEST(QImageCanvas, SixtyGravonsDrawWellUnderAMillisecond)
-{
-  State s = SixtyGravons();
-  QImage image(Width, Height, QImage::Format_RGB32);
-  QImageCanvas canvas(image);
-  const SceneSwitches sw{false, true, true};
-  DrawScene(s, canvas, sw, Area);  // warm up
-  constexpr int Rounds = 200;
-  const auto start = std::chrono::steady_clock::now();
-  for (int n = 0; n < Rounds; ++n) DrawScene(s, canvas, sw, Area);
-  const auto perDraw = (std::chrono::steady_clock::now() - start) / Rounds;
-  // Typically a few tens of microseconds; the bound leaves room for slow,
-  // shared or instrumented builds.
-  EXPECT_LT(perDraw, std::chrono::microseconds(1000));
-  std::cout << "DrawScene, 60 gravons, " << Width << "x" << Height << ": "
-            << std::chrono::duration_cast<std::chrono::microseconds>(perDraw).count() << " us\n";
 }
 
 }  // namespace
