@@ -327,7 +327,8 @@ inline Split Hold(Extended v)
 // the transcendental instructions find their operands ready.
 //
 // Held values, each within [2^−900, 2^900] or ±0 in the usual domain:
-//   r in [0.2, 1e4]; Power(r, −2) in [1e−8, 25];
+//   r in [0.2, 1e4]; Power(r, −2) in [1e−8, 25]; Power(x2, −2) in
+//   [1.2e−6, 3087]; Power(y, 18) in [2^−360, 4700];
 //   K · Power(x2, −2) · (1 − ln x2): K ≈ 8.4e−12, Power(x2, −2) in
 //   [1.2e−6, 3087], 1 − ln x2 of size at most 5.8 and either 0 or at least
 //   2^−64 (a difference of numbers near 1), so 0 or within [2^−121, 2^−24];
@@ -360,16 +361,22 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   }();
 
   // Logarithms of the long-range term and of r; then the pending pair.
-  Extended lnX2 = Ln(Get(S009) * GetR());
-  Extended lnR = 0;
-  if constexpr (count > 0) lnR = Ln(GetR());
+  Extended lnX2 = 0, lnR = 0;
+  if constexpr (count > 0) {
+    const fast::TwoLogs logs = fast::Lns<Probe>(Get(S009) * GetR(), GetR());
+    lnX2 = logs.first;
+    lnR = logs.second;
+  } else {
+    lnX2 = Ln(Get(S009) * GetR());
+  }
   Finish<Probe>(w, pending);
 
-  Extended T2 = Get(in.K) * fast::PowerOfLnNear<Probe>(-2.0f, lnX2);
-  const Extended p1 = fast::PowerOfLnNear<Probe>(-1.0f, lnX2);
-  T2 = T2 * (1 - lnX2);
   pending.p = p;
   if constexpr (count == 0) {
+    const fast::TwoPowers x2Powers = fast::PowersOfLnNear<Probe>(-2.0f, -1.0f, lnX2);
+    Extended T2 = Get(in.K) * x2Powers.first;
+    const Extended p1 = x2Powers.second;
+    T2 = T2 * (1 - lnX2);
     // Nothing else to hide the long-range term behind: it is left pending.
     pending.R = Get(in.T1Zero);
     pending.m = Hold(T2);
@@ -378,19 +385,27 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     pending.trailing = 3;
     return;
   }
+  // Power(x2, −2) (held: within [1.2e−6, 3087]), Power(x2, −1) and
+  // Power(r, −2) together.
+  fast::Held x2m2;
+  const fast::TwoPowers powers = fast::PowersOfLnNear<Probe>(-2.0f, -1.0f, lnX2, -2.0f, lnR, x2m2);
+  Extended T2 = Get(in.K) * x2m2.Get();
+  const Extended p1 = powers.first;
+  T2 = T2 * (1 - lnX2);
   // The long-range term is finished behind the first logarithms.
   fast::Prepared powerX2;
   fast::Prepare<Probe>(75 * p1, lnX2, powerX2);
   const fast::Held heldT2(T2);
-  const Split powR = Hold(fast::PowerOfLnNearLast<Probe>(-2.0f, lnR));
+  const Split powR = Hold(powers.second);
 
   // The ranges, one behind the other: the logarithms of range i + 1 come
   // between the powers of range i and the power that needs them.
   Extended lnY = 0, lnZ = 0;
   const auto Logs = [&](int k) {
     const Inputs<SplitValues>::Range& g = in.range[k];
-    lnY = Ln(Get(g.q1029) * GetR());
-    lnZ = Ln(Get(g.q0129) * GetR());
+    const fast::TwoLogs logs = fast::Lns<Probe>(Get(g.q1029) * GetR(), Get(g.q0129) * GetR());
+    lnY = logs.first;
+    lnZ = logs.second;
   };
   Logs(computed[0]);
 
@@ -403,10 +418,10 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   for (int i = 0; i < count; ++i) {
     const int k = computed[i];
     const Inputs<SplitValues>::Range& g = in.range[k];
-    const Extended y18 = fast::PowerOfLnNear<Probe>(18.0f, lnY);
-    const Extended y20 = fast::PowerOfLnNear<Probe>(20.0f, lnY);
-    const Extended z1 = fast::PowerOfLnNearLast<Probe>(-1.0f, lnZ);
-    Extended B = y18 * Get(g.q2058);
+    fast::Held y18;
+    const fast::TwoPowers y20z1 = fast::PowersOfLnNear<Probe>(18.0f, 20.0f, lnY, -1.0f, lnZ, y18);
+    const Extended y20 = y20z1.first, z1 = y20z1.second;
+    Extended B = y18.Get() * Get(g.q2058);
     B = B * lnY;
     const Extended shape = fast::FloatConstant(TwoAndAHalf) - y20;  // 2.5 − Power(y, 20), used twice
     const Extended e = shape * z1;

@@ -221,6 +221,7 @@ inline void Now(Extended& v)
 
 struct Held {
   double hi, lo;
+  Held() = default;
   explicit Held(Extended v) { Hold(v, hi, lo); }
   Extended Get() const { return LoadSum(hi, lo); }
 };
@@ -234,6 +235,36 @@ inline Extended Ln(Extended b)
   const Extended ln2 = LoadLn2();
   Probe::Log(b, ln2);
   return x87::Yl2x(b, ln2);
+}
+
+// ln b and ln c, both operands formed before the first fyl2x (so that the
+// second finds its operand ready); the bits and the flags of Ln(b), Ln(c).
+struct TwoLogs {
+  Extended first, second;
+};
+
+template <class Probe = NoProbe>
+inline TwoLogs Lns(Extended b, Extended c)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended lnb, lnc;
+    asm("fldln2\n\t"
+        "fxch\n\t"
+        "fyl2x\n\t"  // ln b, c
+        "fxch\n\t"
+        "fldln2\n\t"
+        "fxch\n\t"
+        "fyl2x\n\t"  // ln c, ln b
+        "fxch"
+        : "=t"(lnb), "=u"(lnc)
+        : "0"(b), "1"(c)
+        : "st(2)");
+    return {lnb, lnc};
+  }
+#endif
+  const Extended lnb = Ln<Probe>(b);
+  return {lnb, Ln<Probe>(c)};
 }
 
 // b^e from ln b, with the bits and the counted flags of x87::PowerFromLn.
@@ -387,6 +418,148 @@ inline Extended PowerOfLnNearLast(float e, Extended lnb)
   }
 #endif
   return PowerFromLn<Probe>(e, lnb);
+}
+
+// Two powers of one base, PowerOfLnNear(e1, ln b) and PowerOfLnNear(e2,
+// ln b), for |u| <= 1022 in both, with ln b used up. The two are interleaved:
+// both operands of f2xm1 are formed before the first f2xm1, so the second
+// finds its operand ready. Each power runs PowerOfLnNear's operations on its
+// own values, so the bits and the flags are those of the two in turn.
+struct TwoPowers {
+  Extended first, second;
+};
+
+template <class Probe = NoProbe>
+inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended r1, r2;
+    std::int32_t k1, k2;
+    std::uint64_t twoToK1, twoToK2;
+    std::uint32_t tmp;
+    asm("fld %%st(0)\n\t"
+        "fmuls %[e1]\n\t"  // t1 = e1 · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u1, ln b
+        "fxch\n\t"
+        "fmuls %[e2]\n\t"  // t2 = e2 · ln b
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u2, u1
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fistl %[k2]\n\t"
+        "fsubrp\n\t"  // u2 − n2, u1
+        "fxch\n\t"
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fistl %[k1]\n\t"
+        "fsubrp\n\t"  // u1 − n1, u2 − n2
+        "movl %[k1], %[tmp]\n\t"
+        "addl $1023, %[tmp]\n\t"
+        "shlq $52, %q[tmp]\n\t"
+        "movq %q[tmp], %[p1]\n\t"
+        "movl %[k2], %[tmp]\n\t"
+        "addl $1023, %[tmp]\n\t"
+        "shlq $52, %q[tmp]\n\t"
+        "movq %q[tmp], %[p2]\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "fmull %[p1]\n\t"  // b^e1, u2 − n2
+        "fxch\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "fmull %[p2]\n\t"  // b^e2, b^e1
+        "fxch"
+        : "=t"(r1),
+          "=u"(r2), [k1] "=m"(k1), [k2] "=m"(k2), [p1] "=m"(twoToK1), [p2] "=m"(twoToK2), [tmp] "=&r"(tmp)
+        : "0"(lnb), [e1] "m"(e1), [e2] "m"(e2), [one] "m"(One)
+        : "st(2)");
+    return {r1, r2};
+  }
+#endif
+  const Extended r1 = PowerFromLn<Probe>(e1, lnb);
+  return {r1, PowerFromLn<Probe>(e2, lnb)};
+}
+
+// Three powers, PowerOfLnNear(e1, ln b), PowerOfLnNear(e2, ln b) and
+// PowerOfLnNear(e3, ln c), for |u| <= 1022 in each, with ln b and ln c used
+// up; interleaved as PowersOfLnNear is. The first is held as two doubles
+// (Hold), so the caller must know it lies within [2^−900, 2^900]; the others
+// are returned.
+template <class Probe = NoProbe>
+inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb, float e3, Extended lnc, Held& first)
+{
+#if KORVALINE_X87_ASM
+  if constexpr (std::is_same_v<Probe, NoProbe>) {
+    Extended r2, r3;
+    std::int32_t k1, k2, k3;
+    std::uint64_t twoToK1, twoToK2, twoToK3;
+    std::uint32_t tmp;
+    asm("fld %%st(0)\n\t"
+        "fmuls %[e1]\n\t"
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u1, ln b, ln c
+        "fxch\n\t"
+        "fmuls %[e2]\n\t"
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u2, u1, ln c
+        "fxch %%st(2)\n\t"
+        "fmuls %[e3]\n\t"
+        "fldl2e\n\t"
+        "fmulp\n\t"  // u3, u1, u2
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fistl %[k3]\n\t"
+        "fsubrp\n\t"  // d3, u1, u2
+        "fxch\n\t"
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fistl %[k1]\n\t"
+        "fsubrp\n\t"  // d1, d3, u2
+        "fxch %%st(2)\n\t"
+        "fld %%st(0)\n\t"
+        "frndint\n\t"
+        "fistl %[k2]\n\t"
+        "fsubrp\n\t"  // d2, d3, d1
+        "movl %[k1], %[tmp]\n\t"
+        "addl $1023, %[tmp]\n\t"
+        "shlq $52, %q[tmp]\n\t"
+        "movq %q[tmp], %[p1]\n\t"
+        "movl %[k2], %[tmp]\n\t"
+        "addl $1023, %[tmp]\n\t"
+        "shlq $52, %q[tmp]\n\t"
+        "movq %q[tmp], %[p2]\n\t"
+        "movl %[k3], %[tmp]\n\t"
+        "addl $1023, %[tmp]\n\t"
+        "shlq $52, %q[tmp]\n\t"
+        "movq %q[tmp], %[p3]\n\t"
+        "fxch %%st(2)\n\t"  // d1, d3, d2
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "fmull %[p1]\n\t"  // b^e1, d3, d2
+        "fstl %[hi]\n\t"
+        "fsubl %[hi]\n\t"
+        "fstpl %[lo]\n\t"  // d3, d2
+        "fxch\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "fmull %[p2]\n\t"  // b^e2, d3
+        "fxch\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "fmull %[p3]\n\t"  // c^e3, b^e2
+        "fxch"
+        : "=t"(r2), "=u"(r3), [k1] "=m"(k1), [k2] "=m"(k2), [k3] "=m"(k3), [p1] "=m"(twoToK1),
+          [p2] "=m"(twoToK2), [p3] "=m"(twoToK3), [tmp] "=&r"(tmp), [hi] "=m"(first.hi), [lo] "=m"(first.lo)
+        : "0"(lnb), "1"(lnc), [e1] "m"(e1), [e2] "m"(e2), [e3] "m"(e3), [one] "m"(One)
+        : "st(2)", "st(3)");
+    return {r2, r3};
+  }
+#endif
+  Hold(PowerFromLn<Probe>(e1, lnb), first.hi, first.lo);
+  const Extended r2 = PowerFromLn<Probe>(e2, lnb);
+  return {r2, PowerFromLn<Probe>(e3, lnc)};
 }
 
 // b^e for a small integer e (exact as a float); ln b stays where it was.

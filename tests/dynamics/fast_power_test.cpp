@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/dynamics/FastPower.h"
 #include "core/dynamics/X87.h"
@@ -346,6 +347,91 @@ TEST(KernelPower, NearFormsMatchPowerUpToTheirBound)
         [](Extended x, Extended y) { return fast::PowerOfLnNearLast(static_cast<float>(x), y); }, e, lnb);
     ExpectSame(kept, literal, "PowerOfLnNear " + Hex(e) + " " + Hex(lnb));
     ExpectSame(used, literal, "PowerOfLnNearLast " + Hex(e) + " " + Hex(lnb));
+    if (HasFailure()) break;
+  }
+}
+
+// The flags of a group of powers or logarithms: those of its members, taken
+// one after the other (the flags are sticky). Precision is left out where a
+// result is held as two doubles, which raises it of its own.
+template <class Fn>
+unsigned FlagsOf(Fn fn)
+{
+  x87::ControlWordScope controlWord;
+  x87::ClearFlags();
+  fn();
+  return ExceptionFlags();
+}
+
+// Two and three powers interleaved in one block, against each power taken
+// alone: the bits of every result and the flags of the group, up to the
+// near forms' bound from either side (and, for the held one, within Held's
+// range).
+TEST(KernelPower, InterleavedPowersMatchEachPower)
+{
+  std::mt19937_64 rng(1024);
+  std::uniform_real_distribution<double> uniform(-1, 1);
+  const float exponents[] = {-2, -1, 18, 20, 3.5f};
+  const auto randomScale = [&] {
+    return static_cast<Extended>(uniform(rng)) * (1 + static_cast<Extended>(rng() >> 11) * 0x1p-64L);
+  };
+  const Extended log2e = 1.44269504088896340736L;
+  for (int k = 0; k < 20000; ++k) {
+    const float e1 = exponents[k % 5], e2 = exponents[(k / 5) % 5], e3 = exponents[(k / 25) % 5];
+    // ln b with |u1| <= 899 (Held's range) and |u2| <= 1022, one of them at
+    // its bound for a scale near ±1 (the first cases); |u3| <= 1022.
+    // (randomScale() may exceed 1 by 2^−11, hence the smaller bounds there.)
+    const bool onBound = k < 40;
+    const Extended side = k % 2 ? 1 : -1;
+    const Extended scale = onBound ? side * (1 - k * 1e-4L) : randomScale();
+    const Extended heldBound = onBound ? 899.49L : 899, near = onBound ? 1022.49L : 1022;
+    const Extended lnb = scale / std::max(std::fabs(e1) * log2e / heldBound, std::fabs(e2) * log2e / near);
+    const Extended lnc = LnFor(e3, (onBound ? -scale : randomScale()) * near);
+
+    Outcome each[3];
+    for (int j = 0; j < 3; ++j) {
+      const Extended e = j == 0 ? e1 : (j == 1 ? e2 : e3);
+      each[j] = LiteralPowerOf(e, j == 2 ? lnc : lnb);
+    }
+    const std::string what = Hex(e1) + " " + Hex(e2) + " " + Hex(lnb) + ", " + Hex(e3) + " " + Hex(lnc);
+
+    fast::TwoPowers two{};
+    const unsigned twoFlags = FlagsOf([&] { two = fast::PowersOfLnNear(e1, e2, lnb); });
+    EXPECT_TRUE(SameBits(two.first, each[0].value)) << what << ": " << Hex(two.first);
+    EXPECT_TRUE(SameBits(two.second, each[1].value)) << what << ": " << Hex(two.second);
+    EXPECT_EQ(twoFlags, each[0].flags | each[1].flags) << what;
+
+    fast::Held held;
+    fast::TwoPowers three{};
+    const unsigned threeFlags = FlagsOf([&] { three = fast::PowersOfLnNear(e1, e2, lnb, e3, lnc, held); });
+    EXPECT_TRUE(SameBits(held.Get(), each[0].value)) << what << ": " << Hex(held.Get());
+    EXPECT_TRUE(SameBits(three.first, each[1].value)) << what << ": " << Hex(three.first);
+    EXPECT_TRUE(SameBits(three.second, each[2].value)) << what << ": " << Hex(three.second);
+    const unsigned precision = 0x20;
+    EXPECT_EQ(threeFlags & ~precision, (each[0].flags | each[1].flags | each[2].flags) & ~precision) << what;
+    if (HasFailure()) break;
+  }
+}
+
+// Two logarithms in one block, against each taken alone: bits and flags, on
+// ordinary operands and on those that fail or are special.
+TEST(KernelLog, TwoInOneBlockMatchEach)
+{
+  std::mt19937_64 rng(2);
+  std::vector<Extended> operands = {1,   0,        -0.0L,          -1,           Inf, -Inf,
+                                    NaN, Denormal, SmallestNormal, 0.09L * 0.2L, 1e4L};
+  for (int k = 0; k < 2000; ++k)
+    operands.push_back(
+        std::ldexp(1 + static_cast<Extended>(rng() >> 1) * 0x1p-63L, static_cast<int>(rng() % 200) - 100));
+  for (std::size_t i = 0; i < operands.size(); ++i) {
+    const Extended b = operands[i], c = operands[(i * 7 + 3) % operands.size()];
+    const Outcome lnb = Observe([](Extended x, Extended) { return fast::Ln(x); }, b);
+    const Outcome lnc = Observe([](Extended x, Extended) { return fast::Ln(x); }, c);
+    fast::TwoLogs both{};
+    const unsigned flags = FlagsOf([&] { both = fast::Lns(b, c); });
+    EXPECT_TRUE(SameBits(both.first, lnb.value)) << Hex(b) << ": " << Hex(both.first);
+    EXPECT_TRUE(SameBits(both.second, lnc.value)) << Hex(c) << ": " << Hex(both.second);
+    EXPECT_EQ(flags, lnb.flags | lnc.flags) << Hex(b) << " " << Hex(c);
     if (HasFailure()) break;
   }
 }
