@@ -164,7 +164,10 @@ class ViewWindow : public QWidget {
   Extended m_sphereRadius = 0;  // kept while a configuration is shown, so spheres do not breathe
   viewer::TrailBuffer m_trails;
   viewer::Selection m_selection;
-  viewer::FrameThrottle m_throttle;
+  // Under 4% of the thread: with what drawing costs besides itself (the
+  // caches it takes from the passes, the showing) a run keeps over 90% of
+  // its pace.
+  viewer::FrameThrottle m_throttle{0.035};
   viewer::ViewerScene m_scene;
   viewer::ProjectedScene m_projected;
   viewer::RgbaImage m_picture;
