@@ -358,6 +358,16 @@ inline constexpr float One = 1.0f;
   "2:"
 #endif
 
+// 2^k as a double into the memory operand p, for the int k (memory operand)
+// with −1022 <= k <= 1023: the biased exponent k + 1023 shifted into place,
+// as TwoToTheFromDouble builds it.
+#define KORVALINE_DOUBLE_TWO_TO(k, p) \
+  "movl %[" #k                        \
+  "], %[tmp]\n\t"                     \
+  "addl $1023, %[tmp]\n\t"            \
+  "shlq $52, %q[tmp]\n\t"             \
+  "movq %q[tmp], %[" #p "]\n\t"
+
 // From u on top of the stack to the result in its place, for |u| <= 1022
 // (so −1022 <= k <= 1022: 2^k always from a double, no branch).
 #define KORVALINE_POWER_FROM_NEAR_U                                \
@@ -366,12 +376,8 @@ inline constexpr float One = 1.0f;
   "fistl %[k]\n\t" /* k = n */                                     \
   "fsubrp\n\t"     /* u − n (GNU as: fsubrp is Intel's fsubp) */ \
   "f2xm1\n\t"                                                      \
-  "fadds %[one]\n\t" /* g */                                       \
-  "movl %[k], %[tmp]\n\t"                                          \
-  "addl $1023, %[tmp]\n\t"                                         \
-  "shlq $52, %q[tmp]\n\t"                                          \
-  "movq %q[tmp], %[p]\n\t"                                         \
-  "fmull %[p]" /* g · 2^k */
+  "fadds %[one]\n\t"                             /* g */           \
+      KORVALINE_DOUBLE_TWO_TO(k, p) "fmull %[p]" /* g · 2^k */
 
 // PowerOfLn for powers whose |u| <= 1022 the caller has proven.
 template <class Probe = NoProbe>
@@ -455,14 +461,8 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb)
         "frndint\n\t"
         "fistl %[k1]\n\t"
         "fsubrp\n\t"  // u1 − n1, u2 − n2
-        "movl %[k1], %[tmp]\n\t"
-        "addl $1023, %[tmp]\n\t"
-        "shlq $52, %q[tmp]\n\t"
-        "movq %q[tmp], %[p1]\n\t"
-        "movl %[k2], %[tmp]\n\t"
-        "addl $1023, %[tmp]\n\t"
-        "shlq $52, %q[tmp]\n\t"
-        "movq %q[tmp], %[p2]\n\t"
+        KORVALINE_DOUBLE_TWO_TO(k1, p1)
+        KORVALINE_DOUBLE_TWO_TO(k2, p2)
         "f2xm1\n\t"
         "fadds %[one]\n\t"
         "fmull %[p1]\n\t"  // b^e1, u2 − n2
@@ -522,18 +522,9 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb, float e3, Exte
         "frndint\n\t"
         "fistl %[k2]\n\t"
         "fsubrp\n\t"  // d2, d3, d1
-        "movl %[k1], %[tmp]\n\t"
-        "addl $1023, %[tmp]\n\t"
-        "shlq $52, %q[tmp]\n\t"
-        "movq %q[tmp], %[p1]\n\t"
-        "movl %[k2], %[tmp]\n\t"
-        "addl $1023, %[tmp]\n\t"
-        "shlq $52, %q[tmp]\n\t"
-        "movq %q[tmp], %[p2]\n\t"
-        "movl %[k3], %[tmp]\n\t"
-        "addl $1023, %[tmp]\n\t"
-        "shlq $52, %q[tmp]\n\t"
-        "movq %q[tmp], %[p3]\n\t"
+        KORVALINE_DOUBLE_TWO_TO(k1, p1)
+        KORVALINE_DOUBLE_TWO_TO(k2, p2)
+        KORVALINE_DOUBLE_TWO_TO(k3, p3)
         "fxch %%st(2)\n\t"  // d1, d3, d2
         "f2xm1\n\t"
         "fadds %[one]\n\t"
