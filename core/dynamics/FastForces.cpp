@@ -107,8 +107,8 @@ struct Term {
 // (the other ranges vanish: 1.6 <= y <= 1e30). In it every value the pair
 // keeps outside the x87 registers lies within [2^−900, 2^900] or is +0, so
 // it is held exactly as two doubles (fast::Held), and every power has
-// |u| < 2^31 (so fast::PowerOfLn applies), most of them |u| <= 1022 (so
-// fast::PowerOfLnNear does):
+// |u| < 2^31 (so fast::Prepare and fast::PowerOfPrepared apply), most of
+// them |u| <= 1022 (so the blocks fast::PowersOfLnNear do):
 //   Power(x2, −2), Power(x2, −1): x2 = 0.09 r in [0.018, 900], |u| < 20;
 //   Power(x2, 75 Power(x2, −1)): |u| <= 75 / 0.018 · log2(900) < 41000;
 //   Power(r, −2): |u| < 27; Power(y, 18), Power(y, 20): |u| <= 400;

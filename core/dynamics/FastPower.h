@@ -12,7 +12,7 @@
 //
 // Which of them pays depends on the processor. On one where frndint is a
 // simple instruction and fscale and 80-bit loads are microcoded, the kernel
-// keeps frndint and replaces fscale (PowerOfLn): 2^n comes from a double where
+// keeps frndint and replaces fscale (the kernel's powers below): 2^n comes from a double where
 // n fits one (the same 80-bit value, by a cheap load) and is built from its
 // fields elsewhere in the normal range.
 //
@@ -313,19 +313,6 @@ inline Extended PowerFromLn(Extended e, Extended lnb)
 inline constexpr float One = 1.0f;
 
 #if KORVALINE_X87_ASM
-// From u on top of the stack to the result in its place (the stack below is
-// left alone). Operands: k (int), p (double), w (Extended), tmp (register),
-// one (the float 1).
-#define KORVALINE_POWER_FROM_U                    \
-  "fld %%st(0)\n\t"                               \
-  "frndint\n\t"    /* n, u */                     \
-  "fistl %[k]\n\t" /* k = n, exact: |n| < 2^31 */ \
-  "fxch\n\t"                                      \
-  "fsub %%st(1),%%st\n\t" /* u − n, n */        \
-  "f2xm1\n\t"                                     \
-  "fadds %[one]\n\t" /* g, n */                   \
-      KORVALINE_POWER_SCALE
-
 // From g, n on top of the stack (k = n in memory) to the result in their
 // place.
 #define KORVALINE_POWER_SCALE                                           \
@@ -368,69 +355,13 @@ inline constexpr float One = 1.0f;
   "shlq $52, %q[tmp]\n\t"             \
   "movq %q[tmp], %[" #p "]\n\t"
 
-// From u on top of the stack to the result in its place, for |u| <= 1022
-// (so −1022 <= k <= 1022: 2^k always from a double, no branch).
-#define KORVALINE_POWER_FROM_NEAR_U                                \
-  "fld %%st(0)\n\t"                                                \
-  "frndint\n\t"    /* n, u */                                      \
-  "fistl %[k]\n\t" /* k = n */                                     \
-  "fsubrp\n\t"     /* u − n (GNU as: fsubrp is Intel's fsubp) */ \
-  "f2xm1\n\t"                                                      \
-  "fadds %[one]\n\t"                             /* g */           \
-      KORVALINE_DOUBLE_TWO_TO(k, p) "fmull %[p]" /* g · 2^k */
-
-// PowerOfLn for powers whose |u| <= 1022 the caller has proven.
-template <class Probe = NoProbe>
-inline Extended PowerOfLnNear(float e, Extended& lnb)
-{
-#if KORVALINE_X87_ASM
-  if constexpr (std::is_same_v<Probe, NoProbe>) {
-    Extended result;
-    std::int32_t k;
-    std::uint64_t twoToK;
-    std::uint32_t tmp;
-    asm("fld %%st(0)\n\t"
-        "fmuls %[e]\n\t"  // t = e · ln b
-        "fldl2e\n\t"
-        "fmulp\n\t"  // u = t · log2 e
-        KORVALINE_POWER_FROM_NEAR_U
-        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
-        : "0"(lnb), [e] "m"(e), [one] "m"(One)
-        : "st(2)");
-    return result;
-  }
-#endif
-  return PowerFromLn<Probe>(e, lnb);
-}
-
-// The same with ln b used up.
-template <class Probe = NoProbe>
-inline Extended PowerOfLnNearLast(float e, Extended lnb)
-{
-#if KORVALINE_X87_ASM
-  if constexpr (std::is_same_v<Probe, NoProbe>) {
-    Extended result;
-    std::int32_t k;
-    std::uint64_t twoToK;
-    std::uint32_t tmp;
-    asm("fmuls %[e]\n\t"  // t = e · ln b
-        "fldl2e\n\t"
-        "fmulp\n\t"  // u = t · log2 e
-        KORVALINE_POWER_FROM_NEAR_U
-        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp)
-        : "0"(lnb), [e] "m"(e), [one] "m"(One)
-        : "st(1)");
-    return result;
-  }
-#endif
-  return PowerFromLn<Probe>(e, lnb);
-}
-
-// Two powers of one base, PowerOfLnNear(e1, ln b) and PowerOfLnNear(e2,
-// ln b), for |u| <= 1022 in both, with ln b used up. The two are interleaved:
-// both operands of f2xm1 are formed before the first f2xm1, so the second
-// finds its operand ready. Each power runs PowerOfLnNear's operations on its
-// own values, so the bits and the flags are those of the two in turn.
+// Two powers of one base, PowerFromLn(e1, ln b) and PowerFromLn(e2, ln b),
+// for |u| <= 1022 in both (so −1022 <= k <= 1022: 2^k always from a double,
+// no branch), with ln b used up. The two are interleaved: both operands of
+// f2xm1 are formed before the first f2xm1, so the second finds its operand
+// ready. Each power runs PowerFromLn's operations on its own values, with
+// ScaleByProduct's substitute for fscale, so the bits and the flags are
+// those of the two in turn.
 struct TwoPowers {
   Extended first, second;
 };
@@ -482,8 +413,8 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb)
   return {r1, PowerFromLn<Probe>(e2, lnb)};
 }
 
-// Three powers, PowerOfLnNear(e1, ln b), PowerOfLnNear(e2, ln b) and
-// PowerOfLnNear(e3, ln c), for |u| <= 1022 in each, with ln b and ln c used
+// Three powers, PowerFromLn(e1, ln b), PowerFromLn(e2, ln b) and
+// PowerFromLn(e3, ln c), for |u| <= 1022 in each, with ln b and ln c used
 // up; interleaved as PowersOfLnNear is. The first is held as two doubles
 // (Hold), so the caller must know it lies within [2^−900, 2^900]; the others
 // are returned.
@@ -553,54 +484,7 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb, float e3, Exte
   return {r2, PowerFromLn<Probe>(e3, lnc)};
 }
 
-// b^e for a small integer e (exact as a float); ln b stays where it was.
-template <class Probe = NoProbe>
-inline Extended PowerOfLn(float e, Extended& lnb)
-{
-#if KORVALINE_X87_ASM
-  if constexpr (std::is_same_v<Probe, NoProbe>) {
-    Extended result, wide;
-    std::int32_t k;
-    std::uint64_t twoToK;
-    std::uint32_t tmp;
-    asm("fld %%st(0)\n\t"
-        "fmuls %[e]\n\t"  // t = e · ln b
-        "fldl2e\n\t"
-        "fmulp\n\t"  // u = t · log2 e
-        KORVALINE_POWER_FROM_U
-        : "=t"(result), "=u"(lnb), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
-        : "0"(lnb), [e] "m"(e), [one] "m"(One)
-        : "st(2)", "cc");
-    return result;
-  }
-#endif
-  return PowerFromLn<Probe>(e, lnb);
-}
-
-// b^e for a computed e; e and ln b are used up.
-template <class Probe = NoProbe>
-inline Extended PowerOfLn(Extended e, Extended lnb)
-{
-#if KORVALINE_X87_ASM
-  if constexpr (std::is_same_v<Probe, NoProbe>) {
-    Extended result, wide;
-    std::int32_t k;
-    std::uint64_t twoToK;
-    std::uint32_t tmp;
-    asm("fmulp\n\t"  // t = e · ln b
-        "fldl2e\n\t"
-        "fmulp\n\t"  // u = t · log2 e
-        KORVALINE_POWER_FROM_U
-        : "=t"(result), [k] "=m"(k), [p] "=m"(twoToK), [tmp] "=&r"(tmp), [w] "=m"(wide)
-        : "0"(e), "u"(lnb), [one] "m"(One)
-        : "st(1)", "cc");
-    return result;
-  }
-#endif
-  return PowerFromLn<Probe>(e, lnb);
-}
-
-// PowerOfLn in two halves, so that the first can run well before the second
+// PowerFromLn in two halves, so that the first can run well before the second
 // and the second finds f2xm1's operand ready: Prepare takes e and ln b to
 // d = u − n and k = n; PowerOfPrepared finishes from there. d is held as two
 // doubles: it is +0 or at least 2^−193 in size for the kernel's usual powers
@@ -668,8 +552,6 @@ inline Extended PowerOfPrepared(const Prepared& p)
 }
 
 #if KORVALINE_X87_ASM
-#undef KORVALINE_POWER_FROM_U
-#undef KORVALINE_POWER_FROM_NEAR_U
 #undef KORVALINE_POWER_SCALE
 #endif
 

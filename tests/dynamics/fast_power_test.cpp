@@ -234,16 +234,6 @@ TEST(KernelPower, MatchesPowerAcrossTheDoubleRangeOfTwoToTheN)
       const Outcome literal = LiteralPowerOf(e, lnb);
       ExpectSame(Observe([](Extended x, Extended y) { return fast::PowerFromLn(x, y); }, e, lnb), literal,
                  "PowerFromLn " + Hex(e) + ", u near " + Hex(u));
-      ExpectSame(Observe(
-                     [](Extended x, Extended y) {
-                       Extended l = y;
-                       const Extended r = fast::PowerOfLn(static_cast<float>(x), l);
-                       return SameBits(l, y) ? r : NaN;  // ln b must stay as it was
-                     },
-                     e, lnb),
-                 literal, "PowerOfLn(float) " + Hex(e) + ", u near " + Hex(u));
-      ExpectSame(Observe([](Extended x, Extended y) { return fast::PowerOfLn(x, y); }, e, lnb), literal,
-                 "PowerOfLn " + Hex(e) + ", u near " + Hex(u));
     }
 }
 
@@ -263,16 +253,6 @@ TEST(KernelPower, MatchesPowerOnRandomOperands)
     const Outcome literal = LiteralPowerOf(e, lnb);
     ExpectSame(Observe([](Extended x, Extended y) { return fast::PowerFromLn(x, y); }, e, lnb), literal,
                "PowerFromLn " + Hex(e) + " " + Hex(lnb));
-    ExpectSame(Observe([](Extended x, Extended y) { return fast::PowerOfLn(x, y); }, e, lnb), literal,
-               "PowerOfLn " + Hex(e) + " " + Hex(lnb));
-    if (k % 2)
-      ExpectSame(Observe(
-                     [](Extended x, Extended y) {
-                       Extended l = y;
-                       return fast::PowerOfLn(static_cast<float>(x), l);
-                     },
-                     e, lnb),
-                 literal, "PowerOfLn(float) " + Hex(e) + " " + Hex(lnb));
   }
 }
 
@@ -322,35 +302,6 @@ TEST(KernelPower, InTwoHalvesMatchesPower)
   EXPECT_GT(CountingProbe::calls, 19000);
 }
 
-// The forms without the branch, for |u| <= 1022: up to the bound from
-// either side, and (beyond it, where they do not apply) not claimed.
-TEST(KernelPower, NearFormsMatchPowerUpToTheirBound)
-{
-  std::mt19937_64 rng(1023);
-  std::uniform_real_distribution<double> uniform(-1, 1);
-  const float exponents[] = {-2, -1, 18, 20, 3.5f};
-  for (int k = 0; k < 20000; ++k) {
-    const float e = exponents[k % 5];
-    const Extended u = k < 40 ? (k % 2 ? 1022.49L : -1022.49L) * (1 - k * 1e-3L)
-                              : static_cast<Extended>(uniform(rng)) * 1022 *
-                                    (1 + static_cast<Extended>(rng() >> 11) * 0x1p-64L);
-    const Extended lnb = LnFor(e, u);
-    const Outcome literal = LiteralPowerOf(e, lnb);
-    const Outcome kept = Observe(
-        [](Extended x, Extended y) {
-          Extended l = y;
-          const Extended r = fast::PowerOfLnNear(static_cast<float>(x), l);
-          return SameBits(l, y) ? r : NaN;  // ln b must stay as it was
-        },
-        e, lnb);
-    const Outcome used = Observe(
-        [](Extended x, Extended y) { return fast::PowerOfLnNearLast(static_cast<float>(x), y); }, e, lnb);
-    ExpectSame(kept, literal, "PowerOfLnNear " + Hex(e) + " " + Hex(lnb));
-    ExpectSame(used, literal, "PowerOfLnNearLast " + Hex(e) + " " + Hex(lnb));
-    if (HasFailure()) break;
-  }
-}
-
 // The flags of a group of powers or logarithms: those of its members, taken
 // one after the other (the flags are sticky). Precision is left out where a
 // result is held as two doubles, which raises it of its own.
@@ -365,7 +316,7 @@ unsigned FlagsOf(Fn fn)
 
 // Two and three powers interleaved in one block, against each power taken
 // alone: the bits of every result and the flags of the group, up to the
-// near forms' bound from either side (and, for the held one, within Held's
+// bound |u| <= 1022 from either side (and, for the held one, within Held's
 // range).
 TEST(KernelPower, InterleavedPowersMatchEachPower)
 {
