@@ -4,11 +4,18 @@
 //
 // BM_Step/<kernel>/<gravons> times each kernel alone, BM_StepRandom60/<kernel>
 // on the random 60-gravon state (BenchStates.h). BM_StepRatio/<gravons>
-// runs the three side by side, interleaved, and reports the literal time
-// divided by the fast time on one core (x1core, processor time) and on two
-// (x2cores, wall time), and the two-core speed over the one-core speed with
-// both by wall time (two/one); on a machine busy with other work, run it
-// at a raised priority so that the wall times are the kernel's;
+// runs the three side by side, interleaved, with the calling thread pinned
+// to each of two cores in turn, and reports the literal time divided by the
+// fast time on one core (x1core, processor time) and on two (x2cores, wall
+// time), and the two-core speed over the one-core speed (two/one, both by
+// wall time). The cores of a virtual machine need not be equally fast (on
+// ours one of the two was seen a fifth slower than the other for minutes at
+// a time, now the one, now the other, as the host's load moved); so the
+// one-core speed is the mean of the two cores' (fast1_core0_us and
+// fast1_core1_us show each; fast2_core<k>_us is the two-core time with the
+// calling thread on core k), against which two cores working perfectly
+// together give exactly 2. On a machine busy with other work, run it at a
+// raised priority so that the wall times are the kernel's.
 // BM_StepRatioDense does the same for a tightly packed cluster and
 // BM_StepRatioRandom60 for the random 60-gravon state (BenchStates.h).
 //
@@ -27,7 +34,13 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <string>
 #include <vector>
+
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "BenchStates.h"
 #include "core/State.h"
@@ -115,24 +128,93 @@ double SecondsOf(State& s, StepKernel kernel, int repeats, bool wall)
   return (now() - start) / repeats;
 }
 
+// The calling thread pinned to one of the first two cores it may run on, in
+// turn; its cores as they were when this ends. Without a way to pin, or
+// with one core, there is one "core": wherever the thread runs.
+class CorePinning {
+ public:
+  CorePinning()
+  {
+#if defined(__linux__)
+    if (pthread_getaffinity_np(pthread_self(), sizeof m_allowed, &m_allowed) == 0) {
+      for (int cpu = 0; cpu < CPU_SETSIZE && static_cast<int>(m_cpus.size()) < 2; ++cpu)
+        if (CPU_ISSET(cpu, &m_allowed)) m_cpus.push_back(cpu);
+    }
+#endif
+    if (m_cpus.size() < 2) m_cpus.assign(1, -1);
+  }
+  ~CorePinning()
+  {
+#if defined(__linux__)
+    if (m_cpus.front() >= 0) pthread_setaffinity_np(pthread_self(), sizeof m_allowed, &m_allowed);
+#endif
+  }
+  CorePinning(const CorePinning&) = delete;
+  CorePinning& operator=(const CorePinning&) = delete;
+
+  int count() const
+  {
+    return static_cast<int>(m_cpus.size());
+  }
+  void PinTo(int k)
+  {
+#if defined(__linux__)
+    if (m_cpus[k] < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(m_cpus[k], &one);
+    pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+#else
+    (void)k;
+#endif
+  }
+
+ private:
+#if defined(__linux__)
+  cpu_set_t m_allowed{};
+#endif
+  std::vector<int> m_cpus;
+};
+
 void StepRatio(benchmark::State& state, State s)
 {
-  double literal = 0, literalWall = 0, one = 0, oneWall = 0, two = 0;
+  // A thread takes the cores of the thread that creates it: the kernel's
+  // helper thread must exist before this one is pinned.
+  korvaline::Step(s, MovedRange, std::nullopt, false, StepKernel::FastTwoThreads);
+  CorePinning pinning;
+  const int cores = pinning.count();
+  std::array<double, 2> literal{}, literalWall{}, one{}, oneWall{}, two{};
   for (auto _ : state) {
-    literal += SecondsOf(s, StepKernel::Literal, 1, false);
-    literalWall += SecondsOf(s, StepKernel::Literal, 1, true);
-    one += SecondsOf(s, StepKernel::FastOneThread, 4, false);
-    oneWall += SecondsOf(s, StepKernel::FastOneThread, 4, true);
-    two += SecondsOf(s, StepKernel::FastTwoThreads, 4, true);
+    for (int c = 0; c < cores; ++c) {
+      pinning.PinTo(c);
+      literal[c] += SecondsOf(s, StepKernel::Literal, 1, false);
+      literalWall[c] += SecondsOf(s, StepKernel::Literal, 1, true);
+      one[c] += SecondsOf(s, StepKernel::FastOneThread, 4, false);
+      oneWall[c] += SecondsOf(s, StepKernel::FastOneThread, 4, true);
+      two[c] += SecondsOf(s, StepKernel::FastTwoThreads, 4, true);
+    }
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["literal_us"] = benchmark::Counter(literal * 1e6 / n);
-  state.counters["fast1_us"] = benchmark::Counter(one * 1e6 / n);
-  state.counters["fast2_us"] = benchmark::Counter(two * 1e6 / n);
-  state.counters["x1core"] = literal / one;
-  state.counters["x2cores"] = literalWall / two;
+  double literalSum = 0, literalWallSum = 0, oneSum = 0, twoSum = 0, oneSpeed = 0, twoSpeed = 0;
+  for (int c = 0; c < cores; ++c) {
+    literalSum += literal[c];
+    literalWallSum += literalWall[c];
+    oneSum += one[c];
+    twoSum += two[c];
+    oneSpeed += n / oneWall[c] / cores;
+    twoSpeed += n / two[c] / cores;
+    if (cores > 1) {
+      state.counters["fast1_core" + std::to_string(c) + "_us"] = one[c] * 1e6 / n;
+      state.counters["fast2_core" + std::to_string(c) + "_us"] = two[c] * 1e6 / n;
+    }
+  }
+  state.counters["literal_us"] = benchmark::Counter(literalSum * 1e6 / n / cores);
+  state.counters["fast1_us"] = benchmark::Counter(oneSum * 1e6 / n / cores);
+  state.counters["fast2_us"] = benchmark::Counter(twoSum * 1e6 / n / cores);
+  state.counters["x1core"] = literalSum / oneSum;
+  state.counters["x2cores"] = literalWallSum / twoSum;
   // Two cores against one, both by the clock on the wall.
-  state.counters["two/one"] = oneWall / two;
+  state.counters["two/one"] = twoSpeed / oneSpeed;
 }
 
 void BM_StepRatio(benchmark::State& state)

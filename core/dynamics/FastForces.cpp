@@ -169,9 +169,14 @@ struct Work {
 
   // Written by both threads: each on a cache line of its own.
   alignas(64) std::atomic<std::uint64_t> span{0};  // pairs not yet handed out: [front, back) (Claim)
-  alignas(64) std::atomic<bool> helperDone{false};
-  alignas(64) std::atomic<bool> callerDone{false};
-  int sumSplit = 0;  // the first slot whose sum is the helper's
+  // Sums begun by the calling thread and continued by the helper (see
+  // BeginSharedSums): how many are begun, and where each stands.
+  alignas(64) std::atomic<int> sumsBegun{0};
+  struct SumSoFar {
+    Extended x, y, z;
+    int next;  // the partner to add next
+  };
+  alignas(64) SumSoFar sumSoFar[MaxSlots]{};
   alignas(64) unsigned flags0 = 0;
   alignas(64) unsigned flags1 = 0;
 };
@@ -504,28 +509,35 @@ void ComputeRun(Work& w, int first, int last)
   }
 }
 
-// ---- sharing the pairs out --------------------------------------------------
+// ---- sharing the work out ---------------------------------------------------
 
 // The next run of pairs: the calling thread takes them from the front, the
 // helper from the back, a quarter of what is left at a time (at least
 // MinChunk), so that the two meet near the end with small pieces (few
 // hand-outs, little waiting for the last one), and so that from step to step
-// each thread mostly writes the same terms (whose cache lines then stay
-// with it). The front and the back share one atomic word.
-constexpr int MinChunk = 2;
+// each thread mostly writes the same terms (whose cache lines then stay with
+// it). The front and the back share one atomic word. Nothing is handed out
+// by a fixed share: the two cores of a machine need not be equally fast (a
+// virtual machine's may differ by a fifth).
+constexpr std::uint32_t MinChunk = 2;
 
 inline std::uint64_t Span(std::uint32_t front, std::uint32_t back)
 {
   return (static_cast<std::uint64_t>(back) << 32) | front;
 }
 
+// False when every pair is handed out; `begin` is then where the two met
+// (the pairs before it are the calling thread's, the others the helper's).
 bool Claim(Work& w, bool fromBack, int& begin, int& end)
 {
   std::uint64_t cur = w.span.load(std::memory_order_relaxed);
   for (;;) {
     const auto front = static_cast<std::uint32_t>(cur), back = static_cast<std::uint32_t>(cur >> 32);
-    if (front >= back) return false;
-    const std::uint32_t size = std::min(back - front, std::max<std::uint32_t>(MinChunk, (back - front) / 4));
+    if (front >= back) {
+      begin = static_cast<int>(front);
+      return false;
+    }
+    const std::uint32_t size = std::min(back - front, std::max(MinChunk, (back - front) / 4));
     const std::uint64_t next = fromBack ? Span(front, back - size) : Span(front + size, back);
     if (w.span.compare_exchange_weak(cur, next, std::memory_order_relaxed)) {
       begin = static_cast<int>(fromBack ? back - size : front);
@@ -535,8 +547,9 @@ bool Claim(Work& w, bool fromBack, int& begin, int& end)
   }
 }
 
+// Returns where the two threads met.
 template <class Probe>
-void ComputePairs(Work& w, bool fromBack)
+int ComputePairs(Work& w, bool fromBack)
 {
   int begin, end;
   while (Claim(w, fromBack, begin, end)) {
@@ -547,6 +560,7 @@ void ComputePairs(Work& w, bool fromBack)
         ComputePairGeneral<Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
     }
   }
+  return begin;
 }
 
 // Each sum from +0, partners in ascending order, for the moved slots
@@ -577,13 +591,12 @@ void ComputeSums(Work& w, int from, int to)
   }
 }
 
-// Waits until `flag` is set by the other thread: spinning at first, then
-// giving the processor away between looks (on a busy machine the other
-// thread may be waiting for it). The calling thread waits so for the helper's
-// pairs, the helper (in HelperJob) for the calling thread's.
-void WaitFor(const std::atomic<bool>& flag)
+// Waits until the other thread has set `count` to `target` or beyond:
+// spinning at first, then giving the processor away between looks (on a
+// busy machine the other thread may be waiting for it).
+void WaitFor(const std::atomic<int>& count, int target)
 {
-  for (int spins = 0; !flag.load(std::memory_order_acquire); ++spins) {
+  for (int spins = 0; count.load(std::memory_order_acquire) < target; ++spins) {
     if (spins < 4096)
       detail::PairWorker::Pause();
     else
@@ -591,22 +604,109 @@ void WaitFor(const std::atomic<bool>& flag)
   }
 }
 
-// The helper's part: pairs from the back until none are left, then — once
-// the calling thread has finished its pairs too — the sums of the last two
-// fifths of the slots. The sum of a slot walks its row and its column of
-// terms; the calling thread, which computed the front (the rows of the first
-// slots), sums the first three fifths, most of whose terms it wrote itself;
-// the helper's slots read columns from the front, which costs more per slot.
+// ---- sums on two threads ----------------------------------------------------
+//
+// The terms a sum adds come in increasing order of their pairs: the column
+// (j, i), j < i, in rows 0..i−1, then row i, which follows every row before
+// it. So each sum is the calling thread's terms (pairs before the meeting
+// point) followed by the helper's: the calling thread begins every sum and
+// the helper continues those that reach its pairs, each reading only the
+// terms it wrote itself (the other core's would cross between the caches,
+// which costs as much as the sums). The additions and their order are those
+// of ComputeSums.
+
+// The index of the pair that partner jj adds to the sum of moved slot ii.
+inline int PairOfSum(const Work& w, int ii, int jj)
+{
+  return jj < ii ? w.rowStart[jj] + (ii - jj - 1) : w.rowStart[ii] + (jj - ii - 1);
+}
+
+// The first moved slot whose sum reaches pair `meet` or beyond; those after
+// it all do. A sum's last pair is the last of its row, or for the last
+// present slot (without a row) the pair (ii − 1, ii).
+int FirstSumReaching(const Work& w, int meet)
+{
+  int ii = w.moved;
+  for (; ii > 0; --ii) {
+    const int k = ii - 1;
+    const int last = k + 1 < w.presentCount ? PairOfSum(w, k, w.presentCount - 1) : PairOfSum(w, k, k - 1);
+    if (last < meet) break;
+  }
+  return ii;
+}
+
+// The calling thread: first the beginnings of the sums that the helper
+// continues (in order, each published as it is done, so that the helper
+// follows close behind), then the sums that are its own throughout.
+void BeginSharedSums(Work& w, int meet)
+{
+  const int shared = FirstSumReaching(w, meet);
+  for (int ii = shared; ii < w.moved; ++ii) {
+    Extended sx = 0, sy = 0, sz = 0;
+    int jj = 0;
+    for (; jj < ii; ++jj) {
+      const int p = PairOfSum(w, ii, jj);
+      if (p >= meet) break;
+      const Term& t = w.terms[p];
+      sx = sx - t.x;
+      sy = sy - t.y;
+      sz = sz - t.z;
+    }
+    if (jj == ii) {
+      for (jj = ii + 1; jj < w.presentCount; ++jj) {
+        const int p = PairOfSum(w, ii, jj);
+        if (p >= meet) break;
+        const Term& t = w.terms[p];
+        sx = sx + t.x;
+        sy = sy + t.y;
+        sz = sz + t.z;
+      }
+    }
+    w.sumSoFar[ii] = {sx, sy, sz, jj};
+    w.sumsBegun.store(ii - shared + 1, std::memory_order_release);
+  }
+  ComputeSums(w, 0, shared);
+}
+
+// The helper: the sums that reach its pairs, each from where the calling
+// thread left it.
+void ContinueSharedSums(Work& w, int meet)
+{
+  SlotForces& out = *w.out;
+  const int shared = FirstSumReaching(w, meet);
+  for (int ii = shared; ii < w.moved; ++ii) {
+    WaitFor(w.sumsBegun, ii - shared + 1);
+    const Work::SumSoFar& so = w.sumSoFar[ii];
+    Extended sx = so.x, sy = so.y, sz = so.z;
+    int jj = so.next;
+    for (; jj < ii; ++jj) {
+      const Term& t = w.terms[PairOfSum(w, ii, jj)];
+      sx = sx - t.x;
+      sy = sy - t.y;
+      sz = sz - t.z;
+    }
+    for (jj = std::max(jj, ii + 1); jj < w.presentCount; ++jj) {
+      const Term& t = w.terms[PairOfSum(w, ii, jj)];
+      sx = sx + t.x;
+      sy = sy + t.y;
+      sz = sz + t.z;
+    }
+    const int i = w.present[ii];
+    out.X[i] = sx;
+    out.Y[i] = sy;
+    out.Z[i] = sz;
+  }
+}
+
+// The helper's part: pairs from the back until none are left, then the
+// sums that reach them.
 template <class Probe>
 void HelperJob(void* context, int)
 {
   Work& w = *static_cast<Work*>(context);
   x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
   x87::ClearFlags();
-  ComputePairs<Probe>(w, true);
-  w.helperDone.store(true, std::memory_order_release);
-  WaitFor(w.callerDone);
-  ComputeSums(w, w.sumSplit, w.moved);
+  ContinueSharedSums(w, ComputePairs<Probe>(w, true));
   w.flags1 = x87::ReadErrorFlags();
 }
 
@@ -826,8 +926,71 @@ void MakePairs(const State& s, int bodies, int n, Work& w)
   std::memcpy(w.pairsPresent + 1, s.Present.data() + 1, static_cast<std::size_t>(bodies));
 }
 
+// The terms and their sums, on one thread or two; returns the flags they
+// raised.
 template <class Probe>
-bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
+unsigned ComputeTerms(Work& w, KernelThreads threads)
+{
+  w.span.store(Span(0, static_cast<std::uint32_t>(w.pairCount)), std::memory_order_relaxed);
+  w.sumsBegun.store(0, std::memory_order_relaxed);
+  w.flags0 = w.flags1 = 0;
+  const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
+  const bool two = threads == KernelThreads::Two || (choose && t_threadChoice.UseTwo());
+  const auto start = std::chrono::steady_clock::now();
+  detail::PairWorker* helper = two ? detail::PairWorker::TryAcquire() : nullptr;
+  x87::ClearFlags();
+  if (helper) helper->Post(&HelperJob<Probe>, &w);
+  const int meet = ComputePairs<Probe>(w, false);
+  const bool joined = helper && !helper->Withdraw();
+  if (joined)
+    BeginSharedSums(w, meet);
+  else
+    ComputeSums(w, 0, w.moved);
+  w.flags0 = x87::ReadErrorFlags();
+  if (helper) {
+    if (joined) helper->Wait();
+    helper->Release();
+  }
+  if (choose) {
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    t_threadChoice.Record(joined, took.count(), w.pairCount);
+  }
+  return w.flags0 | w.flags1;
+}
+
+// The same work shared out as if the two threads had met at pair `meet`,
+// all on this thread (for tests: the threads meet where timing has them),
+// in the order that leaves each thread the least of the other's: the
+// calling thread sums before the helper has written a term, the helper
+// after the calling thread's terms are gone. A term still to be written,
+// or gone, is a NaN, which would show in the sums.
+template <class Probe>
+unsigned ComputeTermsMeetingAt(Work& w, int meet)
+{
+  meet = std::clamp(meet, 0, w.pairCount);
+  const auto poison = [&w](int from, int to) {
+    for (int p = from; p < to; ++p)
+      w.terms[p] = {std::numeric_limits<Extended>::quiet_NaN(), std::numeric_limits<Extended>::quiet_NaN(),
+                    std::numeric_limits<Extended>::quiet_NaN()};
+  };
+  x87::ClearFlags();
+  w.span.store(Span(0, static_cast<std::uint32_t>(meet)), std::memory_order_relaxed);
+  ComputePairs<Probe>(w, false);
+  poison(meet, w.pairCount);
+  w.sumsBegun.store(0, std::memory_order_relaxed);
+  BeginSharedSums(w, meet);
+  poison(0, meet);
+  w.span.store(Span(static_cast<std::uint32_t>(meet), static_cast<std::uint32_t>(w.pairCount)),
+               std::memory_order_relaxed);
+  ComputePairs<Probe>(w, true);
+  ContinueSharedSums(w, meet);
+  return x87::ReadErrorFlags();
+}
+
+// `meetAt` >= 0: the work shared out as ComputeTermsMeetingAt does.
+template <class Probe>
+bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out,
+                   int meetAt = -1)
 {
   const int bodies = BodiesOf(s);
   n = std::clamp(n, 0, bodies);
@@ -861,37 +1024,7 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
     w.split = MakePositions(s, w) && w.lawSplit;
     w.usual = w.split && w.lawUsual;
 
-    w.span.store(Span(0, static_cast<std::uint32_t>(w.pairCount)), std::memory_order_relaxed);
-    w.helperDone.store(false, std::memory_order_relaxed);
-    w.callerDone.store(false, std::memory_order_relaxed);
-    w.sumSplit = w.moved * 3 / 5;
-    w.flags0 = w.flags1 = 0;
-    const bool choose = threads == KernelThreads::Auto && w.pairCount >= TwoThreadPairs;
-    const bool two = threads == KernelThreads::Two || (choose && t_threadChoice.UseTwo());
-    const auto start = std::chrono::steady_clock::now();
-    detail::PairWorker* helper = two ? detail::PairWorker::TryAcquire() : nullptr;
-    bool joined = false;
-    x87::ClearFlags();
-    if (helper) helper->Post(&HelperJob<Probe>, &w);
-    ComputePairs<Probe>(w, false);
-    if (helper) {
-      joined = !helper->Withdraw();
-      if (joined) {
-        w.callerDone.store(true, std::memory_order_release);
-        WaitFor(w.helperDone);
-      }
-    }
-    ComputeSums(w, 0, joined ? w.sumSplit : w.moved);
-    w.flags0 = x87::ReadErrorFlags();
-    if (helper) {
-      if (joined) helper->Wait();
-      helper->Release();
-    }
-    if (choose) {
-      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-      t_threadChoice.Record(joined, took.count(), w.pairCount);
-    }
-    flags |= w.flags0 | w.flags1;
+    flags |= meetAt >= 0 ? ComputeTermsMeetingAt<Probe>(w, meetAt) : ComputeTerms<Probe>(w, threads);
   } else {
     // No pair: every moved slot's sum is the empty one.
     for (int ii = 0; ii < w.moved; ++ii) {
@@ -923,6 +1056,11 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
 }
 
 namespace detail {
+bool ComputeFastForcesMeetingAt(const State& s, int n, bool taoscope, int meet, SlotForces& out)
+{
+  return ComputeForces<fast::NoProbe>(s, n, taoscope, KernelThreads::One, out, meet);
+}
+
 bool RecordKernelOperands(const State& s, int n, bool taoscope, KernelOperands& out)
 {
   // A step as the run makes it: what the previous step leaves (the law's

@@ -34,9 +34,12 @@
 // ready. Pairs outside the usual domain, and every pair of a step whose
 // inputs do not fit doubles, take the general form.
 //
-// Two threads share the pairs (runs handed out from a counter, shrinking
-// towards the end) and then the sums (every other slot); the caller chooses
-// or lets KernelThreads::Auto choose by the measured times.
+// Two threads share the pairs (runs handed out from one counter, the caller
+// from the front, the helper from the back, shrinking towards the end) and
+// then the sums: a sum meets its pairs in increasing order, so the caller
+// begins each and the helper continues those that reach its pairs, each
+// thread reading only the terms it wrote. The caller chooses, or lets
+// KernelThreads::Auto choose by the measured times.
 //
 // Whatever this cannot reproduce it leaves to the literal step: when any
 // status flag that counts is raised or any force is NaN (a NaN's sign would
@@ -65,6 +68,12 @@ bool ComputeFastForces(const State& s, int n, bool taoscope, KernelThreads threa
 constexpr int TwoThreadPairs = 32;
 
 namespace detail {
+// As ComputeFastForces on two threads that met at pair `meet` (the pairs
+// before it the calling thread's, the others the helper's), all on the
+// calling thread: where the threads meet is up to timing, which a test
+// cannot choose.
+bool ComputeFastForcesMeetingAt(const State& s, int n, bool taoscope, int meet, SlotForces& out);
+
 // The operands of every fyl2x (x, y: y · log2 x) and f2xm1 that one step of
 // the kernel executes, in the order it executes them.
 struct KernelOperands {

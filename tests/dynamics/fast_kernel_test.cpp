@@ -533,5 +533,43 @@ TEST(FastKernel, TwoThreadsOnFullConfigurations)
   }
 }
 
+// Where the two threads meet decides which thread begins and which ends
+// each sum; every meeting point must give the one-thread bits: at a row's
+// first or last pair, inside a column, with fixed slots (rows end before the
+// last present slot) and without (the last slot has no row), on usual and on
+// general pairs.
+TEST(FastKernel, TwoThreadsAgreeWhereverTheyMeet)
+{
+  struct Case {
+    std::uint64_t seed;
+    int gravons, n;
+    bool wide;  // a coordinate beyond the double range: every pair in the general form
+  };
+  const Case cases[] = {{61, 14, 60, false}, {62, 17, 52, false}, {63, 9, 56, false}, {64, 12, 60, true}};
+  for (const Case& c : cases) {
+    ConfigurationMaker maker(c.seed);
+    State s = maker.Make(c.gravons);
+    if (c.wide) s.X[s.isPresent(1) ? 1 : 2] = 0x1p-16000L;
+    const bool tao = c.seed % 2 == 0;
+    SlotForces one;
+    const bool ok = ComputeFastForces(s, c.n, tao, KernelThreads::One, one);
+    int pairs = 0;
+    for (int a = 1; a <= std::min(c.n, MaxSlots); ++a)
+      for (int b = a + 1; b <= MaxSlots; ++b) pairs += s.isPresent(a) && s.isPresent(b);
+    ASSERT_GT(pairs, 20) << c.seed;
+    for (int meet = 0; meet <= pairs + 1; ++meet) {
+      SlotForces split;
+      ASSERT_EQ(detail::ComputeFastForcesMeetingAt(s, c.n, tao, meet, split), ok) << c.seed << " at " << meet;
+      if (!ok) continue;
+      for (int i = 1; i <= c.n; ++i) {
+        if (!s.isPresent(i)) continue;
+        ASSERT_TRUE(SameBits(one.X[i], split.X[i]) && SameBits(one.Y[i], split.Y[i]) &&
+                    SameBits(one.Z[i], split.Z[i]))
+            << "seed " << c.seed << " meeting at " << meet << " slot " << i;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvaline
