@@ -14,16 +14,19 @@
 // one-core speed is the mean of the two cores' (fast1_core0_us and
 // fast1_core1_us show each; fast2_core<k>_us is the two-core time with the
 // calling thread on core k), against which two cores working perfectly
-// together give exactly 2. On a machine busy with other work, run it at a
-// raised priority so that the wall times are the kernel's.
+// together give exactly 2. auto/best is the time of the automatic choice of
+// threads over the better of one and two threads. On a machine busy with
+// other work, run it at a raised priority so that the wall times are the
+// kernel's.
 // BM_StepRatioDense does the same for a tightly packed cluster and
 // BM_StepRatioRandom60 for the random 60-gravon state (BenchStates.h).
 //
 // BM_KernelFloor records the operands of every fyl2x and f2xm1 that one fast
 // step executes on the random 60-gravon state and times those instructions
 // alone on the same operands (each loads its operands and drops its result,
-// nothing else runs), side by side with the fast step on one core; it reports
-// kernel / floor. The operands are loaded as exact pairs of doubles (two
+// nothing else runs), side by side with the kernel on one core (the forces
+// of the step; the step's own update of velocities and positions is not the
+// kernel's); it reports kernel / floor. The operands are loaded as exact pairs of doubles (two
 // plain loads, where an 80-bit load is microcoded on some processors), so the
 // floor holds as little besides the instructions as it can.
 
@@ -183,7 +186,7 @@ void StepRatio(benchmark::State& state, State s)
   korvaline::Step(s, MovedRange, std::nullopt, false, StepKernel::FastTwoThreads);
   CorePinning pinning;
   const int cores = pinning.count();
-  std::array<double, 2> literal{}, literalWall{}, one{}, oneWall{}, two{};
+  std::array<double, 2> literal{}, literalWall{}, one{}, oneWall{}, two{}, automatic{};
   for (auto _ : state) {
     for (int c = 0; c < cores; ++c) {
       pinning.PinTo(c);
@@ -192,10 +195,12 @@ void StepRatio(benchmark::State& state, State s)
       one[c] += SecondsOf(s, StepKernel::FastOneThread, 4, false);
       oneWall[c] += SecondsOf(s, StepKernel::FastOneThread, 4, true);
       two[c] += SecondsOf(s, StepKernel::FastTwoThreads, 4, true);
+      automatic[c] += SecondsOf(s, StepKernel::Fast, 4, true);
     }
   }
   const double n = static_cast<double>(state.iterations());
-  double literalSum = 0, literalWallSum = 0, oneSum = 0, twoSum = 0, oneSpeed = 0, twoSpeed = 0;
+  double literalSum = 0, literalWallSum = 0, oneSum = 0, twoSum = 0, oneSpeed = 0, twoSpeed = 0,
+         autoOverBest = 0;
   for (int c = 0; c < cores; ++c) {
     literalSum += literal[c];
     literalWallSum += literalWall[c];
@@ -203,6 +208,7 @@ void StepRatio(benchmark::State& state, State s)
     twoSum += two[c];
     oneSpeed += n / oneWall[c] / cores;
     twoSpeed += n / two[c] / cores;
+    autoOverBest += automatic[c] / std::min(oneWall[c], two[c]) / cores;
     if (cores > 1) {
       state.counters["fast1_core" + std::to_string(c) + "_us"] = one[c] * 1e6 / n;
       state.counters["fast2_core" + std::to_string(c) + "_us"] = two[c] * 1e6 / n;
@@ -215,6 +221,8 @@ void StepRatio(benchmark::State& state, State s)
   state.counters["x2cores"] = literalWallSum / twoSum;
   // Two cores against one, both by the clock on the wall.
   state.counters["two/one"] = twoSpeed / oneSpeed;
+  // The automatic choice of threads against the better of one and two.
+  state.counters["auto/best"] = autoOverBest;
 }
 
 void BM_StepRatio(benchmark::State& state)
@@ -303,6 +311,21 @@ double FloorSeconds(const FloorOperands& f, int repeats)
   return (ThreadSeconds() - start) / repeats;
 }
 
+// The kernel alone (the forces of one step, one thread, as the step asks for
+// them), `repeats` times after one untimed; seconds of processor time per
+// repeat.
+double KernelSeconds(const State& s, int repeats)
+{
+  korvaline::SlotForces forces;
+  korvaline::ComputeFastForces(s, MovedRange, false, korvaline::KernelThreads::One, forces);
+  const double start = ThreadSeconds();
+  for (int k = 0; k < repeats; ++k) {
+    korvaline::ComputeFastForces(s, MovedRange, false, korvaline::KernelThreads::One, forces);
+    benchmark::DoNotOptimize(forces.X[1]);
+  }
+  return (ThreadSeconds() - start) / repeats;
+}
+
 void BM_KernelFloor(benchmark::State& state)
 {
   State s = korvaline::bench::RandomState60();
@@ -314,7 +337,7 @@ void BM_KernelFloor(benchmark::State& state)
   const FloorOperands f = PrepareFloor(ops);
   double kernel = 0, floor = 0;
   for (auto _ : state) {
-    kernel += SecondsOf(s, StepKernel::FastOneThread, 4, false);
+    kernel += KernelSeconds(s, 4);
     floor += FloorSeconds(f, 4);
   }
   const double n = static_cast<double>(state.iterations());

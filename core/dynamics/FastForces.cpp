@@ -717,12 +717,17 @@ void HelperJob(void* context, int)
 // tried again now and then: the more rarely the slower it was, so that the
 // tries cost at most about 1.5% of the time (and the step after one, which
 // finds the helper thread asleep, about as much), but at least every 512th
-// step, for a machine whose load changes.
+// step, for a machine whose load changes. A try of two threads after steps
+// on one lasts two steps and only the second counts: the first finds the
+// helper thread asleep, and timing it would make two threads look slower
+// than they are (at 10 gravons, where two threads gain a tenth, one thread
+// was kept for good).
 class ThreadChoice {
  public:
   bool UseTwo()
   {
     ++m_steps;
+    if (m_wakingHelper) return true;
     if (m_count[1] == 0) return true;
     if (m_count[0] == 0) return false;
     const double one = Median(0), two = Median(1);
@@ -737,6 +742,9 @@ class ThreadChoice {
   }
   void Record(bool two, double seconds, int pairs)
   {
+    m_wakingHelper = two && !m_lastTwo;
+    m_lastTwo = two;
+    if (m_wakingHelper) return;
     const int way = two ? 1 : 0;
     m_samples[way][m_next[way]] = seconds / pairs;
     m_next[way] = (m_next[way] + 1) % Samples;
@@ -759,6 +767,8 @@ class ThreadChoice {
   double m_samples[2][Samples] = {};  // seconds per pair: one thread, two threads
   int m_count[2] = {0, 0}, m_next[2] = {0, 0};
   unsigned m_steps = 0;
+  bool m_lastTwo = false;       // the last step ran on two threads
+  bool m_wakingHelper = false;  // it followed a step on one: the next is two as well, and counts
 };
 thread_local ThreadChoice t_threadChoice;
 
