@@ -417,7 +417,9 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb)
 // PowerFromLn(e3, ln c), for |u| <= 1022 in each, with ln b and ln c used
 // up; interleaved as PowersOfLnNear is. The first is held as two doubles
 // (Hold), so the caller must know it lies within [2^−900, 2^900]; the others
-// are returned.
+// are returned. log2 e is loaded once and each u − n is formed in the place
+// of its u, which spares the block most of its stack exchanges (about 1% of
+// the kernel).
 template <class Probe = NoProbe>
 inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb, float e3, Extended lnc, Held& first)
 {
@@ -427,36 +429,32 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb, float e3, Exte
     std::int32_t k1, k2, k3;
     std::uint64_t twoToK1, twoToK2, twoToK3;
     std::uint32_t tmp;
-    asm("fld %%st(0)\n\t"
-        "fmuls %[e1]\n\t"
-        "fldl2e\n\t"
-        "fmulp\n\t"  // u1, ln b, ln c
-        "fxch\n\t"
+    asm("fldl2e\n\t"              // L = log2 e, ln b, ln c
+        "fld %%st(1)\n\t"         // ln b, L, ln b, ln c
+        "fmuls %[e1]\n\t"         // t1, L, ln b, ln c
+        "fmul %%st(1), %%st\n\t"  // u1, L, ln b, ln c
+        "fxch %%st(2)\n\t"        // ln b, L, u1, ln c
         "fmuls %[e2]\n\t"
-        "fldl2e\n\t"
-        "fmulp\n\t"  // u2, u1, ln c
-        "fxch %%st(2)\n\t"
+        "fmul %%st(1), %%st\n\t"  // u2, L, u1, ln c
+        "fxch %%st(3)\n\t"        // ln c, L, u1, u2
         "fmuls %[e3]\n\t"
-        "fldl2e\n\t"
-        "fmulp\n\t"  // u3, u1, u2
+        "fmulp %%st, %%st(1)\n\t"  // u3, u1, u2
+        "fld %%st(1)\n\t"
+        "frndint\n\t"
+        "fistl %[k1]\n\t"
+        "fsubrp %%st, %%st(2)\n\t"  // u3, d1, u2 (each d = u − n in its place)
+        "fld %%st(2)\n\t"
+        "frndint\n\t"
+        "fistl %[k2]\n\t"
+        "fsubrp %%st, %%st(3)\n\t"  // u3, d1, d2
         "fld %%st(0)\n\t"
         "frndint\n\t"
         "fistl %[k3]\n\t"
-        "fsubrp\n\t"  // d3, u1, u2
-        "fxch\n\t"
-        "fld %%st(0)\n\t"
-        "frndint\n\t"
-        "fistl %[k1]\n\t"
-        "fsubrp\n\t"  // d1, d3, u2
-        "fxch %%st(2)\n\t"
-        "fld %%st(0)\n\t"
-        "frndint\n\t"
-        "fistl %[k2]\n\t"
-        "fsubrp\n\t"  // d2, d3, d1
+        "fsubrp %%st, %%st(1)\n\t"  // d3, d1, d2
         KORVALINE_DOUBLE_TWO_TO(k1, p1)
         KORVALINE_DOUBLE_TWO_TO(k2, p2)
         KORVALINE_DOUBLE_TWO_TO(k3, p3)
-        "fxch %%st(2)\n\t"  // d1, d3, d2
+        "fxch\n\t"  // d1, d3, d2
         "f2xm1\n\t"
         "fadds %[one]\n\t"
         "fmull %[p1]\n\t"  // b^e1, d3, d2
@@ -470,9 +468,8 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb, float e3, Exte
         "fxch\n\t"
         "f2xm1\n\t"
         "fadds %[one]\n\t"
-        "fmull %[p3]\n\t"  // c^e3, b^e2
-        "fxch"
-        : "=t"(r2), "=u"(r3), [k1] "=m"(k1), [k2] "=m"(k2), [k3] "=m"(k3), [p1] "=m"(twoToK1),
+        "fmull %[p3]"  // c^e3, b^e2
+        : "=t"(r3), "=u"(r2), [k1] "=m"(k1), [k2] "=m"(k2), [k3] "=m"(k3), [p1] "=m"(twoToK1),
           [p2] "=m"(twoToK2), [p3] "=m"(twoToK3), [tmp] "=&r"(tmp), [hi] "=m"(first.hi), [lo] "=m"(first.lo)
         : "0"(lnb), "1"(lnc), [e1] "m"(e1), [e2] "m"(e2), [e3] "m"(e3), [one] "m"(One)
         : "st(2)", "st(3)");
@@ -506,9 +503,7 @@ inline void Prepare(Extended e, Extended lnb, Prepared& out)
         "fld %%st(0)\n\t"
         "frndint\n\t"     // n, u
         "fistl %[k]\n\t"  // k = n, exact: |n| < 2^31
-        "fxch\n\t"
-        "fsub %%st(1),%%st\n\t"  // u − n, n
-        "fstp %%st(1)\n\t"
+        "fsubrp\n\t"      // u − n
         "fstl %[hi]\n\t"
         "fsubl %[hi]\n\t"
         "fstpl %[lo]"
