@@ -482,17 +482,22 @@ void ComputeRun(Work& w, int first, int last)
     const int end = std::min(last, begin + Block);
     std::uint8_t cls[Block];
     int counts[General + 1] = {};
-    for (int p = begin; p < end; ++p) {
-      const int a = w.pairA[p], b = w.pairB[p];
-      const Extended dx = Get(in.x[a]) - Get(in.x[b]);
-      const Extended dy = Get(in.y[a]) - Get(in.y[b]);
-      const Extended dz = Get(in.z[a]) - Get(in.z[b]);
-      // Held straight into its place: hi and lo are read back as the two
-      // 8-byte values they were stored as.
-      fast::Hold(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)), w.heldR[p].hi, w.heldR[p].lo);
-      const int c = ClassOf(w.bounds, w.heldR[p]);
-      cls[p - begin] = static_cast<std::uint8_t>(c);
-      ++counts[c];
+    for (int p = begin; p < end;) {
+      // Along a row the first gravon stays: its coordinates are loaded once.
+      const int a = w.pairA[p];
+      const Extended xa = Get(in.x[a]), ya = Get(in.y[a]), za = Get(in.z[a]);
+      for (; p < end && w.pairA[p] == a; ++p) {
+        const int b = w.pairB[p];
+        const Extended dx = xa - Get(in.x[b]);
+        const Extended dy = ya - Get(in.y[b]);
+        const Extended dz = za - Get(in.z[b]);
+        // Held straight into its place: hi and lo are read back as the two
+        // 8-byte values they were stored as.
+        fast::Hold(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)), w.heldR[p].hi, w.heldR[p].lo);
+        const int c = ClassOf(w.bounds, w.heldR[p]);
+        cls[p - begin] = static_cast<std::uint8_t>(c);
+        ++counts[c];
+      }
     }
     int at[General + 1];
     for (int c = 0, sum = 0; c <= General; ++c) {
