@@ -361,8 +361,10 @@ TEST_F(RenderCommandTest, CtrlCStopsAfterThePictureInProgress)
   const pid_t pid = test::StartCli({"render", dir.file("long.xyz"), "--frames", "-o", out, "--size", "64x48"},
                                    dir.file("stdout"), dir.file("stderr"));
   ASSERT_GT(pid, 0);
-  // Until some pictures are there, then Ctrl-C.
-  for (int wait = 0; wait < 600 && !std::filesystem::exists(out + "/frame-000003.png"); ++wait)
+  // Until some pictures are there, then Ctrl-C. Reading the long trajectory
+  // takes about 20 s under the sanitizers, more on a busy machine: the wait
+  // ends as soon as the pictures are there, so a generous limit costs nothing.
+  for (int wait = 0; wait < 2400 && !std::filesystem::exists(out + "/frame-000003.png"); ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ::kill(pid, SIGINT);
   int status = 0;
