@@ -518,13 +518,15 @@ void ComputeRun(Work& w, int first, int last)
 // ---- sharing the work out ---------------------------------------------------
 
 // The next run of pairs: the calling thread takes them from the front, the
-// helper from the back, a quarter of what is left at a time (at least
+// helper from the back, a third of what is left at a time (at least
 // MinChunk), so that the two meet near the end with small pieces (few
-// hand-outs, little waiting for the last one), and so that from step to step
-// each thread mostly writes the same terms (whose cache lines then stay with
-// it). The front and the back share one atomic word. Nothing is handed out
-// by a fixed share: the two cores of a machine need not be equally fast (a
-// virtual machine's may differ by a fifth).
+// hand-outs, little waiting for the last one; a third took about 0.5% off a
+// 60-gravon step on two threads against a quarter: a hand-out passes a line
+// between the cores), and so that from step to step each thread mostly
+// writes the same terms (whose cache lines then stay with it). The front and
+// the back share one atomic word. Nothing is handed out by a fixed share:
+// the two cores of a machine need not be equally fast (a virtual machine's
+// may differ by a fifth).
 constexpr std::uint32_t MinChunk = 2;
 
 inline std::uint64_t Span(std::uint32_t front, std::uint32_t back)
@@ -543,7 +545,7 @@ bool Claim(Work& w, bool fromBack, int& begin, int& end)
       begin = static_cast<int>(front);
       return false;
     }
-    const std::uint32_t size = std::min(back - front, std::max(MinChunk, (back - front) / 4));
+    const std::uint32_t size = std::min(back - front, std::max(MinChunk, (back - front) / 3));
     const std::uint64_t next = fromBack ? Span(front, back - size) : Span(front + size, back);
     if (w.span.compare_exchange_weak(cur, next, std::memory_order_relaxed)) {
       begin = static_cast<int>(fromBack ? back - size : front);
@@ -711,6 +713,10 @@ void HelperJob(void* context, int)
 {
   Work& w = *static_cast<Work*>(context);
   x87::ControlWordScope controlWord;  // a new thread's control word is not ours to assume
+  // The positions the calling thread has just written, asked for all at
+  // once rather than met one miss at a time among the first pairs.
+  for (const Split* v : {w.splitIn.x, w.splitIn.y, w.splitIn.z})
+    for (int i = 0; i <= MaxSlots; i += 4) __builtin_prefetch(v + i);
   x87::ClearFlags();
   ContinueSharedSums(w, ComputePairs<Probe>(w, true));
   w.flags1 = x87::ReadErrorFlags();
