@@ -8,6 +8,7 @@
 
 #include "core/Errors.h"
 #include "core/dynamics/Energy.h"
+#include "dynamics/DynamicsTestSupport.h"
 #include "session/MinimaFolder.h"
 #include "session/Relaxing.h"
 #include "support/TestSupport.h"
@@ -21,21 +22,11 @@ using test::WriteText;
 // Three gravons off the nearest minimum, one of them moving.
 State Triangle()
 {
-  State s;
-  s.BodyCount = MaxSlots;
+  State s = test::EmptyState();
+  test::UsualLaw(s);
   s.dt = 0.001L;
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
   const Extended at[3][3] = {{0, 0, 0}, {0.7L, 0.05L, 0}, {0.3L, 0.62L, 0.04L}};
-  for (int k = 0; k < 3; ++k) {
-    const int i = k + 1;
-    s.Present[i] = 1;
-    s.X[i] = s.XNew[i] = s.DispX[i] = at[k][0];
-    s.Y[i] = s.YNew[i] = s.DispY[i] = at[k][1];
-    s.Z[i] = s.ZNew[i] = s.DispZ[i] = at[k][2];
-  }
+  for (int k = 0; k < 3; ++k) test::Place(s, k + 1, at[k][0], at[k][1], at[k][2]);
   s.UX[2] = s.UXNew[2] = 0.25L;
   s.Stopped = true;
   return s;
