@@ -1,5 +1,6 @@
 #include "app/EnergyPlotWindow.h"
 
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPaintEvent>
@@ -346,7 +347,7 @@ void EnergyPlotWindow::exportCsv()
   options.title = QStringLiteral("Export Energies as CSV");
   const QString name = Dialogs().saveFileName(this, options);
   if (name.isEmpty()) return;
-  WriteFileAtomically(name.toStdString(), m_series.csv());
+  WriteFileAtomically(QFile::encodeName(name).toStdString(), m_series.csv());
 }
 
 }  // namespace korvaline

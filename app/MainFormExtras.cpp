@@ -85,7 +85,7 @@ void TMainForm::toggleTrajectoryRecording()
   }
   const QString name = Dialogs().saveFileName(this, XyzDialog(QStringLiteral("Record Trajectory")));
   if (name.isEmpty()) return;
-  m_recording->start(name.toStdString(), m_state, FrameInfo(m_state, isTaoscope()));
+  m_recording->start(QFile::encodeName(name).toStdString(), m_state, FrameInfo(m_state, isTaoscope()));
   m_recordTrajectoryAction->setChecked(true);
 }
 
