@@ -11,6 +11,10 @@
 #include <memory>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/dynamics/FastPower.h"
 #include "core/dynamics/ForceLaw.h"
 #include "core/dynamics/PairWorker.h"
@@ -469,19 +473,39 @@ constexpr PairFunction PairFunctions[General + 1] = {
     &ComputePairUsual<3, Probe>, &ComputePairUsual<4, Probe>, &ComputePairUsual<5, Probe>,
     &ComputePairUsual<6, Probe>, &ComputePairUsual<7, Probe>, &ComputePairGeneralAt<Probe>};
 
-// The pairs first..last−1, in blocks: r and the class of each pair of a
-// block, then the block's pairs class by class, so that the branches of the
-// pair code (which class, which ranges) are predicted.
+// The pairs of a block (at most 64) that are of class c: bit i for pair
+// begin + i. The classes are compared sixteen at a time.
+constexpr int Block = 64;
+
+inline std::uint64_t MembersOf(const std::uint8_t (&cls)[Block], int c)
+{
+  std::uint64_t members = 0;
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(c));
+  for (int q = 0; q < Block / 16; ++q) {
+    const __m128i sixteen = _mm_load_si128(reinterpret_cast<const __m128i*>(cls + 16 * q));
+    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wanted)));
+    members |= static_cast<std::uint64_t>(bits) << (16 * q);
+  }
+#else
+  for (int i = 0; i < Block; ++i) members |= static_cast<std::uint64_t>(cls[i] == c) << i;
+#endif
+  return members;
+}
+
+// The pairs first..last−1, in blocks: r of each pair of a block, then the
+// class of each, then the block's pairs class by class, so that the branches
+// of the pair code (which class, which ranges) are predicted. Each step
+// keeps its own loop: a class read back from memory right after it is
+// written, and a count incremented pair after pair, would each hold up the
+// next pair by a store's round trip.
 template <class Probe>
 void ComputeRun(Work& w, int first, int last)
 {
-  constexpr int Block = 64;
   const Inputs<SplitValues>& in = w.splitIn;
   const auto Get = [](const Split& v) { return fast::LoadSum(v.hi, v.lo); };
   for (int begin = first; begin < last; begin += Block) {
     const int end = std::min(last, begin + Block);
-    std::uint8_t cls[Block];
-    int counts[General + 1] = {};
     for (int p = begin; p < end;) {
       // Along a row the first gravon stays: its coordinates are loaded once.
       const int a = w.pairA[p];
@@ -494,23 +518,16 @@ void ComputeRun(Work& w, int first, int last)
         // Held straight into its place: hi and lo are read back as the two
         // 8-byte values they were stored as.
         fast::Hold(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)), w.heldR[p].hi, w.heldR[p].lo);
-        const int c = ClassOf(w.bounds, w.heldR[p]);
-        cls[p - begin] = static_cast<std::uint8_t>(c);
-        ++counts[c];
       }
     }
-    int at[General + 1];
-    for (int c = 0, sum = 0; c <= General; ++c) {
-      at[c] = sum;
-      sum += counts[c];
-    }
-    int order[Block];
-    for (int p = begin; p < end; ++p) order[at[cls[p - begin]]++] = p;
+    alignas(16) std::uint8_t cls[Block];
+    const int n = end - begin;
+    for (int i = 0; i < n; ++i) cls[i] = static_cast<std::uint8_t>(ClassOf(w.bounds, w.heldR[begin + i]));
+    for (int i = n; i < Block; ++i) cls[i] = 0xFF;  // no class
     Pending pending;
-    for (int j = 0; j < end - begin; ++j) {
-      const int p = order[j];
-      PairFunctions<Probe>[cls[p - begin]](w, p, pending);
-    }
+    for (int c = 0; c <= General; ++c)
+      for (std::uint64_t members = MembersOf(cls, c); members != 0; members &= members - 1)
+        PairFunctions<Probe>[c](w, begin + std::countr_zero(members), pending);
     Finish<Probe>(w, pending);
   }
 }
