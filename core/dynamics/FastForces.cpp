@@ -104,6 +104,42 @@ struct Term {
   Extended x, y, z;
 };
 
+// ---- the terms, as the sums read them ---------------------------------------
+//
+// A sum reads every term of its slot, each term twice in all; as an 80-bit
+// value that load is microcoded and bounds the sums. So a usual pair holds its
+// term as three pairs of doubles (two plain loads each) wherever that is
+// exact, and as 80-bit values elsewhere; `wide` tells which.
+//
+// When the pair of doubles is exact: Hold(t) gives t back for every t with
+// 2^−1011 <= |t| < 2^1023 (the part below the double's precision is then a
+// multiple of 2^−1074 with at most 11 significant bits, and the rounding to
+// double does not overflow), and gives +0 for a zero of either sign — which
+// never changes a sum (a sum starts from +0 and x + (±0) = x for every x
+// other than a zero; +0 ± 0 is +0).
+//
+// A usual pair's term is t = ((d / r) · cA3) · R, d a difference of two
+// coordinates. Suppose
+//   (a) every coordinate of the step is 0 or at least 2^−200 in size,
+//   (b) cA3 is 0 or within [2^−200, 2^200] in size (per step), and
+//   (c) R is within [2^−500, 2^500] in size (per pair).
+// By (a) both coordinates are multiples of 2^(−200−63) = 2^−263, so the
+// exact difference is 0 or at least 2^−263 in size, and so is d, its
+// rounding (2^−263 is representable and rounding is monotonic). r <= 1e4 <
+// 2^14 in the usual domain and |d| <= r · (1 + 2^−62), so d / r is 0 or within
+// [2^−277, 2]; with (b), (d / r) · cA3 is 0 or within [2^−477, 2^202]; with
+// (c), t is 0 or within [2^−977, 2^702]: held exactly. Otherwise the pair
+// keeps its terms as 80-bit values (7% of the usual pairs of a random
+// 60-gravon state have a tiny R, most of them where a range is about to
+// vanish).
+struct HeldTerm {
+  Split x, y, z;
+};
+
+constexpr Extended HeldTermLeast = 0x1p-500L, HeldTermMost = 0x1p500L;      // bounds (c) on R
+constexpr Extended HeldFactorLeast = 0x1p-200L, HeldFactorMost = 0x1p200L;  // bounds (b) on cA3
+constexpr int HeldCoordinateLeastExponent = -200;                           // bound (a)
+
 // ---- the usual pairs --------------------------------------------------------
 //
 // Most pairs of a configuration lie in the usual domain: 0.2 <= r <= 1e4
@@ -158,7 +194,10 @@ struct Work {
   int rowStart[MaxSlots]{};
   // terms[p]: the term on a from b; the term on b from a is its negation.
   Term terms[MaxPairs]{};
-  Split heldR[MaxPairs]{};  // r of a usual pair, held
+  HeldTerm heldTerms[MaxPairs]{};
+  std::uint8_t wide[MaxPairs]{};  // the pair's term is in `terms`, not in `heldTerms`
+  bool termsMayBeHeld = false;    // (a) and (b) hold for this step
+  Split heldR[MaxPairs]{};        // r of a usual pair, held
 
   // What the previous step on this thread left, to be used again when the
   // same slots are present and moved (the pairs) and the parameters and the
@@ -169,8 +208,9 @@ struct Work {
   bool lawKnown = false;
   Extended lawKey[4]{};  // A3, B3, C3, D3
   bool lawTaoscope = false;
-  bool lawSplit = false;  // the law's values split exactly
-  bool lawUsual = false;  // and every range lies in [1e−30, 1e30]
+  bool lawSplit = false;       // the law's values split exactly
+  bool lawUsual = false;       // and every range lies in [1e−30, 1e30]
+  bool lawHoldsTerms = false;  // and cA3 is 0 or within [2^−200, 2^200] in size (see HeldTerm)
 
   // Written by both threads: each on a cache line of its own.
   alignas(64) std::atomic<std::uint64_t> span{0};  // pairs not yet handed out: [front, back) (Claim)
@@ -314,10 +354,21 @@ __attribute__((always_inline)) inline void Finish(Work& w, Pending& pending)
   // (negation commutes with rounding); the differences are formed again.
   const Extended r = Get(w.heldR[p]);
   const Extended cA3 = Get(((a - b) % 2 == 0) ? in.cSameA3 : in.cOtherA3);
-  Term& out = w.terms[p];
-  out.x = (((Get(in.x[a]) - Get(in.x[b])) / r) * cA3) * R;
-  out.y = (((Get(in.y[a]) - Get(in.y[b])) / r) * cA3) * R;
-  out.z = (((Get(in.z[a]) - Get(in.z[b])) / r) * cA3) * R;
+  const Extended size = std::fabs(R);
+  const bool held = w.termsMayBeHeld && __builtin_isgreaterequal(size, HeldTermLeast) &&
+                    __builtin_islessequal(size, HeldTermMost);  // quiet: a NaN R is kept wide
+  w.wide[p] = !held;
+  if (__builtin_expect(held, 1)) {
+    HeldTerm& out = w.heldTerms[p];
+    fast::Hold((((Get(in.x[a]) - Get(in.x[b])) / r) * cA3) * R, out.x.hi, out.x.lo);
+    fast::Hold((((Get(in.y[a]) - Get(in.y[b])) / r) * cA3) * R, out.y.hi, out.y.lo);
+    fast::Hold((((Get(in.z[a]) - Get(in.z[b])) / r) * cA3) * R, out.z.hi, out.z.lo);
+  } else {
+    Term& out = w.terms[p];
+    out.x = (((Get(in.x[a]) - Get(in.x[b])) / r) * cA3) * R;
+    out.y = (((Get(in.y[a]) - Get(in.y[b])) / r) * cA3) * R;
+    out.z = (((Get(in.z[a]) - Get(in.z[b])) / r) * cA3) * R;
+  }
 }
 
 inline Split Hold(Extended v)
@@ -464,6 +515,7 @@ __attribute__((noinline)) void ComputePairGeneralAt(Work& w, int p, Pending& pen
 {
   Finish<Probe>(w, pending);
   ComputePairGeneral<Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+  w.wide[p] = 1;
 }
 
 using PairFunction = void (*)(Work&, int, Pending&);
@@ -581,8 +633,10 @@ int ComputePairs(Work& w, bool fromBack)
     if (w.usual) {
       ComputeRun<Probe>(w, begin, end);
     } else {
-      for (int p = begin; p < end; ++p)
+      for (int p = begin; p < end; ++p) {
         ComputePairGeneral<Probe>(w.wideIn, w.pairA[p], w.pairB[p], w.terms[p]);
+        w.wide[p] = 1;
+      }
     }
   }
   return begin;
@@ -592,23 +646,48 @@ int ComputePairs(Work& w, bool fromBack)
 // present[from..to−1]. The term on i from j < i is the negation of the term
 // stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
 // the sum NaN either way, which sends the step to the literal law).
+struct Sum {
+  Extended x = 0, y = 0, z = 0;
+
+  // The term of pair p added (the sum's slot is the pair's first) or
+  // subtracted (its second), read where the pair left it.
+  template <bool subtract>
+  __attribute__((always_inline)) void Take(const Work& w, int p)
+  {
+    Extended tx, ty, tz;
+    if (__builtin_expect(w.wide[p], 0)) {
+      const Term& t = w.terms[p];
+      tx = t.x;
+      ty = t.y;
+      tz = t.z;
+    } else {
+      const HeldTerm& t = w.heldTerms[p];
+      tx = fast::LoadSum(t.x.hi, t.x.lo);
+      ty = fast::LoadSum(t.y.hi, t.y.lo);
+      tz = fast::LoadSum(t.z.hi, t.z.lo);
+    }
+    if constexpr (subtract) {
+      x = x - tx;
+      y = y - ty;
+      z = z - tz;
+    } else {
+      x = x + tx;
+      y = y + ty;
+      z = z + tz;
+    }
+  }
+  void Add(const Work& w, int p) { Take<false>(w, p); }
+  void Subtract(const Work& w, int p) { Take<true>(w, p); }
+};
+
 void ComputeSums(Work& w, int from, int to)
 {
   SlotForces& out = *w.out;
   for (int ii = from; ii < to; ++ii) {
-    Extended sx = 0, sy = 0, sz = 0;
-    for (int jj = 0; jj < ii; ++jj) {
-      const Term& t = w.terms[w.rowStart[jj] + (ii - jj - 1)];
-      sx = sx - t.x;
-      sy = sy - t.y;
-      sz = sz - t.z;
-    }
-    const Term* t = &w.terms[w.rowStart[ii]];
-    for (int jj = ii + 1; jj < w.presentCount; ++jj, ++t) {
-      sx = sx + t->x;
-      sy = sy + t->y;
-      sz = sz + t->z;
-    }
+    Sum sum;
+    for (int jj = 0; jj < ii; ++jj) sum.Subtract(w, w.rowStart[jj] + (ii - jj - 1));
+    for (int jj = ii + 1, p = w.rowStart[ii]; jj < w.presentCount; ++jj, ++p) sum.Add(w, p);
+    const Extended sx = sum.x, sy = sum.y, sz = sum.z;
     const int i = w.present[ii];
     out.X[i] = sx;
     out.Y[i] = sy;
@@ -667,27 +746,21 @@ void BeginSharedSums(Work& w, int meet)
 {
   const int shared = FirstSumReaching(w, meet);
   for (int ii = shared; ii < w.moved; ++ii) {
-    Extended sx = 0, sy = 0, sz = 0;
+    Sum sum;
     int jj = 0;
     for (; jj < ii; ++jj) {
       const int p = PairOfSum(w, ii, jj);
       if (p >= meet) break;
-      const Term& t = w.terms[p];
-      sx = sx - t.x;
-      sy = sy - t.y;
-      sz = sz - t.z;
+      sum.Subtract(w, p);
     }
     if (jj == ii) {
       for (jj = ii + 1; jj < w.presentCount; ++jj) {
         const int p = PairOfSum(w, ii, jj);
         if (p >= meet) break;
-        const Term& t = w.terms[p];
-        sx = sx + t.x;
-        sy = sy + t.y;
-        sz = sz + t.z;
+        sum.Add(w, p);
       }
     }
-    w.sumSoFar[ii] = {sx, sy, sz, jj};
+    w.sumSoFar[ii] = {sum.x, sum.y, sum.z, jj};
     w.sumsBegun.store(ii - shared + 1, std::memory_order_release);
   }
   ComputeSums(w, 0, shared);
@@ -702,24 +775,17 @@ void ContinueSharedSums(Work& w, int meet)
   for (int ii = shared; ii < w.moved; ++ii) {
     WaitFor(w.sumsBegun, ii - shared + 1);
     const Work::SumSoFar& so = w.sumSoFar[ii];
-    Extended sx = so.x, sy = so.y, sz = so.z;
+    Sum sum;
+    sum.x = so.x;
+    sum.y = so.y;
+    sum.z = so.z;
     int jj = so.next;
-    for (; jj < ii; ++jj) {
-      const Term& t = w.terms[PairOfSum(w, ii, jj)];
-      sx = sx - t.x;
-      sy = sy - t.y;
-      sz = sz - t.z;
-    }
-    for (jj = std::max(jj, ii + 1); jj < w.presentCount; ++jj) {
-      const Term& t = w.terms[PairOfSum(w, ii, jj)];
-      sx = sx + t.x;
-      sy = sy + t.y;
-      sz = sz + t.z;
-    }
+    for (; jj < ii; ++jj) sum.Subtract(w, PairOfSum(w, ii, jj));
+    for (jj = std::max(jj, ii + 1); jj < w.presentCount; ++jj) sum.Add(w, PairOfSum(w, ii, jj));
     const int i = w.present[ii];
-    out.X[i] = sx;
-    out.Y[i] = sy;
-    out.Z[i] = sz;
+    out.X[i] = sum.x;
+    out.Y[i] = sum.y;
+    out.Z[i] = sum.z;
   }
 }
 
@@ -828,7 +894,9 @@ bool ComputeBounds(const LawValues& v, UsualBounds& b)
 // A normal value whose exponent lies in [−959, 1022] splits exactly (the
 // part below the double's precision is then a normal double), as do the
 // zeros; those are found from the bits, without arithmetic.
-bool SplitsExactly(const Extended& v)
+// `sizable` is cleared for a nonzero value below 2^−200 in size (see
+// HeldTerm).
+bool SplitsExactly(const Extended& v, bool& sizable)
 {
   std::uint64_t significand;
   std::uint16_t signExponent;
@@ -836,10 +904,11 @@ bool SplitsExactly(const Extended& v)
   std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&v) + 8, 2);
   const unsigned exponent = signExponent & 0x7FFFu;
   if (exponent == 0) return significand == 0;
+  if (exponent < 16383 + HeldCoordinateLeastExponent) sizable = false;
   return exponent >= 16383 - 959 && exponent <= 16383 + 1022 && (significand >> 63) != 0;
 }
 
-bool MakePositions(const State& s, Work& w)
+bool MakePositions(const State& s, Work& w, bool& sizable)
 {
   const ExtSlots* const from[3] = {&s.X, &s.Y, &s.Z};
   Split* const split[3] = {w.splitIn.x, w.splitIn.y, w.splitIn.z};
@@ -850,7 +919,7 @@ bool MakePositions(const State& s, Work& w)
     for (int c = 0; c < 3; ++c) {
       const Extended& v = (*from[c])[j];
       std::memcpy(&wide[c][j], &v, sizeof(Extended));
-      if (!ok || !SplitsExactly(v)) {
+      if (!ok || !SplitsExactly(v, sizable)) {
         ok = false;
         continue;
       }
@@ -948,9 +1017,11 @@ unsigned ComputeTermsMeetingAt(Work& w, int meet)
 {
   meet = std::clamp(meet, 0, w.pairCount);
   const auto poison = [&w](int from, int to) {
-    for (int p = from; p < to; ++p)
+    for (int p = from; p < to; ++p) {
       w.terms[p] = {std::numeric_limits<Extended>::quiet_NaN(), std::numeric_limits<Extended>::quiet_NaN(),
                     std::numeric_limits<Extended>::quiet_NaN()};
+      w.wide[p] = 1;
+    }
   };
   x87::ClearFlags();
   w.span.store(Span(0, static_cast<std::uint32_t>(meet)), std::memory_order_relaxed);
@@ -996,12 +1067,17 @@ bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
       w.lawSplit = MakeLaw(law, w.splitIn);
       MakeLaw(law, w.wideIn);
       w.lawUsual = w.lawSplit && ComputeBounds(law, w.bounds);
+      const Extended factor = std::fabs(law.A3);  // |cA3|, c = ±1
+      w.lawHoldsTerms =
+          w.lawUsual && (factor == 0 || (factor >= HeldFactorLeast && factor <= HeldFactorMost));
       w.lawKnown = true;
       w.lawTaoscope = taoscope;
       std::memcpy(w.lawKey, key, sizeof key);
     }
-    w.split = MakePositions(s, w) && w.lawSplit;
+    bool sizable = true;
+    w.split = MakePositions(s, w, sizable) && w.lawSplit;
     w.usual = w.split && w.lawUsual;
+    w.termsMayBeHeld = w.usual && sizable && w.lawHoldsTerms;
 
     flags |= meetAt >= 0 ? ComputeTermsMeetingAt<Probe>(w, meetAt) : ComputeTerms<Probe>(w, threads);
   } else {

@@ -511,6 +511,47 @@ TEST(FastKernel, RangeTermsJustInsideTheirBound)
   EXPECT_GT(nonzero, 180);
 }
 
+// Terms far below the double range, from a pair whose R is of ordinary size
+// (the long-range term alone, about 2^−184 at r = 5.6): a strength of
+// 2^−900, or a coordinate difference of 2^−900, takes them below 2^−1074.
+// Held as doubles they would read back as 0 or lose their last bits.
+TEST(FastKernel, TermsBelowTheDoubleRangeKeepTheirBits)
+{
+  struct Case {
+    const char* what;
+    Extended A3, offset;  // offset: the second gravon's y
+  };
+  const Case cases[] = {
+      {"strength 2^-900", 0x1p-900L, 0},
+      {"strength -2^-900", -0x1p-900L, 0.25L},
+      {"strength 2^-201", 0x1p-201L, 0},
+      {"coordinate difference 2^-900", 1, 0x1p-900L},
+      {"coordinate difference -2^-1000", 1, -0x1p-1000L},
+      {"coordinate difference 2^-201", 1, 0x1p-201L},
+  };
+  for (const Case& c : cases) {
+    for (int step = 0; step <= 20; ++step) {
+      const Extended r = 5 + step * 0.05L;
+      State s = test::EmptyState();
+      s.A3 = c.A3;
+      s.B3 = s.C3 = s.D3 = 0.1L;  // every range vanishes at these distances
+      test::Place(s, 1, 0, 0, 0);
+      test::Place(s, 2, r, c.offset, 0);
+      test::Place(s, 3, -r, 0, 0.25L);  // so that a tiny y term is all of its sum
+      SlotForces f;
+      ASSERT_TRUE(ComputeFastForces(s, 56, false, KernelThreads::One, f)) << c.what;
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_SAME_BITS(f.X[i], ForceX(s, i, false))
+            << c.what << " r " << static_cast<double>(r) << " slot " << i;
+        EXPECT_SAME_BITS(f.Y[i], ForceY(s, i, false))
+            << c.what << " r " << static_cast<double>(r) << " slot " << i;
+        EXPECT_SAME_BITS(f.Z[i], ForceZ(s, i, false))
+            << c.what << " r " << static_cast<double>(r) << " slot " << i;
+      }
+    }
+  }
+}
+
 // Many pairs on two threads: the pairs and the sums are shared out, and the
 // results must not depend on who computed what.
 TEST(FastKernel, TwoThreadsOnFullConfigurations)
