@@ -316,6 +316,9 @@ inline int ClassOf(const UsualBounds& bound, const Split& r)
 }
 
 constexpr float TwoAndAHalf = 2.5f;
+// The exponents of the usual powers, read by the power blocks from memory
+// where they stand (a value passed would first be copied to the stack).
+constexpr float MinusTwo = -2.0f, MinusOne = -1.0f, Eighteen = 18.0f, Twenty = 20.0f;
 
 // What is left of a usual pair when the next one starts: the last product
 // of R and the terms,
@@ -347,7 +350,9 @@ __attribute__((always_inline)) inline void Finish(Work& w, Pending& pending)
   const Extended t = Get(pending.m) * power;
   Extended R = pending.R;
   R = pending.subtract ? R - t : R + t;
-  for (int k = 0; k < pending.trailing; ++k) R = R + 0.0L;
+  // (x + 0) + 0 is x + 0 bit for bit and flag for flag: one addition stands
+  // for all the trailing ones.
+  if (pending.trailing > 0) R = R + 0.0L;
   pending.p = -1;
 
   // The terms: ((c · d) / r) · A3 is (d / r) · (c · A3), c = ±1, bit for bit
@@ -434,7 +439,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
 
   pending.p = p;
   if constexpr (count == 0) {
-    const fast::TwoPowers x2Powers = fast::PowersOfLnNear<Probe>(-2.0f, -1.0f, lnX2);
+    const fast::TwoPowers x2Powers = fast::PowersOfLnNear<Probe>(MinusTwo, MinusOne, lnX2);
     Extended T2 = Get(in.K) * x2Powers.first;
     const Extended p1 = x2Powers.second;
     T2 = T2 * (1 - lnX2);
@@ -449,7 +454,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   // Power(x2, −2) (held: within [1.2e−6, 3087]), Power(x2, −1) and
   // Power(r, −2) together.
   fast::Held x2m2;
-  const fast::TwoPowers powers = fast::PowersOfLnNear<Probe>(-2.0f, -1.0f, lnX2, -2.0f, lnR, x2m2);
+  const fast::TwoPowers powers = fast::PowersOfLnNear<Probe>(MinusTwo, MinusOne, lnX2, MinusTwo, lnR, x2m2);
   Extended T2 = Get(in.K) * x2m2.Get();
   const Extended p1 = powers.first;
   T2 = T2 * (1 - lnX2);
@@ -480,7 +485,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     const int k = computed[i];
     const Inputs<SplitValues>::Range& g = in.range[k];
     fast::Held y18;
-    const fast::TwoPowers y20z1 = fast::PowersOfLnNear<Probe>(18.0f, 20.0f, lnY, -1.0f, lnZ, y18);
+    const fast::TwoPowers y20z1 = fast::PowersOfLnNear<Probe>(Eighteen, Twenty, lnY, MinusOne, lnZ, y18);
     const Extended y20 = y20z1.first, z1 = y20z1.second;
     Extended B = y18.Get() * Get(g.q2058);
     B = B * lnY;

@@ -367,7 +367,7 @@ struct TwoPowers {
 };
 
 template <class Probe = NoProbe>
-inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb)
+inline TwoPowers PowersOfLnNear(const float& e1, const float& e2, Extended lnb)
 {
 #if KORVALINE_X87_ASM
   if constexpr (std::is_same_v<Probe, NoProbe>) {
@@ -421,7 +421,8 @@ inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb)
 // of its u, which spares the block most of its stack exchanges (about 1% of
 // the kernel).
 template <class Probe = NoProbe>
-inline TwoPowers PowersOfLnNear(float e1, float e2, Extended lnb, float e3, Extended lnc, Held& first)
+inline TwoPowers PowersOfLnNear(const float& e1, const float& e2, Extended lnb, const float& e3, Extended lnc,
+                                Held& first)
 {
 #if KORVALINE_X87_ASM
   if constexpr (std::is_same_v<Probe, NoProbe>) {
