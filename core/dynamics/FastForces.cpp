@@ -376,12 +376,6 @@ __attribute__((always_inline)) inline void Finish(Work& w, Pending& pending)
   }
 }
 
-inline Split Hold(Extended v)
-{
-  const fast::Held h(v);
-  return {h.hi, h.lo};
-}
-
 // A usual pair of class Mask, from split inputs and r held; it finishes the
 // pending pair and leaves itself pending. Written for the x87 unit as it
 // is: straight-line code for its class; nothing is stored as an 80-bit value
@@ -445,7 +439,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     T2 = T2 * (1 - lnX2);
     // Nothing else to hide the long-range term behind: it is left pending.
     pending.R = Get(in.T1Zero);
-    pending.m = Hold(T2);
+    fast::Hold(T2, pending.m.hi, pending.m.lo);
     fast::Prepare<Probe>(75 * p1, lnX2, pending.power);
     pending.subtract = true;
     pending.trailing = 3;
@@ -462,7 +456,10 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   fast::Prepared powerX2;
   fast::Prepare<Probe>(75 * p1, lnX2, powerX2);
   const fast::Held heldT2(T2);
-  const Split powR = Hold(powers.second);
+  // Held straight into its place (a held pair copied as one 16-byte value
+  // would wait for both of its 8-byte stores to complete).
+  Split powR;
+  fast::Hold(powers.second, powR.hi, powR.lo);
 
   // The ranges, one behind the other: the logarithms of range i + 1 come
   // between the powers of range i and the power that needs them.
@@ -494,21 +491,20 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     Extended A = Get(g.powQ) * Get(powR);
     A = A * shape;
     A = A * (1 - lnY);
-    const Split lead = Hold(-(A - B));
-    fast::Prepared power;
-    fast::Prepare<Probe>(e, lnY, power);
+    // The lead and the power go straight into the pending pair; a range
+    // before the last takes them back from there.
+    fast::Hold(-(A - B), pending.m.hi, pending.m.lo);
+    fast::Prepare<Probe>(e, lnY, pending.power);
     for (; added < k; ++added) R = R + 0.0L;
     if (i + 1 < count) {
       // R stays an 80-bit value: it may lie below the double range.
       Logs(computed[i + 1]);
-      const Extended E = fast::PowerOfPrepared<Probe>(power);
-      R = R + Get(lead) * E;
+      const Extended E = fast::PowerOfPrepared<Probe>(pending.power);
+      R = R + Get(pending.m) * E;
       fast::Now(R);
       ++added;
     } else {
       pending.R = R;
-      pending.m = lead;
-      pending.power = power;
       pending.subtract = false;
       pending.trailing = 2 - k;
     }
