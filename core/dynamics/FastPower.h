@@ -419,7 +419,8 @@ inline TwoPowers PowersOfLnNear(const float& e1, const float& e2, Extended lnb)
 // (Hold), so the caller must know it lies within [2^−900, 2^900]; the others
 // are returned. log2 e is loaded once and each u − n is formed in the place
 // of its u, which spares the block most of its stack exchanges (about 1% of
-// the kernel).
+// the kernel). The first is held behind the last f2xm1: held between two of
+// them, the read-back of its double part held up the second.
 template <class Probe = NoProbe>
 inline TwoPowers PowersOfLnNear(const float& e1, const float& e2, Extended lnb, const float& e3, Extended lnc,
                                 Held& first)
@@ -459,18 +460,19 @@ inline TwoPowers PowersOfLnNear(const float& e1, const float& e2, Extended lnb, 
         "f2xm1\n\t"
         "fadds %[one]\n\t"
         "fmull %[p1]\n\t"  // b^e1, d3, d2
-        "fstl %[hi]\n\t"
+        "fxch %%st(2)\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "fmull %[p2]\n\t"  // b^e2, d3, b^e1
+        "fxch\n\t"
+        "f2xm1\n\t"
+        "fadds %[one]\n\t"
+        "fmull %[p3]\n\t"  // c^e3, b^e2, b^e1
+        "fxch %%st(2)\n\t"
+        "fstl %[hi]\n\t"  // the first held behind the last f2xm1
         "fsubl %[hi]\n\t"
-        "fstpl %[lo]\n\t"  // d3, d2
-        "fxch\n\t"
-        "f2xm1\n\t"
-        "fadds %[one]\n\t"
-        "fmull %[p2]\n\t"  // b^e2, d3
-        "fxch\n\t"
-        "f2xm1\n\t"
-        "fadds %[one]\n\t"
-        "fmull %[p3]"  // c^e3, b^e2
-        : "=t"(r3), "=u"(r2), [k1] "=m"(k1), [k2] "=m"(k2), [k3] "=m"(k3), [p1] "=m"(twoToK1),
+        "fstpl %[lo]"  // b^e2, c^e3
+        : "=t"(r2), "=u"(r3), [k1] "=m"(k1), [k2] "=m"(k2), [k3] "=m"(k3), [p1] "=m"(twoToK1),
           [p2] "=m"(twoToK2), [p3] "=m"(twoToK3), [tmp] "=&r"(tmp), [hi] "=m"(first.hi), [lo] "=m"(first.lo)
         : "0"(lnb), "1"(lnc), [e1] "m"(e1), [e2] "m"(e2), [e3] "m"(e3), [one] "m"(One)
         : "st(2)", "st(3)");
