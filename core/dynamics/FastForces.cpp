@@ -423,7 +423,9 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   // Logarithms of the long-range term and of r; then the pending pair.
   Extended lnX2 = 0, lnR = 0;
   if constexpr (count > 0) {
-    const fast::TwoLogs logs = fast::Lns<Probe>(Get(S009) * GetR(), GetR());
+    const Extended x2 = Get(S009) * GetR();  // formed first, as in Logs below
+    const Extended r = GetR();
+    const fast::TwoLogs logs = fast::Lns<Probe>(x2, r);
     lnX2 = logs.first;
     lnR = logs.second;
   } else {
@@ -466,7 +468,12 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   Extended lnY = 0, lnZ = 0;
   const auto Logs = [&](int k) {
     const Inputs<SplitValues>::Range& g = in.range[k];
-    const fast::TwoLogs logs = fast::Lns<Probe>(Get(g.q1029) * GetR(), Get(g.q0129) * GetR());
+    // The operands in the order of their logarithms (arguments would be
+    // formed the other way round): the first fyl2x finds its operand the
+    // sooner.
+    const Extended y = Get(g.q1029) * GetR();
+    const Extended z = Get(g.q0129) * GetR();
+    const fast::TwoLogs logs = fast::Lns<Probe>(y, z);
     lnY = logs.first;
     lnZ = logs.second;
   };
