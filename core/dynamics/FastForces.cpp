@@ -423,7 +423,9 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   // Logarithms of the long-range term and of r; then the pending pair.
   Extended lnX2 = 0, lnR = 0;
   if constexpr (count > 0) {
-    const Extended x2 = Get(S009) * GetR();  // formed first, as in Logs below
+    // The first logarithm's operand formed first (arguments would be formed
+    // the other way round): its fyl2x finds it the sooner.
+    const Extended x2 = Get(S009) * GetR();
     const Extended r = GetR();
     const fast::TwoLogs logs = fast::Lns<Probe>(x2, r);
     lnX2 = logs.first;
@@ -451,6 +453,10 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   // Power(r, −2) together.
   fast::Held x2m2;
   const fast::TwoPowers powers = fast::PowersOfLnNear<Probe>(MinusTwo, MinusOne, lnX2, MinusTwo, lnR, x2m2);
+  // The operand of the first range's first logarithm, formed well before
+  // it: a fyl2x whose operand is still being formed holds up what follows.
+  Extended y0 = Get(in.range[computed[0]].q1029) * GetR();
+  fast::Now(y0);
   Extended T2 = Get(in.K) * x2m2.Get();
   const Extended p1 = powers.first;
   T2 = T2 * (1 - lnX2);
@@ -466,18 +472,14 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   // The ranges, one behind the other: the logarithms of range i + 1 come
   // between the powers of range i and the power that needs them.
   Extended lnY = 0, lnZ = 0;
-  const auto Logs = [&](int k) {
+  const auto Logs = [&](int k, Extended y) {
     const Inputs<SplitValues>::Range& g = in.range[k];
-    // The operands in the order of their logarithms (arguments would be
-    // formed the other way round): the first fyl2x finds its operand the
-    // sooner.
-    const Extended y = Get(g.q1029) * GetR();
     const Extended z = Get(g.q0129) * GetR();
     const fast::TwoLogs logs = fast::Lns<Probe>(y, z);
     lnY = logs.first;
     lnZ = logs.second;
   };
-  Logs(computed[0]);
+  Logs(computed[0], y0);
 
   const Extended P75 = fast::PowerOfPrepared<Probe>(powerX2);
   Extended R = Get(in.T1Zero) - heldT2.Get() * P75;
@@ -491,6 +493,11 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     fast::Held y18;
     const fast::TwoPowers y20z1 = fast::PowersOfLnNear<Probe>(Eighteen, Twenty, lnY, MinusOne, lnZ, y18);
     const Extended y20 = y20z1.first, z1 = y20z1.second;
+    Extended yNext = 0;  // the next range's y, formed as y0 is
+    if (i + 1 < count) {
+      yNext = Get(in.range[computed[i + 1]].q1029) * GetR();
+      fast::Now(yNext);
+    }
     Extended B = y18.Get() * Get(g.q2058);
     B = B * lnY;
     const Extended shape = fast::FloatConstant(TwoAndAHalf) - y20;  // 2.5 − Power(y, 20), used twice
@@ -505,7 +512,7 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     for (; added < k; ++added) R = R + 0.0L;
     if (i + 1 < count) {
       // R stays an 80-bit value: it may lie below the double range.
-      Logs(computed[i + 1]);
+      Logs(computed[i + 1], yNext);
       const Extended E = fast::PowerOfPrepared<Probe>(pending.power);
       R = R + Get(pending.m) * E;
       fast::Now(R);
