@@ -198,6 +198,7 @@ struct Work {
   std::uint8_t wide[MaxPairs]{};  // the pair's term is in `terms`, not in `heldTerms`
   bool termsMayBeHeld = false;    // (a) and (b) hold for this step
   Split heldR[MaxPairs]{};        // r of a usual pair, held
+  Split heldX2[MaxPairs]{};       // and 0.09 · r, the first logarithm's operand, formed with it
 
   // What the previous step on this thread left, to be used again when the
   // same slots are present and moved (the pairs) and the parameters and the
@@ -423,15 +424,15 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
   // Logarithms of the long-range term and of r; then the pending pair.
   Extended lnX2 = 0, lnR = 0;
   if constexpr (count > 0) {
-    // The first logarithm's operand formed first (arguments would be formed
-    // the other way round): its fyl2x finds it the sooner.
-    const Extended x2 = Get(S009) * GetR();
+    // The first logarithm's operand, formed with r, first (arguments would be
+    // formed the other way round): its fyl2x finds it the sooner.
+    const Extended x2 = Get(w.heldX2[p]);
     const Extended r = GetR();
     const fast::TwoLogs logs = fast::Lns<Probe>(x2, r);
     lnX2 = logs.first;
     lnR = logs.second;
   } else {
-    lnX2 = Ln(Get(S009) * GetR());
+    lnX2 = Ln(Get(w.heldX2[p]));
   }
   Finish<Probe>(w, pending);
 
@@ -583,8 +584,12 @@ void ComputeRun(Work& w, int first, int last)
         const Extended dy = ya - Get(in.y[b]);
         const Extended dz = za - Get(in.z[b]);
         // Held straight into its place: hi and lo are read back as the two
-        // 8-byte values they were stored as.
-        fast::Hold(x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz)), w.heldR[p].hi, w.heldR[p].lo);
+        // 8-byte values they were stored as. 0.09 · r lies within [0.018,
+        // 900] for a usual pair, and below r for any: held exactly where it
+        // is used, and never beyond the double range where r is not.
+        const Extended r = x87::Sqrt(((dx * dx) + (dy * dy)) + (dz * dz));
+        fast::Hold(r, w.heldR[p].hi, w.heldR[p].lo);
+        fast::Hold(Get(S009) * r, w.heldX2[p].hi, w.heldX2[p].lo);
       }
     }
     alignas(16) std::uint8_t cls[Block];
