@@ -506,16 +506,19 @@ __attribute__((noinline)) void ComputePairUsual(Work& w, int p, Pending& pending
     Extended A = Get(g.powQ) * Get(powR);
     A = A * shape;
     A = A * (1 - lnY);
-    // The lead and the power go straight into the pending pair; a range
-    // before the last takes them back from there.
-    fast::Hold(-(A - B), pending.m.hi, pending.m.lo);
+    // The power goes straight into the pending pair, and so does the last
+    // range's lead (held); a range before the last takes the power back from
+    // there and keeps its lead as it is (holding it would put a store and
+    // its read-back before the next logarithms).
+    const Extended lead = -(A - B);
+    if (i + 1 == count) fast::Hold(lead, pending.m.hi, pending.m.lo);
     fast::Prepare<Probe>(e, lnY, pending.power);
     for (; added < k; ++added) R = R + 0.0L;
     if (i + 1 < count) {
       // R stays an 80-bit value: it may lie below the double range.
       Logs(computed[i + 1], yNext);
       const Extended E = fast::PowerOfPrepared<Probe>(pending.power);
-      R = R + Get(pending.m) * E;
+      R = R + lead * E;
       fast::Now(R);
       ++added;
     } else {
