@@ -26,9 +26,10 @@
 // alone on the same operands (each loads its operands and drops its result,
 // nothing else runs), side by side with the kernel on one core (the forces
 // of the step; the step's own update of velocities and positions is not the
-// kernel's); it reports kernel / floor. The operands are loaded as exact pairs of doubles (two
-// plain loads, where an 80-bit load is microcoded on some processors), so the
-// floor holds as little besides the instructions as it can.
+// kernel's); it reports kernel / floor. The operands are loaded as exact
+// pairs of doubles (two plain loads, where an 80-bit load is microcoded on
+// some processors), so the floor holds as little besides the instructions
+// as it can.
 
 #include <benchmark/benchmark.h>
 

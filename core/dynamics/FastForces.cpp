@@ -665,10 +665,7 @@ int ComputePairs(Work& w, bool fromBack)
   return begin;
 }
 
-// Each sum from +0, partners in ascending order, for the moved slots
-// present[from..to−1]. The term on i from j < i is the negation of the term
-// stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
-// the sum NaN either way, which sends the step to the literal law).
+// A sum of terms as a slot's force, from +0.
 struct Sum {
   Extended x = 0, y = 0, z = 0;
 
@@ -703,6 +700,10 @@ struct Sum {
   void Subtract(const Work& w, int p) { Take<true>(w, p); }
 };
 
+// Each sum from +0, partners in ascending order, for the moved slots
+// present[from..to−1]. The term on i from j < i is the negation of the term
+// stored for the pair (j, i): x − t is x + (−t) bit for bit (a NaN term makes
+// the sum NaN either way, which sends the step to the literal law).
 void ComputeSums(Work& w, int from, int to)
 {
   SlotForces& out = *w.out;
@@ -710,11 +711,10 @@ void ComputeSums(Work& w, int from, int to)
     Sum sum;
     for (int jj = 0; jj < ii; ++jj) sum.Subtract(w, w.rowStart[jj] + (ii - jj - 1));
     for (int jj = ii + 1, p = w.rowStart[ii]; jj < w.presentCount; ++jj, ++p) sum.Add(w, p);
-    const Extended sx = sum.x, sy = sum.y, sz = sum.z;
     const int i = w.present[ii];
-    out.X[i] = sx;
-    out.Y[i] = sy;
-    out.Z[i] = sz;
+    out.X[i] = sum.x;
+    out.Y[i] = sum.y;
+    out.Z[i] = sum.z;
   }
 }
 
@@ -798,10 +798,7 @@ void ContinueSharedSums(Work& w, int meet)
   for (int ii = shared; ii < w.moved; ++ii) {
     WaitFor(w.sumsBegun, ii - shared + 1);
     const Work::SumSoFar& so = w.sumSoFar[ii];
-    Sum sum;
-    sum.x = so.x;
-    sum.y = so.y;
-    sum.z = so.z;
+    Sum sum{so.x, so.y, so.z};
     int jj = so.next;
     for (; jj < ii; ++jj) sum.Subtract(w, PairOfSum(w, ii, jj));
     for (jj = std::max(jj, ii + 1); jj < w.presentCount; ++jj) sum.Add(w, PairOfSum(w, ii, jj));

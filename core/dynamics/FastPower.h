@@ -240,7 +240,7 @@ inline Extended Ln(Extended b)
 // ln b and ln c, both operands formed before the first fyl2x (so that the
 // second finds its operand ready); the bits and the flags of Ln(b), Ln(c).
 // ln c is left on top, where the second fyl2x leaves it: an exchange fewer
-// before the caller's next use (about 0.7% of the kernel).
+// before the caller's next use (about half a percent of the kernel).
 struct TwoLogs {
   Extended first, second;
 };
@@ -553,5 +553,6 @@ inline Extended PowerOfPrepared(const Prepared& p)
 #if KORVALINE_X87_ASM
 #undef KORVALINE_POWER_SCALE
 #endif
+#undef KORVALINE_DOUBLE_TWO_TO
 
 }  // namespace korvaline::fast
