@@ -2,7 +2,7 @@
 // method, from the random starts of a search, printed as a Markdown table.
 //
 //   korvaline-relax-bench [--gravons 13,30,60] [--starts 25] [--fmax 1e-6,1e-10]
-//                         [--methods fire,fire2] [--modes gravoscope,taoscope]
+//                         [--methods lbfgs,fire,fire2] [--modes gravoscope,taoscope]
 //                         [--seed 1] [--max-steps 100000] [--export DIR]
 //
 // A start is what `korvaline-cli search` relaxes first: the easy square's
@@ -51,7 +51,7 @@ struct Options {
   std::vector<int> gravons = {13, 30, 60};
   int starts = 25;
   std::vector<Extended> fmax = {1e-6L, 1e-10L};
-  std::vector<RelaxMethod> methods = {RelaxMethod::Fire, RelaxMethod::Fire2};
+  std::vector<RelaxMethod> methods = {std::begin(RelaxMethods), std::end(RelaxMethods)};
   std::vector<bool> modes = {false, true};  // taoscope
   std::uint64_t seed = 1;
   std::int64_t maxSteps = 100000;
@@ -71,7 +71,7 @@ std::vector<std::string> SplitList(const std::string& text)
 {
   std::cerr << "korvaline-relax-bench: " << problem << "\n"
             << "usage: korvaline-relax-bench [--gravons 13,30,60] [--starts 25] [--fmax 1e-6,1e-10]\n"
-            << "       [--methods fire,fire2] [--modes gravoscope,taoscope] [--seed 1]\n"
+            << "       [--methods lbfgs,fire,fire2] [--modes gravoscope,taoscope] [--seed 1]\n"
             << "       [--max-steps 100000] [--export DIR]\n";
   std::exit(1);
 }
@@ -95,13 +95,9 @@ Options ParseOptions(int argc, char** argv)
       } else if (name == "--methods") {
         o.methods.clear();
         for (const std::string& m : SplitList(value)) {
-          bool known = false;
-          for (const RelaxMethod method : {RelaxMethod::Fire, RelaxMethod::Fire2}) {
-            if (m != RelaxMethodName(method)) continue;
-            o.methods.push_back(method);
-            known = true;
-          }
-          if (!known) Usage("unknown method '" + m + "'");
+          const std::optional<RelaxMethod> method = RelaxMethodNamed(m);
+          if (!method) Usage("unknown method '" + m + "'");
+          o.methods.push_back(*method);
         }
       } else if (name == "--modes") {
         o.modes.clear();

@@ -1,6 +1,5 @@
 // korvaline-cli relax: a configuration relaxed to a local minimum of its
-// potential energy (FIRE in one of its forms, core/explore/Relax.h), written
-// as a configuration.
+// potential energy (core/explore/Relax.h), written as a configuration.
 
 #include <iostream>
 #include <optional>
@@ -48,13 +47,9 @@ Problem ParseRelaxArgs(const std::vector<std::string>& args, RelaxOptions& o)
       if (const Problem p = SetPositiveReal(value, "--dt", dt)) return p;
       o.settings.startStep = dt;
     } else if (name == "--method") {
-      bool known = false;
-      for (const RelaxMethod m : {RelaxMethod::Fire, RelaxMethod::Fire2}) {
-        if (value != RelaxMethodName(m)) continue;
-        o.settings.method = m;
-        known = true;
-      }
-      if (!known) return "--method must be fire or fire2, not '" + value + "'";
+      const std::optional<RelaxMethod> m = RelaxMethodNamed(value);
+      if (!m) return "--method must be fire, fire2 or lbfgs, not '" + value + "'";
+      o.settings.method = *m;
     } else if (name == "--taoscope") {
       o.settings.taoscope = true;
     } else if (name == "--gravoscope") {
@@ -130,15 +125,15 @@ int RunRelax(const std::vector<std::string>& args)
 
 const CommandInfo RelaxCommand = {
     "relax",
-    "IN.var -o OUT.var [--fmax X] [--max-steps N] [--taoscope] [--dt X] [--method fire|fire2]",
+    "IN.var -o OUT.var [--fmax X] [--max-steps N] [--taoscope] [--dt X] [--method lbfgs|fire|fire2]",
     "relax a configuration to a local minimum of its energy",
     "Loads IN.var and moves its gravons downhill in the potential energy until the\n"
-    "largest force component on a moved gravon is below --fmax, with FIRE (the fast\n"
-    "inertial relaxation engine). The slots a plain pass of a run moves (1..56 that\n"
-    "are present) move; slots 57..60 stay where they are, as in a run. The forces\n"
-    "are those of a run in the chosen mode, bit for bit; the energy is the potential\n"
-    "of the energy plot, whose gradient they are. OUT.var is a copy of the input\n"
-    "record with the relaxed positions and every velocity 0.\n\n"
+    "largest force component on a moved gravon is below --fmax. The slots a plain\n"
+    "pass of a run moves (1..56 that are present) move; slots 57..60 stay where they\n"
+    "are, as in a run. The forces are those of a run in the chosen mode, bit for bit;\n"
+    "the energy is the potential of the energy plot, whose gradient they are.\n"
+    "OUT.var is a copy of the input record with the relaxed positions and every\n"
+    "velocity 0.\n\n"
     "Printed, one per line: the potential energy before and after, the largest force\n"
     "component left, the steps made, why it stopped (converged, step limit, stopped,\n"
     "floating-point error) and the force evaluations made: one before every step and\n"
@@ -147,13 +142,16 @@ const CommandInfo RelaxCommand = {
     "  --fmax X          the largest force component to reach (default 1e-10)\n"
     "  --max-steps N     the most steps (default 100000); 0 only measures\n"
     "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
-    "  --dt X            FIRE's first time step (default: the file's dt when it is\n"
-    "                    positive, else 0.001); it grows to at most ten times that\n"
-    "  --method M        fire (the default): FIRE as Bitzek et al. published it in\n"
-    "                    2006; fire2: FIRE 2.0 (Guenole et al. 2020), which undoes\n"
-    "                    half of a move that went uphill and waits 20 steps before\n"
-    "                    it lengthens the time step. On this law fire2 needs more\n"
-    "                    evaluations and reaches --fmax less often (docs/relax.md)\n"
+    "  --dt X            sets the first step: FIRE's first time step, and lbfgs's\n"
+    "                    first step per unit of force, (10 X)^2 (default: the\n"
+    "                    file's dt when it is positive, else 0.001)\n"
+    "  --method M        lbfgs (the default): a quasi-Newton minimiser whose every\n"
+    "                    step is one trial move, taken back at the next step when\n"
+    "                    it went uphill; each evaluation also computes the energy.\n"
+    "                    fire: FIRE as Bitzek et al. published it in 2006; fire2:\n"
+    "                    FIRE 2.0 (Guenole et al. 2020). On this law lbfgs needs\n"
+    "                    the fewest evaluations and reaches --fmax most often\n"
+    "                    (docs/relax.md)\n"
     "  -o, --output OUT  the file to write\n\n"
     "Ctrl-C (or SIGTERM) stops after the step in progress and writes the positions\n"
     "reached. IN.var and OUT.var must be different files.\n\n"

@@ -29,7 +29,7 @@ namespace korvaline::cli {
 namespace {
 
 // The time step of a random start's configurations: the one a run of them
-// takes, and FIRE's first step.
+// takes, and what sets a relaxation's first step.
 constexpr Extended DefaultSearchDt = 0.001L;
 
 struct SearchOptions {
@@ -95,13 +95,10 @@ Problem ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o)
     } else if (name == "--max-steps") {
       p = SetCount(value, "--max-steps", 1, s.maxSteps);
     } else if (name == "--method") {
-      bool known = false;
-      for (const RelaxMethod m : {RelaxMethod::Fire, RelaxMethod::Fire2})
-        if (value == RelaxMethodName(m)) {
-          s.method = m;
-          known = true;
-        }
-      if (!known) p = "--method must be fire or fire2, not '" + value + "'";
+      if (const std::optional<RelaxMethod> m = RelaxMethodNamed(value))
+        s.method = *m;
+      else
+        p = "--method must be fire, fire2 or lbfgs, not '" + value + "'";
     } else if (name == "--jobs") {
       p = SetCount(value, "--jobs", 1, o.jobs);
     } else if (name == "--shard") {
@@ -333,7 +330,8 @@ const CommandInfo SearchCommand = {
     "  --fmax X          a relaxation's end (default 1e-10; see 'relax --help')\n"
     "  --max-steps N     the most steps of one relaxation (default 20000); a hop\n"
     "                    whose relaxation does not end sooner is rejected\n"
-    "  --method M        how relaxations go: fire or fire2 (see 'relax --help')\n"
+    "  --method M        how relaxations go: lbfgs (the default), fire or fire2\n"
+    "                    (see 'relax --help')\n"
     "  --jobs J          walkers run on J threads (default 1); the result is the same\n"
     "  --shard I/N       run only the walkers w with w mod N = I - 1 (walkers are\n"
     "                    numbered from 0); 'korvaline-cli merge' puts the N folders\n"

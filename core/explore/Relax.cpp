@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
+#include "core/dynamics/Energy.h"
 #include "core/dynamics/Stepping.h"
 #include "core/dynamics/X87.h"
 #include "core/explore/Forces.h"
+#include "core/explore/Lbfgs.h"
 
 namespace korvaline {
 namespace {
@@ -183,14 +186,58 @@ const char* RelaxMethodName(RelaxMethod method)
       return "fire";
     case RelaxMethod::Fire2:
       return "fire2";
+    case RelaxMethod::Lbfgs:
+      return "lbfgs";
   }
   return "";
+}
+
+std::optional<RelaxMethod> RelaxMethodNamed(std::string_view name)
+{
+  for (const RelaxMethod method : RelaxMethods)
+    if (name == RelaxMethodName(method)) return method;
+  return std::nullopt;
 }
 
 struct Relaxation::Fire {
   FireState state;
   SlotForces forces;
   Vectors next;
+};
+
+struct Relaxation::Lbfgs {
+  Lbfgs(const State& s, int n, Extended firstScale)
+      : slots(PresentSlots(s, n)), minimiser(firstScale, LbfgsMaxMove, LbfgsMemory)
+  {
+  }
+
+  static std::vector<int> PresentSlots(const State& s, int n)
+  {
+    std::vector<int> present;
+    for (int i = 1; i <= n; ++i)
+      if (s.isPresent(i)) present.push_back(i);
+    return present;
+  }
+  // The coordinates of the moved slots, three by three.
+  std::vector<Extended> coordinates(const State& s) const
+  {
+    std::vector<Extended> x;
+    x.reserve(3 * slots.size());
+    for (const int i : slots) x.insert(x.end(), {s.X[i], s.Y[i], s.Z[i]});
+    return x;
+  }
+  std::vector<Extended> gradient() const
+  {
+    std::vector<Extended> g;
+    g.reserve(3 * slots.size());
+    for (const int i : slots) g.insert(g.end(), {-forces.X[i], -forces.Y[i], -forces.Z[i]});
+    return g;
+  }
+
+  std::vector<int> slots;
+  LbfgsMinimiser minimiser;
+  SlotForces forces;
+  bool started = false;
 };
 
 Relaxation::Relaxation(State& s, RelaxSettings settings)
@@ -204,23 +251,76 @@ Relaxation::Relaxation(State& s, RelaxSettings settings)
   fire.dtMax = MaxStepFactor * fire.dt;
   fire.dtMin = MinStepFactor * fire.dt;
   if (m_settings.method == RelaxMethod::Fire2) fire.alpha = Alpha2Start;
+  if (m_settings.method == RelaxMethod::Lbfgs)
+    m_lbfgs = std::make_unique<Lbfgs>(s, m_movedSlots, fire.dtMax * fire.dtMax);
   m_result.largestForce = std::numeric_limits<Extended>::quiet_NaN();
 }
 
 Relaxation::~Relaxation() = default;
 
+bool Relaxation::end(RelaxStop stop)
+{
+  m_result.stop = stop;
+  m_finished = true;
+  return false;
+}
+
 bool Relaxation::advance()
 {
   if (m_finished) return false;
   x87::ControlWordScope controlWord;
+  return m_lbfgs ? advanceLbfgs() : advanceFire();
+}
+
+bool Relaxation::advanceLbfgs()
+{
   State& s = m_state;
   const int n = m_movedSlots;
   RelaxResult& result = m_result;
-  const auto end = [&](RelaxStop stop) {
-    result.stop = stop;
-    m_finished = true;
-    return false;
-  };
+  Lbfgs& q = *m_lbfgs;
+
+  // The state holds the trial: the positions of the last completed step.
+  ++result.forceEvaluations;
+  try {
+    ComputeForces(s, n, m_settings.taoscope, m_settings.threads, q.forces);
+  } catch (const FloatError& e) {
+    result.error = e;
+    return end(RelaxStop::FloatError);
+  }
+  result.largestForce = LargestForceComponent(s, n, q.forces);
+  if (result.largestForce < m_settings.fmax) return end(RelaxStop::Converged);
+  if (result.steps >= m_settings.maxSteps) return end(RelaxStop::StepLimit);
+  if (m_settings.stopRequested && m_settings.stopRequested()) return end(RelaxStop::Stopped);
+
+  x87::ClearFlags();
+  const Extended energy = ComputeEnergies(s, m_settings.taoscope).potential;
+  if (!q.started) {
+    q.minimiser.start(q.coordinates(s), q.gradient(), energy);
+    q.started = true;
+  } else {
+    q.minimiser.judge(q.gradient(), energy);
+  }
+  if (const unsigned flags = x87::ReadErrorFlags()) {
+    result.error = x87::ErrorOf(flags);
+    return end(RelaxStop::FloatError);
+  }
+  const std::vector<Extended>& x = q.minimiser.trial();
+  for (std::size_t k = 0; k < q.slots.size(); ++k) {
+    const int i = q.slots[k];
+    s.X[i] = s.XNew[i] = s.DispX[i] = x[3 * k];
+    s.Y[i] = s.YNew[i] = s.DispY[i] = x[3 * k + 1];
+    s.Z[i] = s.ZNew[i] = s.DispZ[i] = x[3 * k + 2];
+  }
+  ++result.steps;
+  if (m_settings.onStep) m_settings.onStep(result.steps, result.largestForce);
+  return true;
+}
+
+bool Relaxation::advanceFire()
+{
+  State& s = m_state;
+  const int n = m_movedSlots;
+  RelaxResult& result = m_result;
 
   // The forces at the positions of the last completed step belong to the
   // next step: when they fail, those positions are what is left.

@@ -35,15 +35,26 @@
 // 0.02·Δt_start. The paper's stop after 2000 uphill steps in a row is left
 // to maxSteps.
 //
+// Lbfgs (Lbfgs.h): a quasi-Newton minimiser with a line search on the
+// energy and, where the energy's rounding hides the change, on the slopes
+// along the step. Its steps are its trials: each moves to trial positions,
+// which the next turn measures (forces, and the energy plot's potential) and
+// its line search accepts or refuses; a refused trial's next step starts from
+// the last accepted positions again. Its first step scale is Δt_max² = (10·Δt_start)²,
+// FIRE's longest step from rest per unit of force; it keeps LbfgsMemory
+// curvature pairs and moves no gravon further than LbfgsMaxMove in one step.
+//
 // Δt_start is the configuration's dt when that is a positive finite number —
 // the step a run of this configuration is known to take stably, which is the
 // step both papers start from — and DefaultFireStep otherwise (a zero or
 // negative dt makes sense to a run, not to a minimiser).
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "core/Errors.h"
 #include "core/Extended.h"
@@ -61,15 +72,30 @@ Extended FireStartStep(const Configuration& c);
 enum class RelaxMethod {
   Fire,   // Bitzek et al. 2006
   Fire2,  // Guénolé et al. 2020
+  Lbfgs,  // Nocedal 1980, with a line search on the slope
 };
+
+constexpr RelaxMethod RelaxMethods[] = {RelaxMethod::Fire, RelaxMethod::Fire2, RelaxMethod::Lbfgs};
+
+// The longest move of one gravon in one Lbfgs step: under the radius of the
+// law's flat core (its short-range term is fixed at 1/9.45, whatever the
+// ranges), so that one step cannot carry a gravon across a well.
+constexpr Extended LbfgsMaxMove = 0.02L;
+// The curvature pairs an Lbfgs relaxation keeps: more than the coordinates of
+// 60 gravons, so that the memory learns a well's every direction before it
+// forgets one (fewer made relaxations on random starts several times longer;
+// docs/relax.md).
+constexpr std::size_t LbfgsMemory = 200;
 
 // What the window, korvaline-cli relax and the search use unless told
 // otherwise: the one that needed fewer force evaluations on random starts
 // (docs/relax.md).
-constexpr RelaxMethod DefaultRelaxMethod = RelaxMethod::Fire;
+constexpr RelaxMethod DefaultRelaxMethod = RelaxMethod::Lbfgs;
 
-// "fire" and "fire2": the names korvaline-cli takes.
+// "fire", "fire2" and "lbfgs": the names korvaline-cli takes.
 const char* RelaxMethodName(RelaxMethod method);
+// The method of that name, if any.
+std::optional<RelaxMethod> RelaxMethodNamed(std::string_view name);
 
 struct RelaxSettings {
   RelaxMethod method = DefaultRelaxMethod;
@@ -149,7 +175,12 @@ class Relaxation {
   const RelaxResult& result() const { return m_result; }
 
  private:
-  struct Fire;  // what FIRE carries from step to step
+  struct Fire;   // what FIRE carries from step to step
+  struct Lbfgs;  // what the quasi-Newton minimiser carries
+
+  bool advanceFire();
+  bool advanceLbfgs();
+  bool end(RelaxStop stop);
 
   State& m_state;
   RelaxSettings m_settings;
@@ -157,6 +188,7 @@ class Relaxation {
   RelaxResult m_result;
   bool m_finished = false;
   std::unique_ptr<Fire> m_fire;
+  std::unique_ptr<Lbfgs> m_lbfgs;
 };
 
 }  // namespace korvaline

@@ -145,14 +145,15 @@ TEST_F(ExploreCommandsTest, RelaxWritesWhatTheMinimiserGivesInProcess)
 TEST_F(ExploreCommandsTest, RelaxAfterAFloatingPointErrorWritesTheLastCompletedStep)
 {
   State s = Cluster();
-  s.A3 = 1e4000L;  // the first step throws the gravons out of range
+  s.A3 = 1e4000L;  // FIRE's first step throws the gravons out of range
   WriteVar("huge.var", s);
-  const CliResult r = Cli({"relax", dir.file("huge.var"), "-o", dir.file("out.var")});
+  const CliResult r = Cli({"relax", dir.file("huge.var"), "--method", "fire", "-o", dir.file("out.var")});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err, "korvaline-cli: Floating point overflow\n");
   EXPECT_NE(r.out.find("steps: 1\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("stopped by: floating-point error\n"), std::string::npos) << r.out;
   RelaxSettings one;
+  one.method = RelaxMethod::Fire;
   one.maxSteps = 1;
   EXPECT_TRUE(test::ReadAll(dir.file("out.var")) == RelaxedRecord(RecordOf(s), one));
 }

@@ -25,8 +25,6 @@ using test::EmptyState;
 using test::Place;
 using test::UsualLaw;
 
-constexpr RelaxMethod Methods[] = {RelaxMethod::Fire, RelaxMethod::Fire2};
-
 // The usual parameters, as a relaxation sees them.
 constexpr Extended B3 = 0.3L, C3 = 0.671L, D3 = 1.2L;
 
@@ -155,7 +153,7 @@ TEST(RelaxWells, TheScanFindsTheWellsOfTheUsualLaw)
 
 TEST(RelaxWells, TwoGravonsSettleWhereThePairForceVanishes)
 {
-  for (const RelaxMethod method : Methods) {
+  for (const RelaxMethod method : RelaxMethods) {
     for (const Well& w : Wells()) {
       const std::vector<int> slots = SlotsFor(w, 2);
       ASSERT_EQ(slots.size(), 2u);
@@ -218,7 +216,7 @@ std::vector<std::array<Extended, 3>> Shape(int count, Extended a)
 
 TEST(RelaxWells, ThreeAndFourGravonsBoundInOneWellFormRegularShapes)
 {
-  for (const RelaxMethod method : Methods) {
+  for (const RelaxMethod method : RelaxMethods) {
     int shapes = 0;
     for (const Well& w : Wells()) {
       for (const int count : {3, 4}) {
@@ -292,7 +290,7 @@ TEST(Relax, FixedAndEmptySlotsStayAndTheMovedOnesReachFmax)
 // relaxation makes one evaluation more than it makes steps, however it ends.
 TEST(Relax, StopsAtTheStepLimitAndWhenAsked)
 {
-  for (const RelaxMethod method : Methods) {
+  for (const RelaxMethod method : RelaxMethods) {
     SCOPED_TRACE(RelaxMethodName(method));
     State s = Law();
     Place(s, 1, 0, 0, 0);
@@ -327,7 +325,7 @@ TEST(Relax, StopsAtTheStepLimitAndWhenAsked)
 
 TEST(Relax, AStartBelowFmaxCostsOneEvaluationAndNoStep)
 {
-  for (const RelaxMethod method : Methods) {
+  for (const RelaxMethod method : RelaxMethods) {
     // A lone gravon feels no force; a pair far beyond every range, none
     // that counts.
     for (const Extended apart : {-1.0L, 4.0L}) {
@@ -348,7 +346,7 @@ TEST(Relax, AStartBelowFmaxCostsOneEvaluationAndNoStep)
 
 TEST(Relax, FloatingPointErrorsKeepTheLastCompletedStep)
 {
-  for (const RelaxMethod method : Methods) {
+  for (const RelaxMethod method : RelaxMethods) {
     SCOPED_TRACE(RelaxMethodName(method));
     // A range of 0: the law divides by zero at once. (Gravons on one spot are
     // no error to a relaxation: see the flat limit's tests.) The failed
@@ -422,8 +420,9 @@ void AdvancedInTurnsItEndsWhereRelaxEnds(RelaxMethod method)
     ASSERT_EQ(expectedA.stop, RelaxStop::Converged);
     ASSERT_EQ(expectedB.stop, RelaxStop::Converged);
   }
-  ASSERT_GT(expectedA.steps, 1000);
-  ASSERT_GT(expectedB.steps, 1000);
+  // Long enough for the turns to interleave well into each relaxation.
+  ASSERT_GT(expectedA.steps, 20);
+  ASSERT_GT(expectedB.steps, 20);
 
   Relaxation ra(a, gravoscope), rb(b, taoscope);
   EXPECT_EQ(a.UX[2], 0) << "velocities are 0 from the start";
@@ -455,7 +454,7 @@ void AdvancedInTurnsItEndsWhereRelaxEnds(RelaxMethod method)
 
 TEST(Relaxation, AdvancedInTurnsItEndsWhereRelaxEnds)
 {
-  for (const RelaxMethod method : Methods) {
+  for (const RelaxMethod method : RelaxMethods) {
     SCOPED_TRACE(RelaxMethodName(method));
     AdvancedInTurnsItEndsWhereRelaxEnds(method);
   }
@@ -472,22 +471,18 @@ State SearchStart(int gravons, int walker)
   return s;
 }
 
-// What korvaline-cli relax --fmax 1e-6 does with the starts of a search.
-// Not every start gets there within the step limit (docs/relax.md gives the
-// rates); these do, each within 25000 evaluations, which keeps the test to
-// seconds. Walker 2's 13-gravon Taoscope start brings two gravons onto one
-// spot, where the law itself cannot be evaluated. The 60-gravon Taoscope
-// start is walker 13's: the earlier ones need 45000 evaluations or more, or
-// do not get there.
+// What korvaline-cli relax --fmax 1e-6 does with the starts of a search, by
+// the default method. Walker 2's 13-gravon Taoscope start brings two gravons
+// onto one spot, where the law itself cannot be evaluated.
 TEST(RelaxRandomStarts, ReachFmax1e6InBothModes)
 {
   struct Case {
     int gravons;
     bool taoscope;
-    int walker;
+    int walkers;  // walkers 0 .. walkers − 1
   };
-  const Case cases[] = {{13, false, 0}, {13, false, 1}, {13, true, 0},  {13, true, 2},
-                        {30, false, 0}, {30, true, 0},  {60, false, 0}, {60, true, 13}};
+  const Case cases[] = {{13, false, 5}, {13, true, 5},  {30, false, 2},
+                        {30, true, 2},  {60, false, 1}, {60, true, 1}};
   for (const Case& c : cases) {
 #if defined(__SANITIZE_ADDRESS__)
     // Unoptimised and instrumented, the large starts would take minutes; the
@@ -495,17 +490,19 @@ TEST(RelaxRandomStarts, ReachFmax1e6InBothModes)
     // ones reach as well.
     if (c.gravons > 13) continue;
 #endif
-    State s = SearchStart(c.gravons, c.walker);
-    const Extended before = ComputeEnergies(s, c.taoscope).potential;
-    RelaxSettings settings;
-    settings.taoscope = c.taoscope;
-    settings.fmax = 1e-6L;
-    const RelaxResult r = Relax(s, settings);
-    const std::string what = std::to_string(c.gravons) + (c.taoscope ? " Taoscope" : " Gravoscope") +
-                             ", walker " + std::to_string(c.walker);
-    EXPECT_EQ(r.stop, RelaxStop::Converged) << what << (r.error ? std::string(": ") + r.error->what() : "");
-    EXPECT_LT(r.largestForce, settings.fmax) << what;
-    EXPECT_LT(ComputeEnergies(s, c.taoscope).potential, before) << what;
+    for (int walker = 0; walker < c.walkers; ++walker) {
+      State s = SearchStart(c.gravons, walker);
+      const Extended before = ComputeEnergies(s, c.taoscope).potential;
+      RelaxSettings settings;
+      settings.taoscope = c.taoscope;
+      settings.fmax = 1e-6L;
+      const RelaxResult r = Relax(s, settings);
+      const std::string what = std::to_string(c.gravons) + (c.taoscope ? " Taoscope" : " Gravoscope") +
+                               ", walker " + std::to_string(walker);
+      EXPECT_EQ(r.stop, RelaxStop::Converged) << what << (r.error ? std::string(": ") + r.error->what() : "");
+      EXPECT_LT(r.largestForce, settings.fmax) << what;
+      EXPECT_LT(ComputeEnergies(s, c.taoscope).potential, before) << what;
+    }
   }
 }
 
