@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Our relaxation against ASE's FIRE on the same random starts.
+"""Our relaxation against ASE's FIRE and L-BFGS on the same random starts.
 
     build/bin/korvaline-relax-bench --gravons 13 --export STARTS
     bench/relax_vs_ase.py STARTS [--gravons 13] [--cli build/bin/korvaline-cli]
@@ -12,7 +12,9 @@ dt (our first step), dtmax = 10 dt, every other setting ASE's default
 (maxstep 0.2 included). Both stop when the largest force component on a moved
 gravon is below fmax, and both count force evaluations the same way: every
 set of positions whose forces were computed, the start's included. A start
-that does not converge within --max-steps steps counts as such.
+that does not converge within --max-steps steps counts as such. ASE's L-BFGS
+(ase.optimize.LBFGS) relaxes them too, with its default settings (memory 100,
+maxstep 0.2, no line search), stopping and counting alike.
 
 Before that, the numpy law is checked against korvaline-cli on the first
 start of every mode: the energy against `relax --max-steps 0` ("energy
@@ -41,7 +43,7 @@ import numpy as np
 from ase import Atoms
 from ase.calculators.calculator import Calculator, all_changes
 from ase.constraints import FixAtoms
-from ase.optimize import FIRE
+from ase.optimize import FIRE, LBFGS
 
 # The starts have BodyCount 60; a plain pass moves slots 1..56.
 MOVED_SLOTS = 56
@@ -152,6 +154,15 @@ class SameStopFIRE(FIRE):
         return np.abs(forces).max() < self.fmax
 
 
+class SameStopLBFGS(LBFGS):
+    """ASE's L-BFGS, stopping as ours does: on the largest force component."""
+
+    def converged(self, forces=None):
+        if forces is None:
+            forces = self.atoms.get_forces()
+        return np.abs(forces).max() < self.fmax
+
+
 def make_atoms(path):
     positions, slots, keys = read_start(path)
     taoscope = keys['mode'].lower() == 'taoscope'
@@ -164,9 +175,12 @@ def make_atoms(path):
     return atoms, law, float(keys['dt']), taoscope, slots
 
 
-def ase_relax(path, fmax, max_steps):
+def ase_relax(path, fmax, max_steps, method='FIRE'):
     atoms, law, dt, _, _ = make_atoms(path)
-    optimizer = SameStopFIRE(atoms, logfile=None, dt=dt, dtmax=10 * dt)
+    if method == 'FIRE':
+        optimizer = SameStopFIRE(atoms, logfile=None, dt=dt, dtmax=10 * dt)
+    else:
+        optimizer = SameStopLBFGS(atoms, logfile=None)
     converged = optimizer.run(fmax=fmax, steps=max_steps)
     return bool(converged), law.evaluations, atoms.get_potential_energy()
 
@@ -254,6 +268,10 @@ def main():
         evals = [e for ok, e, _ in ase.values() if ok]
         print('| %d | %s | %g | ASE FIRE | %d/%d | %.1f | | |'
               % (gravons, mode, fmax, len(evals), len(ase), median(evals)))
+        lbfgs = [ase_relax(path, fmax, args.max_steps, 'LBFGS') for _, path in sorted(paths.items())]
+        evals = [e for ok, e, _ in lbfgs if ok]
+        print('| %d | %s | %g | ASE L-BFGS | %d/%d | %.1f | | |'
+              % (gravons, mode, fmax, len(evals), len(lbfgs), median(evals)))
         for method, rows in sorted(methods.items()):
             done = [r for r in rows if r['stop'] == 'converged']
             both = [r for r in done if ase[int(r['start'])][0]]
