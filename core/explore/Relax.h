@@ -1,8 +1,9 @@
 #pragma once
-// Relaxation to a local minimum of the potential energy by damped dynamics
-// whose velocity is turned towards the force, whose time step grows while the
-// motion goes downhill and which stops dead when it goes uphill: FIRE, the
-// fast inertial relaxation engine, in one of two forms (RelaxMethod).
+// Relaxation to a local minimum of the potential energy (RelaxMethod): by a
+// quasi-Newton minimiser (Lbfgs.h), or by damped dynamics whose velocity is
+// turned towards the force, whose time step grows while the motion goes
+// downhill and which stops dead when it goes uphill: FIRE, the fast inertial
+// relaxation engine, in one of two forms.
 //
 // The forces are those of a run in the chosen mode, bit for bit (Forces.h);
 // the energy they are the gradient of is the energy plot's potential
@@ -10,9 +11,9 @@
 // false) that are present) move; every other slot stays where it is, as in a
 // run. Every value is Extended and the x87 unit runs at full precision.
 //
-// Both forms integrate with semi-implicit Euler and unit masses, u := u + F·Δt,
-// then x := x + u·Δt, and look at the power P = F·u of the velocity the last
-// step left against the forces at its positions.
+// Both forms of FIRE integrate with semi-implicit Euler and unit masses,
+// u := u + F·Δt, then x := x + u·Δt, and look at the power P = F·u of the
+// velocity the last step left against the forces at its positions.
 //
 // Fire (Bitzek, Koskinen, Gähler, Moseler, Gumbsch, Phys. Rev. Lett. 97,
 // 170201, 2006): when P > 0 the velocity is turned, u := (1 − α)u + α|u|F̂,
