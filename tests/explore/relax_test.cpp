@@ -411,12 +411,12 @@ void AdvancedInTurnsItEndsWhereRelaxEnds(RelaxMethod method)
   gravoscope.method = taoscope.method = method;
   taoscope.taoscope = true;
   // Fire2 creeps along the flat tails of this law's wells (docs/relax.md):
-  // a step limit ends it as well as convergence ends Fire.
+  // a step limit ends it as well as convergence ends the others.
   gravoscope.maxSteps = taoscope.maxSteps = 20000;
   State aAlone = a, bAlone = b;
   const RelaxResult expectedA = Relax(aAlone, gravoscope);
   const RelaxResult expectedB = Relax(bAlone, taoscope);
-  if (method == RelaxMethod::Fire) {
+  if (method != RelaxMethod::Fire2) {
     ASSERT_EQ(expectedA.stop, RelaxStop::Converged);
     ASSERT_EQ(expectedB.stop, RelaxStop::Converged);
   }
