@@ -1,5 +1,6 @@
 #include "app/KorvalineApplication.h"
 
+#include "files/FileIo.h"
 #include "gui/Guarded.h"
 
 namespace korvaline {
@@ -9,6 +10,9 @@ KorvalineApplication::KorvalineApplication(int& argc, char** argv) : QApplicatio
   setApplicationName(QStringLiteral("Korvaline"));
   setApplicationDisplayName(QString());
   setOrganizationName(QStringLiteral("Korvaline"));
+  // A reader of something the window writes that quits must cost a failed
+  // write and its error box, never the window and the unsaved work in it.
+  IgnoreBrokenPipeSignal();
 }
 
 bool KorvalineApplication::notify(QObject* receiver, QEvent* event)

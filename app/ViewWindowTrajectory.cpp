@@ -49,6 +49,15 @@ void ViewWindow::openTrajectory(const std::string& path)
   m_framed = false;
   showPlaybackState();
   if (isVisible()) drawNow();
+  // A run that was killed or ran out of disk leaves its last frame cut
+  // short: the whole frames play, and the user learns why one is missing.
+  if (const auto& cut = m_trajectory->cutShort()) {
+    QString text = QString::fromStdString(cut->text());
+    text[0] = text[0].toUpper();
+    Dialogs().showInformation(
+        this, QStringLiteral("Korvaline"),
+        text + QStringLiteral(".\n") + QFile::decodeName(QByteArray::fromStdString(path)));
+  }
 }
 
 void ViewWindow::closeTrajectory()

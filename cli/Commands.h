@@ -52,6 +52,9 @@ std::string FileErrorText(const std::string& path, const std::string& message, b
 
 // Prints "korvaline-cli: MESSAGE" to standard error.
 void PrintError(const std::string& message);
+// Prints "korvaline-cli: warning: MESSAGE" to standard error: something the
+// user should know about a command that goes on.
+void PrintWarning(const std::string& message);
 // Prints the usage line of `command` to standard error and returns ExitUsage.
 int UsageError(const CommandInfo& command, const std::string& problem);
 

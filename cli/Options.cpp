@@ -87,6 +87,9 @@ namespace {
 // too), a file still to be made by its folder's identity and its own name.
 struct FileIdentity {
   bool exists = false;
+  // A device such as /dev/null or a terminal takes any number of outputs
+  // side by side; only files and pipes would mix them.
+  bool isDevice = false;
   dev_t device = 0;
   ino_t inode = 0;
   std::string name;  // for a file still to be made
@@ -96,11 +99,12 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const std::string& path)
 {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) return FileIdentity{true, st.st_dev, st.st_ino, {}};
+  if (::stat(path.c_str(), &st) == 0)
+    return FileIdentity{true, S_ISCHR(st.st_mode), st.st_dev, st.st_ino, {}};
   const std::filesystem::path p(path);
   const std::filesystem::path folder = p.has_parent_path() ? p.parent_path() : std::filesystem::path(".");
   if (::stat(folder.c_str(), &st) != 0) return std::nullopt;  // it will fail on its own
-  return FileIdentity{false, st.st_dev, st.st_ino, p.filename().string()};
+  return FileIdentity{false, false, st.st_dev, st.st_ino, p.filename().string()};
 }
 
 }  // namespace
@@ -112,6 +116,7 @@ Problem DistinctFiles(const std::vector<NamedFile>& files)
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (files[i].path.empty() || files[j].path.empty()) continue;
+      if (ids[i] && ids[i]->isDevice) continue;
       const bool same = files[i].path == files[j].path || (ids[i] && ids[j] && *ids[i] == *ids[j]);
       if (same) return "'" + files[j].path + "' is both " + files[i].role + " and " + files[j].role;
     }

@@ -87,7 +87,8 @@ struct NamedFile {
 // Refuses two files of one command that are the same file: an output that is
 // the input or another output, reached by the same name, another spelling
 // ("./a.var", "dir/../a.var") or a link. Problem: "'PATH' is both ROLE1 and
-// ROLE2". Empty paths are left out.
+// ROLE2". Empty paths are left out, and so are devices (/dev/null, a
+// terminal), which take several outputs side by side.
 Problem DistinctFiles(const std::vector<NamedFile>& files);
 
 }  // namespace korvaline::cli

@@ -10,6 +10,7 @@
 #include "cli/Interrupt.h"
 #include "cli/NumberArgs.h"
 #include "cli/Options.h"
+#include "cli/Outputs.h"
 #include "cli/Progress.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -82,6 +83,10 @@ int RunRelax(const std::vector<std::string>& args)
 {
   RelaxOptions o;
   if (const Problem problem = ParseRelaxArgs(args, o)) return UsageError(RelaxCommand, *problem);
+  if (const Problem problem = UnusableOutputFile(o.output)) {
+    PrintError(*problem);
+    return ExitError;
+  }
 
   State s;
   if (!ReadConfiguration(o.input, s)) return ExitError;

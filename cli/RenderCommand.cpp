@@ -16,6 +16,7 @@
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/Options.h"
+#include "cli/Outputs.h"
 #include "cli/Progress.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -191,6 +192,7 @@ int RenderOne(const RenderOptions& o)
       PrintError(FileErrorText(o.input, e.what()));
       return ExitError;
     }
+    if (header.cutShort) PrintWarning(o.input + ": " + header.cutShort->text());
     if (!o.mode && header.hasMode && header.taoscope) mode = ColourMode::Taoscope;
   } else if (!ReadConfiguration(o.input, s)) {
     return ExitError;
@@ -239,6 +241,11 @@ int RenderFrames(const RenderOptions& o)
     trajectory.emplace(o.input);
   } catch (const Error& e) {
     PrintError(FileErrorText(o.input, e.what()));
+    return ExitError;
+  }
+  if (trajectory->cutShort()) PrintWarning(o.input + ": " + trajectory->cutShort()->text());
+  if (trajectory->frameCount() == 0) {
+    PrintError(o.input + ": holds no whole frame, so there is no picture to draw");
     return ExitError;
   }
   std::vector<int> frames;
@@ -321,6 +328,10 @@ int RunRender(const std::vector<std::string>& args)
 {
   RenderOptions o;
   if (const Problem problem = ParseRenderArgs(args, o)) return UsageError(RenderCommand, *problem);
+  if (const Problem problem = o.frames ? UnusableOutputFolder(o.output) : UnusableOutputFile(o.output)) {
+    PrintError(*problem);
+    return ExitError;
+  }
   return o.frames ? RenderFrames(o) : RenderOne(o);
 }
 

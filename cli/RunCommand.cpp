@@ -14,6 +14,7 @@
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/Options.h"
+#include "cli/Outputs.h"
 #include "cli/Progress.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -143,6 +144,10 @@ int RunRun(const std::vector<std::string>& args)
 {
   RunOptions o;
   if (const Problem problem = ParseRunArgs(args, o)) return UsageError(RunCommand, *problem);
+  if (const Problem problem = UnusableOutputFile(o.output)) {
+    PrintError(*problem);
+    return ExitError;
+  }
 
   // From here on Ctrl-C and SIGTERM end the run after the pass in progress
   // (before the first one, if they come that early).

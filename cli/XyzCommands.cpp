@@ -71,6 +71,7 @@ int RunImport(const std::vector<std::string>& args)
     PrintError(FileErrorText(o.input, e.what()));
     return ExitError;
   }
+  if (header.cutShort) PrintWarning(o.input + ": " + header.cutShort->text());
   TakeNumbers(header, s);
 
   try {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "core/Errors.h"
 #include "core/Version.h"
 #include "files/FileIo.h"
 
@@ -80,6 +81,11 @@ void PrintError(const std::string& message)
   std::cerr << kProgram << ": " << message << "\n";
 }
 
+void PrintWarning(const std::string& message)
+{
+  std::cerr << kProgram << ": warning: " << message << "\n";
+}
+
 int UsageError(const CommandInfo& command, const std::string& problem)
 {
   PrintError(problem);
@@ -92,6 +98,13 @@ int Main(int argc, char** argv)
 {
   // Pipes read as Unix tools read them: korvaline-cli info <(...), /dev/stdin.
   AllowStreamsForReading(true);
+  // Every file the tool writes is one its user named: a pipe or /dev/stdout
+  // named as an output is written as such (a search folder's files are its
+  // own, made new). A reader that quits fails the write, with words for it;
+  // the command then ends as after any failed write, its result kept.
+  AllowStreamsForWriting(true);
+  IgnoreBrokenPipeSignal();
+  InOutError::ExplainSystemErrors(true);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     PrintOverview(std::cerr);

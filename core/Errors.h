@@ -55,6 +55,11 @@ class InOutError : public Error {
   // SystemCode(err) and reads "I/O error <err>".
   static constexpr int SystemErrorFlag = 1 << 20;
   static constexpr int SystemCode(int err) { return SystemErrorFlag | err; }
+  // Whether the message of a code that is a system error number says the
+  // fault in words after the number ("I/O error 32 (the program reading it
+  // has quit)"). The window keeps the bare number; the command-line tool
+  // turns this on.
+  static void ExplainSystemErrors(bool explain);
 
  private:
   int m_code;

@@ -30,34 +30,14 @@ std::string BaseNameOf(const std::string& path)
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Writes all of `content`, retrying short writes. Returns 0 or the error.
-int WriteAll(int fd, std::string_view content)
-{
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = SystemCall(FileStep::Write,
-                                 [&] { return ::write(fd, content.data() + done, content.size() - done); });
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (n == 0) return ENOSPC;  // nothing taken and no error: the disk is full
-    done += static_cast<std::size_t>(n);
-  }
-  return 0;
-}
-
-// The old behaviour, kept for targets that a rename must not replace.
+// A pipe or a device the user named as the target takes the content
+// directly; no rename can replace it.
 void WriteInPlace(const std::string& path, std::string_view content)
 {
-  int fd;
-  do {
-    fd = SystemCall(FileStep::Open,
-                    [&] { return ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY); });
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) ThrowIoFromErrno(errno);
-  FileHandle file(fd);
-  if (const int err = WriteAll(fd, content)) ThrowIoFromErrno(err);
+  int code = 0;
+  FileHandle file = OpenForWriting(path, true, code);
+  if (!file) throw InOutError(code);
+  if (const int err = WriteAll(file.fd(), content)) ThrowIoFromErrno(err);
   file.close();
 }
 
@@ -112,6 +92,9 @@ void WriteFileAtomically(const std::string& path, std::string_view content)
     // it for writing; the rename alone would let it be replaced.
     if (::access(target.c_str(), W_OK) != 0) ThrowIoFromErrno(errno);
     if (!S_ISREG(st.st_mode)) {
+      // Never opened unless the program writes streams (FileIo.h): opening a
+      // pipe for writing would wait for its reader.
+      if (!StreamsAllowedForWriting()) ThrowIoFromErrno(EISDIR);
       WriteInPlace(target, content);
       return;
     }

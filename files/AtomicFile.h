@@ -22,8 +22,10 @@ namespace korvaline {
 // filename". A replaced file keeps its permission bits (and, where the system
 // allows it, its owner); a new one gets the usual 0666 less the umask. When
 // `path` is a symbolic link the file it points to is replaced, not the link.
-// Something that is not a regular file (a device, a pipe) cannot be replaced
-// by a rename and is written in place.
+// Something that is not a regular file (a device, a pipe) is refused with
+// code 5, as reading it is, unless the program writes streams
+// (AllowStreamsForWriting): then it is written in place, as no rename can
+// replace it. Nothing here waits for a pipe's reader.
 //
 // Throws InOutError with the code of the failing step (101 "Disk full" for a
 // full disk, 5 for a folder that cannot be written, ...).

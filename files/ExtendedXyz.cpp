@@ -533,13 +533,39 @@ ParsedFrame ParseCheckedFrame(LineSource& src, std::int32_t count, int slots)
   return frame;
 }
 
-int CountFrames(LineSource& src)
+// Skips the frame whose count was just read, as SkipFrame does, unless the
+// text ends inside it: then the frame is described in `cut` and false is
+// returned.
+bool SkipFrameUnlessCut(LineSource& src, std::int32_t count, int frame, PreviousFrame& previous,
+                        std::optional<XyzCutShort>& cut)
+{
+  const long countLine = src.lineNumber();
+  std::string text;
+  for (std::int64_t k = 0; k <= count; ++k) {
+    if (!src.next(text)) {
+      cut = XyzCutShort{frame, countLine, count, src.lineNumber()};
+      return false;
+    }
+    if (k > 0)
+      CheckNotACount(text, src.lineNumber(), count, countLine);  // the comment line may hold anything
+  }
+  previous = PreviousFrame{countLine, count};
+  return true;
+}
+
+// The number of frames; with `cut`, a last frame cut short is left out and
+// described there instead of being an error.
+int CountFrames(LineSource& src, std::optional<XyzCutShort>* cut = nullptr)
 {
   int frames = 0;
   std::int32_t count = 0;
   PreviousFrame previous;
   while (NextFrameCount(src, count, previous)) {
-    previous = SkipFrame(src, count);
+    if (cut) {
+      if (!SkipFrameUnlessCut(src, count, frames, previous, *cut)) break;
+    } else {
+      previous = SkipFrame(src, count);
+    }
     ++frames;
   }
   return frames;
@@ -549,17 +575,29 @@ ParsedFrame ReadFrame(LineSource& src, int frameIndex, int slots)
 {
   int wanted = frameIndex;
   int frames = -1;
+  std::optional<XyzCutShort> cut;
   if (frameIndex < 0) {
-    frames = CountFrames(src);
+    frames = CountFrames(src, &cut);
     wanted = frames + frameIndex;
-    src.rewind();
+    try {
+      src.rewind();
+    } catch (const InOutError& e) {
+      if (e.code() != ESPIPE) throw;
+      throw XyzError(
+          "a frame counted from the end needs a file that can be read twice, and this one (a pipe) "
+          "can be read once: count the frame from 0, or save the frames to a file first");
+    }
   }
   std::int32_t count = 0;
   if (wanted >= 0) {
     int seen = 0;
     PreviousFrame previous;
     while (NextFrameCount(src, count, previous)) {
-      if (seen == wanted) return ParseCheckedFrame(src, count, slots);
+      if (seen == wanted) {
+        ParsedFrame frame = ParseCheckedFrame(src, count, slots);
+        frame.header.cutShort = cut;
+        return frame;
+      }
       previous = SkipFrame(src, count);
       ++seen;
     }
@@ -623,10 +661,14 @@ class FrameIndexer {
       CheckNotACount(text, m_line, m_previous.count, m_previous.countLine);
   }
 
-  // The end of the text.
-  void finish() const
+  // The end of the text. A last frame cut short is an error, or with `cut`
+  // left out of the index and described there.
+  void finish(std::optional<XyzCutShort>* cut)
   {
-    if (m_linesLeft > 0) FailCutShort(m_previous.countLine, m_previous.count, m_line);
+    if (m_linesLeft == 0) return;
+    if (!cut) FailCutShort(m_previous.countLine, m_previous.count, m_line);
+    m_starts.pop_back();
+    *cut = XyzCutShort{static_cast<int>(m_starts.size()), m_previous.countLine, m_previous.count, m_line};
   }
 
  private:
@@ -658,6 +700,15 @@ LineSource OpenSource(const std::string& path)
 }
 
 }  // namespace
+
+std::string XyzCutShort::text() const
+{
+  return "frame " + std::to_string(frame) + " (line " + std::to_string(countLine) + ", " +
+         std::to_string(count) + " atoms) is cut short: the file ends after line " +
+         std::to_string(lastLine) + "; " +
+         (frame == 1 ? std::string("the whole frame before it is read")
+                     : "the " + std::to_string(frame) + " whole frames before it are read");
+}
 
 const std::optional<Extended>& XyzFrameHeader::number(std::string_view name) const
 {
@@ -746,14 +797,15 @@ void ImportXyzFrameFromText(Configuration& s, const std::string& text, int frame
   header = frame.header;
 }
 
-int CountXyzFrames(const std::string& path)
+int CountXyzFrames(const std::string& path, std::optional<XyzCutShort>* cut)
 {
   LineSource src = OpenSource(path);
-  return CountFrames(src);
+  return CountFrames(src, cut);
 }
 
 std::optional<std::vector<XyzFrameStart>> IndexXyzFrames(int fd, const XyzIndexProgress& progress,
-                                                         std::size_t chunkSize)
+                                                         std::size_t chunkSize,
+                                                         std::optional<XyzCutShort>* cut)
 {
   if (::lseek(fd, 0, SEEK_SET) < 0) ThrowIoFromErrno(errno);
   chunkSize = std::max<std::size_t>(chunkSize, 1);
@@ -784,7 +836,7 @@ std::optional<std::vector<XyzFrameStart>> IndexXyzFrames(int fd, const XyzIndexP
     if (progress && !progress(bytesRead)) return std::nullopt;
   }
   if (kept > 0) indexer.line(std::string_view(buffer.data(), kept), keptAt);
-  indexer.finish();
+  indexer.finish(cut);
   starts.shrink_to_fit();
   return starts;
 }

@@ -78,6 +78,21 @@ struct XyzError : Error {
 // that a file without line ends is refused before it fills the memory.
 constexpr std::size_t MaxXyzLineLength = 1 << 20;
 
+// A file's last frame that ends before its count of atom lines: what a run
+// stopped in the middle of writing a frame leaves (killed, the disk full).
+// The whole frames before it are read as usual.
+struct XyzCutShort {
+  int frame = 0;       // counted from 0: the number of whole frames before it
+  long countLine = 0;  // where its count stands
+  std::int32_t count = 0;
+  long lastLine = 0;  // the file's last line
+
+  // "frame K (line L, N atoms) is cut short: the file ends after line M; the
+  // K whole frames before it are read".
+  std::string text() const;
+  friend bool operator==(const XyzCutShort&, const XyzCutShort&) = default;
+};
+
 // What the comment line of the imported frame said about the run.
 struct XyzFrameHeader {
   bool hasPass = false;
@@ -90,6 +105,10 @@ struct XyzFrameHeader {
 
   // The value of the number called `name` ("dt", "A1", ...), if named.
   const std::optional<Extended>& number(std::string_view name) const;
+
+  // Not of the comment line: the file's last frame when it is cut short and
+  // the frames were counted to the end (a frame counted from the end).
+  std::optional<XyzCutShort> cutShort;
 };
 
 // Sets dt and the parameters that `header` names; keeps the others.
@@ -97,7 +116,9 @@ void TakeNumbers(const XyzFrameHeader& header, Configuration& c);
 
 // Reads frame `frameIndex` of the extended-XYZ file `path` into the slots of
 // `s`: frames count from 0, a negative index counts from the end (−1 the last
-// frame). Each atom's position and velocity go to the slot of the slot column
+// whole frame: a last frame cut short is left out and told in the header). A
+// frame counted from the end needs a file that can be read twice; a pipe is
+// refused with an XyzError that says so. Each atom's position and velocity go to the slot of the slot column
 // when there is one, else to slots 1, 2, … in the order of the lines; those
 // slots become present and every other slot of 1..BodyCount absent, keeping
 // its old values as an absent slot does. Then the working arrays and display
@@ -118,8 +139,10 @@ void ImportXyzFrameFromText(Configuration& s, const std::string& text, int frame
                             XyzFrameHeader& header);
 
 // The number of frames in the extended-XYZ file `path`, checking only the
-// atom counts and that no frame is cut short. Throws XyzError or InOutError.
-int CountXyzFrames(const std::string& path);
+// atom counts and that no frame is cut short; with `cut`, a last frame cut
+// short is no error but left out of the count and described there. Throws
+// XyzError or InOutError.
+int CountXyzFrames(const std::string& path, std::optional<XyzCutShort>* cut = nullptr);
 
 // ---- frames in any order (files/XyzTrajectory.h builds on these) -----------
 
@@ -143,10 +166,12 @@ constexpr std::size_t XyzIndexChunkSize = std::size_t{1} << 20;
 // bytes, and returns where every frame starts. No frame is parsed, but the
 // file is checked exactly as CountXyzFrames checks it, with the same
 // messages: every count, that no frame has more or fewer atom lines than its
-// count, and the line length cap. Nothing when `progress` stopped it. Throws
-// XyzError or InOutError.
+// count, and the line length cap; with `cut`, a last frame cut short is no
+// error but left out of the index and described there. Nothing when `progress` stopped
+// it. Throws XyzError or InOutError.
 std::optional<std::vector<XyzFrameStart>> IndexXyzFrames(int fd, const XyzIndexProgress& progress = {},
-                                                         std::size_t chunkSize = XyzIndexChunkSize);
+                                                         std::size_t chunkSize = XyzIndexChunkSize,
+                                                         std::optional<XyzCutShort>* cut = nullptr);
 
 // Reads the frame that starts at `start` in the open file `fd` into `s` and
 // its comment line into `header`, as ImportXyzFrameAndHeader does with the

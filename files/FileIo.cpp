@@ -1,10 +1,13 @@
 #include "files/FileIo.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "core/Errors.h"
@@ -166,6 +169,109 @@ FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& cod
   // Reads wait for their data as usual once the file is known to be one.
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return file;
+}
+
+namespace {
+bool g_allowStreamWrites = false;
+
+constexpr auto PipeReaderWait = std::chrono::seconds(3);
+constexpr auto PipeReaderPoll = std::chrono::milliseconds(20);
+
+bool IsWritableStream(const struct stat& st)
+{
+  return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
+}
+}  // namespace
+
+void AllowStreamsForWriting(bool allow)
+{
+  g_allowStreamWrites = allow;
+}
+
+bool StreamsAllowedForWriting()
+{
+  return g_allowStreamWrites;
+}
+
+FileHandle OpenForWriting(const std::string& name, bool truncate, int& code)
+{
+  code = 0;
+  if (IsInvalidFileName(name)) {
+    code = 3;
+    return {};
+  }
+  // Look before opening: opening a device can do something of its own, and
+  // a file that is refused must not be emptied.
+  struct stat before {};
+  if (::stat(name.c_str(), &before) == 0 && !S_ISREG(before.st_mode) &&
+      !(g_allowStreamWrites && IsWritableStream(before))) {
+    code = IoCodeFromErrno(EISDIR);
+    return {};
+  }
+  // Without O_NONBLOCK the open of a pipe waits for a reader, for ever if
+  // none comes; with it such an open fails at once (ENXIO).
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd;
+  // A reader started beside the program ("cat fifo & korvaline-cli ...")
+  // may come a moment later: it is given a few seconds, asked for without
+  // ever blocking.
+  auto waited = std::chrono::milliseconds(0);
+  for (;;) {
+    fd = SystemCall(FileStep::Open, [&] { return ::open(name.c_str(), flags, 0666); });
+    if (fd >= 0 || errno == EINTR) {
+      if (fd >= 0) break;
+      continue;
+    }
+    if (errno != ENXIO || !g_allowStreamWrites || waited >= PipeReaderWait) break;
+    std::this_thread::sleep_for(PipeReaderPoll);
+    waited += PipeReaderPoll;
+  }
+  if (fd < 0) {
+    code = IoCodeFromErrno(errno);
+    return {};
+  }
+  FileHandle file(fd);
+  // What was opened counts, should the name have changed meanwhile.
+  struct stat st {};
+  if (SystemCall(FileStep::Stat, [&] { return ::fstat(fd, &st); }) != 0) {
+    code = IoCodeFromErrno(errno);
+    return {};
+  }
+  if (S_ISREG(st.st_mode)) {
+    if (truncate && ::ftruncate(fd, 0) != 0) {
+      code = IoCodeFromErrno(errno);
+      return {};
+    }
+  } else if (!(g_allowStreamWrites && IsWritableStream(st))) {
+    code = IoCodeFromErrno(EISDIR);
+    return {};
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+
+void IgnoreBrokenPipeSignal()
+{
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+int WriteAll(int fd, std::string_view content)
+{
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t n = SystemCall(FileStep::Write,
+                                 [&] { return ::write(fd, content.data() + done, content.size() - done); });
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return ENOSPC;  // nothing taken and no error: the disk is full
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 std::size_t ReadUpTo(int fd, void* buffer, std::size_t size)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace korvaline {
 
@@ -62,6 +63,31 @@ FileHandle OpenExistingFile(const std::string& name, OpenAccess access, int& cod
 // process's standard input (for "/dev/stdin" and "<(command)"); their reads
 // then block as usual. Off unless set; the window never sets it.
 void AllowStreamsForReading(bool allow);
+
+// Whether the writers (WriteFileAtomically, TextOutputFile) also write
+// pipes and devices, in place. The command-line tool writes only files its
+// user named, and a user who names /dev/stdout or a pipe means it; the
+// window never sets it, so no file it writes can be a pipe that would stop it.
+void AllowStreamsForWriting(bool allow);
+bool StreamsAllowedForWriting();
+
+// Opens `name` for writing, creating a missing file (0666 less the umask) and
+// emptying an existing one when `truncate`. The open never waits: a regular
+// file opens; a pipe or a device opens only while AllowStreamsForWriting is
+// on (and a pipe only once something reads it, as nothing else could take
+// the data: a reader gets three seconds to come, asked for without
+// blocking); anything else gives code 5 "File access denied" without the
+// file being opened, or even emptied. Writes then wait for a slow reader as
+// usual. On failure returns an empty handle and sets `code`.
+FileHandle OpenForWriting(const std::string& name, bool truncate, int& code);
+
+// Writes all of `content`, continuing short and interrupted writes. Returns
+// 0 or the system error number (ENOSPC when the system takes nothing).
+int WriteAll(int fd, std::string_view content);
+
+// Makes a write to a pipe whose reader has gone fail with EPIPE (code 32)
+// instead of ending the program with SIGPIPE.
+void IgnoreBrokenPipeSignal();
 
 // Reads until `size` bytes are in or the file ends; returns how many arrived.
 // Short transfers are continued and interrupted ones (EINTR) retried, so the

@@ -1,9 +1,5 @@
 #include "files/TextOutputFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "core/Errors.h"
@@ -17,26 +13,15 @@ constexpr int FileNotOpen = 103;
 
 TextOutputFile::TextOutputFile(const std::string& path) : m_path(path)
 {
-  if (IsInvalidFileName(path)) throw InOutError(3);
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) ThrowIoFromErrno(errno);
-  m_file = FileHandle(fd);
+  int code = 0;
+  m_file = OpenForWriting(path, true, code);
+  if (!m_file) throw InOutError(code);
 }
 
 void TextOutputFile::write(std::string_view text)
 {
   if (!m_file) throw InOutError(FileNotOpen);
-  while (!text.empty()) {
-    const ssize_t n = ::write(m_file.fd(), text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowIoFromErrno(errno);
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (const int err = WriteAll(m_file.fd(), text)) ThrowIoFromErrno(err);
 }
 
 void TextOutputFile::close()

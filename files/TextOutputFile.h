@@ -13,11 +13,14 @@ namespace korvaline {
 
 class TextOutputFile {
  public:
-  // Creates the file, or truncates it when it exists. Throws InOutError
-  // (3 for an empty name, 5 for a folder or a file that may not be written).
+  // Creates the file, or truncates it when it exists (OpenForWriting: a pipe
+  // or a device only where the program writes streams, and never waiting).
+  // Throws InOutError (3 for an empty name, 5 for a folder, a pipe or a file
+  // that may not be written).
   explicit TextOutputFile(const std::string& path);
 
-  // Hands `text` to the system whole. Throws InOutError (101 "Disk full", ...);
+  // Hands `text` to the system whole. Throws InOutError (101 "Disk full", 32
+  // when the program reading a pipe has quit, ...);
   // after a failure the file may end in a part of `text`.
   void write(std::string_view text);
 

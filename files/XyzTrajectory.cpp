@@ -56,7 +56,7 @@ std::optional<XyzTrajectory> XyzTrajectory::open(const std::string& path, const 
 
 bool XyzTrajectory::index(const XyzIndexProgress& progress)
 {
-  auto starts = IndexXyzFrames(m_file.fd(), progress);
+  auto starts = IndexXyzFrames(m_file.fd(), progress, XyzIndexChunkSize, &m_cutShort);
   if (!starts) return false;
   if (starts->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     throw XyzError("the file holds more than " + std::to_string(std::numeric_limits<int>::max()) + " frames");

@@ -37,6 +37,9 @@ class XyzTrajectory {
   XyzTrajectory& operator=(XyzTrajectory&&) = default;
 
   const std::string& path() const { return m_path; }
+  // The file's last frame when it is cut short (a run that was killed or ran
+  // out of disk): it is not one of the frames, which are the whole ones.
+  const std::optional<XyzCutShort>& cutShort() const { return m_cutShort; }
   int frameCount() const { return static_cast<int>(m_starts.size()); }
   std::uint64_t fileSize() const { return m_fileSize; }
   // Where frame k (0 .. frameCount()−1) starts.
@@ -57,6 +60,7 @@ class XyzTrajectory {
   FileHandle m_file;
   std::uint64_t m_fileSize = 0;
   std::vector<XyzFrameStart> m_starts;
+  std::optional<XyzCutShort> m_cutShort;
 };
 
 }  // namespace korvaline

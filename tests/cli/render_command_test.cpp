@@ -278,12 +278,40 @@ TEST_F(RenderCommandTest, EveryFrameIntoAFolder)
   EXPECT_EQ(test::ReadText(out + "/notes.txt"), "mine");
 }
 
+TEST_F(RenderCommandTest, ATrajectoryCutShortInItsLastFrameDrawsItsWholeFrames)
+{
+  WriteDrift("t.xyz", 3);
+  std::string text = test::ReadText(dir.file("t.xyz"));
+  text.resize(text.rfind('\n', text.size() - 2) - 10);  // a run killed inside frame 2's second atom line
+  test::WriteText(dir.file("t.xyz"), text);
+  const std::string warning =
+      "korvaline-cli: warning: " + dir.file("t.xyz") +
+      ": frame 2 (line 11, 3 atoms) is cut short: the file ends after line 14; the 2 whole "
+      "frames before it are read\n";
+
+  const CliResult frames =
+      Cli({"render", dir.file("t.xyz"), "--frames", "-o", dir.file("out"), "--size", "80x60"});
+  EXPECT_EQ(frames.status, 0) << frames.err;
+  EXPECT_EQ(frames.out, "2\n");
+  EXPECT_EQ(frames.err, warning);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("out/frame-000002.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out/frame-000003.png")));
+
+  const CliResult last = Cli({"render", dir.file("t.xyz"), "--frame=-1", "-o", dir.file("last.png")});
+  EXPECT_EQ(last.status, 0) << last.err;
+  EXPECT_EQ(last.err, warning);
+  const CliResult imported = Cli({"import", dir.file("t.xyz"), "--frame", "-1", "-o", dir.file("last.var")});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, warning);
+}
+
 TEST_F(RenderCommandTest, WrongUsageAndFailures)
 {
   WriteVar("square.var", EasySquare());
   WriteDrift("t.xyz", 2);
   test::WriteText(dir.file("bad.xyz"), "1\n\nAr 0 zero 0\n");
   test::WriteText(dir.file("file"), "not a folder");
+  test::WriteText(dir.file("empty.xyz"), "");
   std::filesystem::create_directory(dir.file("links"));
   std::filesystem::create_symlink(dir.file("t.xyz"), dir.file("links/frame-000002.png"));
   const std::string var = dir.file("square.var"), xyz = dir.file("t.xyz"), png = dir.file("out.png");
@@ -329,13 +357,17 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
        "korvaline-cli: " + dir.file("bad.xyz") + ": Line 3: 'zero' is not a valid floating point value"},
       {{"render", var, "-o", dir.file("no/such/folder.png")},
        2,
-       "korvaline-cli: " + dir.file("no/such/folder.png") + ": File not found"},
+       "korvaline-cli: " + dir.file("no/such/folder.png") + ": the folder '" + dir.file("no/such") +
+           "' does not exist"},
       {{"render", xyz, "--frames", "-o", dir.file("file")},
        2,
-       "korvaline-cli: " + dir.file("file") + ": not a folder"},
+       "korvaline-cli: " + dir.file("file") + ": is a file, not a folder"},
       {{"render", xyz, "--frames", "-o", dir.file("no/such")},
        2,
-       "korvaline-cli: " + dir.file("no/such") + ": File not found"},
+       "korvaline-cli: " + dir.file("no/such") + ": the folder '" + dir.file("no") + "' does not exist"},
+      {{"render", dir.file("empty.xyz"), "--frames", "-o", dir.file("out")},
+       2,
+       "korvaline-cli: " + dir.file("empty.xyz") + ": holds no whole frame, so there is no picture to draw"},
   };
   ExpectErrors(cases);
   EXPECT_FALSE(std::filesystem::exists(png));

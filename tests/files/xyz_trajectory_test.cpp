@@ -254,8 +254,6 @@ TEST_F(XyzTrajectoryTest, CountsThatDisagreeWithTheAtomLinesAreRefusedInAnyFrame
       {"1\n\nAr 0 0 0\n3\n\nAr 0 0 0\n2\n\nAr 1 1 1\nAr 1 1 1\n",
        "Line 7: an atom line is expected, not '2': the frame of line 4 has fewer atom lines than its count "
        "of 3"},
-      {"1\n\nAr 0 0 0\n2\n\nAr 1 1 1\n",
-       "Line 4: the frame of 2 atoms is cut short: the file ends after line 6"},
       {"1\n\nAr 0 0 0\nabc\n",
        "Line 4: 'abc' is not a number of atoms: the frame of line 1 has more atom lines "
        "than its count of 1"},
@@ -270,6 +268,41 @@ TEST_F(XyzTrajectoryTest, CountsThatDisagreeWithTheAtomLinesAreRefusedInAnyFrame
     // The whole-file reader says the same of the file.
     EXPECT_THROW_MSG(CountXyzFrames(path), XyzError, c.message);
   }
+}
+
+TEST_F(XyzTrajectoryTest, ALastFrameCutShortLeavesTheWholeFramesBeforeIt)
+{
+  // What a run killed while writing its third frame leaves.
+  const std::string path = write("cut.xyz", "1\n\nAr 0 0 0\n1\n\nAr 2 0 0\n2\n\nAr 1 1 1\n");
+  const XyzCutShort cut{2, 7, 2, 9};
+  EXPECT_EQ(
+      cut.text(),
+      "frame 2 (line 7, 2 atoms) is cut short: the file ends after line 9; the 2 whole frames before it "
+      "are read");
+
+  const XyzTrajectory t(path);
+  EXPECT_EQ(t.frameCount(), 2);
+  EXPECT_EQ(t.cutShort(), cut);
+  State s = Slots60();
+  XyzFrameHeader h;
+  t.readFrame(s, -1, h);
+  EXPECT_EQ(s.X[1], 2);
+
+  // Counted from the end, the last whole frame; the header tells of the cut.
+  State imported = Slots60();
+  ImportXyzFrameAndHeader(imported, path, -1, h);
+  EXPECT_EQ(imported.X[1], 2);
+  EXPECT_EQ(h.cutShort, cut);
+  ImportXyzFrameAndHeader(imported, path, 0, h);
+  EXPECT_EQ(h.cutShort, std::nullopt) << "counted from 0, the end is not read";
+  EXPECT_THROW_MSG(ImportXyzFrame(imported, path, 2), XyzError,
+                   "Line 7: the frame of 2 atoms is cut short: the file ends after line 9");
+
+  std::optional<XyzCutShort> counted;
+  EXPECT_EQ(CountXyzFrames(path, &counted), 2);
+  EXPECT_EQ(counted, cut);
+  EXPECT_THROW_MSG(CountXyzFrames(path), XyzError,
+                   "Line 7: the frame of 2 atoms is cut short: the file ends after line 9");
 }
 
 TEST_F(XyzTrajectoryTest, OddFiles)

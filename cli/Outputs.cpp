@@ -1,0 +1,66 @@
+#include "cli/Outputs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace korvaline::cli {
+namespace {
+
+// The folder a file name lies in, as a name the system takes.
+std::string FolderOf(const std::string& path)
+{
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Problems with `folder` as the place of new files.
+Problem UnusableFolder(const std::string& path, const std::string& folder)
+{
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return path + ": the folder '" + folder + "' does not exist";
+  if (!S_ISDIR(st.st_mode)) return path + ": '" + folder + "' is not a folder";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return path + ": the folder '" + folder + "' may not be written";
+  return std::nullopt;
+}
+
+}  // namespace
+
+Problem UnusableOutputFile(const std::string& path)
+{
+  // A link is saved through: the file it leads to is replaced, in its folder.
+  std::string target = path;
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+      target = resolved;
+      std::free(resolved);
+    }
+  }
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return path + ": is a folder, not a file";
+    if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return std::nullopt;  // written in place
+    if (!S_ISREG(st.st_mode)) return path + ": is a device or socket, not a file";
+    if (::access(path.c_str(), W_OK) != 0) return path + ": may not be written";
+  }
+  return UnusableFolder(path, FolderOf(target));
+}
+
+Problem UnusableOutputFolder(const std::string& path)
+{
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return path + ": is a file, not a folder";
+    if (::access(path.c_str(), W_OK | X_OK) != 0) return path + ": may not be written";
+    return std::nullopt;
+  }
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  return UnusableFolder(path, FolderOf(trimmed));
+}
+
+}  // namespace korvaline::cli
