@@ -114,6 +114,54 @@ TEST_F(CommentFileTest, ALegacyCommentaryKeepsItsBytes)
   }
 }
 
+// What the user did not change is written back as it was in the file, for
+// every way a file can say what the memo shows alike.
+TEST_F(CommentFileTest, ASaveKeepsTheBytesOfWhatWasNotChanged)
+{
+  const struct {
+    const char* what;
+    std::optional<LegacyCodePage> page;
+    std::string bytes;
+  } files[] = {
+      {"a byte-order mark and LF line ends", std::nullopt, "\xEF\xBB\xBFone two\nthree\n"},
+      {"no-break spaces", std::nullopt, "one\xC2\xA0two\r\nthree\xC2\xA0"},
+      {"line and paragraph separators", std::nullopt, "one\xE2\x80\xA8two\xE2\x80\xA9three\rfour"},
+      {"a no-break space and an undefined byte in Windows-1252", LegacyCodePage::Windows1252,
+       "one\xA0two\r\n\x81three"},
+      {"lone CRs in Windows-1251", LegacyCodePage::Windows1251, "one \xEF\xF0\xE8\rtwo\rthree"},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    WriteText(dir.file("c.txt"), f.bytes);
+    const std::optional<Commentary> read =
+        LoadCommentary(dir.file("c.var"), f.page.value_or(LegacyCodePage::Windows1252));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->legacy, f.page);
+    EXPECT_EQ(CommentFileBytes(read->text, f.page, &*read), f.bytes) << "unchanged";
+
+    // "one" starts every file: an edit there keeps everything after it, one
+    // at the end everything before it.
+    std::string edited = read->text;
+    edited.replace(0, 3, "ONE");
+    std::string expected = f.bytes;
+    expected.replace(expected.find("one"), 3, "ONE");
+    EXPECT_EQ(CommentFileBytes(edited, f.page, &*read), expected) << "changed at the start";
+
+    edited = read->text + "\nend";
+    EXPECT_EQ(CommentFileBytes(edited, f.page, &*read), f.bytes + "\r\nend") << "added at the end";
+
+    // The save gives what the next one keeps to.
+    const Commentary saved = SaveCommentary(dir.file("c.var"), edited, f.page, &*read);
+    EXPECT_EQ(ReadText(dir.file("c.txt")), f.bytes + "\r\nend");
+    EXPECT_EQ(CommentFileBytes(edited, f.page, &saved), f.bytes + "\r\nend");
+  }
+  // A text read in another encoding than the one it is saved in is written
+  // whole in the new one.
+  WriteText(dir.file("c.txt"), "caf\xE9\n");
+  const std::optional<Commentary> legacy = LoadCommentary(dir.file("c.var"), LegacyCodePage::Windows1252);
+  EXPECT_EQ(CommentFileBytes(legacy->text, std::nullopt, &*legacy), "caf\xC3\xA9\r\n");
+}
+
 TEST_F(CommentFileTest, ACharacterTheCodePageLacksWritesNothing)
 {
   WriteText(dir.file("c.txt"), "Caf\xE9");
