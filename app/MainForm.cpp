@@ -144,7 +144,10 @@ void TMainForm::connectHandlers()
     for (int k = 0; k < std::abs(steps); ++k) steps > 0 ? zoomIn() : zoomOut();
   });
   connectGuarded(m_listingTable, &QTableView::doubleClicked, this, [this] { toggleListingMode(); });
-  connectGuarded(m_commentEdit, &QPlainTextEdit::textChanged, this, [this] { m_commentChanged = true; });
+  connectGuarded(m_commentEdit, &QPlainTextEdit::textChanged, this, [this] {
+    m_commentChanged = true;
+    if (!m_showingCommentary) m_commentTyped = true;
+  });
   // The scene shows the mode and the diagonal marks: show a change at once
   // rather than at the next redraw.
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_taoscopeButton, m_diagonalCheck}) {
@@ -225,8 +228,14 @@ void TMainForm::showChanges(const Shown& shown)
   }
   if (shown.commentary) {
     const QString text = QString::fromStdString(shown.commentary->text);
-    if (text != m_commentEdit->toPlainText()) m_commentEdit->setPlainText(text);
+    if (text != commentaryText()) {
+      m_showingCommentary = true;
+      const auto typing = onExit([this] { m_showingCommentary = false; });
+      m_commentEdit->setPlainText(text);
+      m_commentTyped = false;
+    }
     m_commentEncoding = shown.commentary->legacy;
+    m_commentAsRead = *shown.commentary;
   }
   if (shown.configurationReplaced && m_relaxation) dropRelaxation();
   if (shown.passCountReset) {
@@ -237,7 +246,9 @@ void TMainForm::showChanges(const Shown& shown)
   if (shown.listing) FillListing();
   if (shown.parameterFields) showParameters();
   if (shown.configurationReplaced && m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
-  if (shown.recentFile) rememberRecentFile(*shown.recentFile);
+  // Shown also while a failing command unwinds: a list of recent files that
+  // cannot be written is reported on its own and ends nothing.
+  if (shown.recentFile) guarded([&] { rememberRecentFile(*shown.recentFile); });
   showChangesInView(shown);
   if (shown.information)
     Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*shown.information));
@@ -333,6 +344,17 @@ void TMainForm::showAbout()
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+  // Typed commentary is asked about first; a save that fails keeps the
+  // window open with the text, the failure reported.
+  bool keepOpen = true;
+  guarded([&] {
+    offerToSaveTypedCommentary();
+    keepOpen = false;
+  });
+  if (keepOpen) {
+    event->ignore();
+    return;
+  }
   // Closing during a run ends the run (no pass is scheduled any more) and
   // then the program.
   m_state.Stopped = true;

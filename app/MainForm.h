@@ -172,7 +172,16 @@ class TMainForm : public QMainWindow {
   // it, the configuration is written and the start file names it. False on
   // cancel.
   bool saveUnderChosenName();
+  // The design's question when the memo is left after a change.
   void offerToSaveCommentary();
+  // The same question before something that would replace text the user
+  // typed (a new configuration, another file, closing). Throws when the
+  // answer was Yes and the save failed: what asked does not go on, and the
+  // text stays.
+  void offerToSaveTypedCommentary();
+  // The memo's text as the commentary file has it: no-break spaces and line
+  // separators as typed, paragraphs ended by "\n".
+  QString commentaryText() const;
   void showEnglishHelp();
   void showRussianHelp();
   void showPolishHelp();
@@ -218,9 +227,17 @@ class TMainForm : public QMainWindow {
   // commentary edited since it was loaded or saved.
   bool m_showPassCount = false;
   bool m_commentChanged = false;
+  // Typed since loaded or saved: a loaded commentary is a change as the
+  // design counts them, but only typed text is asked about before it would
+  // be replaced.
+  bool m_commentTyped = false;
+  bool m_showingCommentary = false;  // while the memo takes a loaded text
   // The encoding of the commentary's file: its Windows code page, or none
   // for UTF-8.
   std::optional<LegacyCodePage> m_commentEncoding;
+  // The commentary as loaded or last saved, whose bytes a save keeps where
+  // the text was not changed.
+  Commentary m_commentAsRead;
 
   // The picture and the bottom panel.
   PictureWidget* m_picture = nullptr;

@@ -9,7 +9,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QToolButton>
+#include <utility>
 
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
@@ -139,6 +141,9 @@ void TMainForm::showTaons()
 
 void TMainForm::newConfiguration()
 {
+  // Asked before the editor: its OK saves the new configuration and makes
+  // it the current file.
+  offerToSaveTypedCommentary();
   if (Dialogs().exec(*m_editor) != QDialog::Accepted) return;
   Shown shown;
   ShowEditedConfiguration(m_state, shown);
@@ -154,6 +159,7 @@ void TMainForm::openConfiguration()
 
 void TMainForm::openConfigurationFile(const std::string& name)
 {
+  offerToSaveTypedCommentary();
   Shown shown;
   const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
   OpenConfiguration(m_state, name, shown);
@@ -190,11 +196,17 @@ void TMainForm::offerToSaveCommentary()
   // picture the change waits for one.
   if (!m_commentChanged || !m_state.HasFile) return;
   m_commentChanged = false;
+  const bool typed = std::exchange(m_commentTyped, false);
   if (!Dialogs().confirm(this, QStringLiteral("Confirm"), QStringLiteral("The text was changed. Save now?")))
     return;
-  const std::string text = m_commentEdit->toPlainText().toStdString();
+  // A failed save leaves the text a change, to be asked about again.
+  const auto stillChanged = onFailure([this, typed] {
+    m_commentChanged = true;
+    m_commentTyped = typed;
+  });
+  const std::string text = commentaryText().toStdString();
   try {
-    SaveCommentary(m_state.FileName, text, m_commentEncoding);
+    m_commentAsRead = SaveCommentary(m_state.FileName, text, m_commentEncoding, &m_commentAsRead);
   } catch (const UnrepresentableText& e) {
     const QString question =
         QStringLiteral(
@@ -203,11 +215,26 @@ void TMainForm::offerToSaveCommentary()
             .arg(QString::fromLatin1(CodePageName(e.page())), QString::fromStdString(e.character()));
     if (!Dialogs().confirm(this, QStringLiteral("Confirm"), question)) {
       m_commentChanged = true;  // not saved: still a change
+      m_commentTyped = typed;
       return;
     }
-    SaveCommentary(m_state.FileName, text);
+    m_commentAsRead = SaveCommentary(m_state.FileName, text);
     m_commentEncoding.reset();
   }
+}
+
+void TMainForm::offerToSaveTypedCommentary()
+{
+  if (m_commentTyped) offerToSaveCommentary();
+}
+
+QString TMainForm::commentaryText() const
+{
+  // The plain text would turn no-break spaces into spaces and line
+  // separators into line ends; the raw text keeps them.
+  QString text = m_commentEdit->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
 }
 
 void TMainForm::chooseCommentaryCodePage(LegacyCodePage page)
@@ -219,7 +246,7 @@ void TMainForm::chooseCommentaryCodePage(LegacyCodePage page)
       item->setChecked(shownPage == m_state.CommentCodePage);
   });
   const std::optional<Commentary> reread =
-      ChooseCommentaryCodePage(m_state, m_commentEdit->toPlainText().toStdString(), page);
+      ChooseCommentaryCodePage(m_state, commentaryText().toStdString(), page);
   if (reread) {
     Shown shown;
     shown.commentary = reread;

@@ -95,6 +95,7 @@ void TMainForm::importXyz()
 {
   const QString name = Dialogs().openFileName(this, XyzDialog(QStringLiteral("Import XYZ")));
   if (name.isEmpty()) return;
+  offerToSaveTypedCommentary();
   // Throws before anything has changed when the file is unreadable or bad.
   // The imported configuration is untitled: Save asks for a name, so that no
   // configuration record is ever written over the .xyz file or the last one.

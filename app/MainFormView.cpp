@@ -82,6 +82,7 @@ void TMainForm::loadTrajectoryFrame(const XyzTrajectory& trajectory, int frame)
 {
   // Throws before anything has changed when the frame cannot be read. The
   // configuration is untitled, as an imported one is.
+  offerToSaveTypedCommentary();
   Shown shown;
   LoadTrajectoryFrame(m_state, trajectory, frame, shown);
   showChanges(shown);

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "core/Errors.h"
 #include "core/NumberText.h"
 #include "gui/Guarded.h"
 #include "gui/NumberFields.h"
@@ -90,7 +91,10 @@ void MinimaWindow::showFolder(MinimaFolder folder)
 void MinimaWindow::openRow(const QModelIndex& index)
 {
   if (!index.isValid() || index.row() >= static_cast<int>(m_folder.rows.size())) return;
-  m_open(m_folder.pathOf(m_folder.rows[static_cast<std::size_t>(index.row())]));
+  const std::string path = m_folder.pathOf(m_folder.rows[static_cast<std::size_t>(index.row())]);
+  // Open's messages do not name the file, which the user picked here from
+  // a list of many: the name goes on the message's second line.
+  InSecondLine(path, [&] { m_open(path); });
 }
 
 }  // namespace korvaline

@@ -1,15 +1,22 @@
 // korvaline-cli merge: the folders of the shards of one search put together
 // into the folder the whole search writes (cli/SearchFolder.h).
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Interrupt.h"
 #include "cli/NumberArgs.h"
 #include "cli/Options.h"
 #include "cli/SearchFolder.h"
 #include "core/Errors.h"
+#include "files/FolderClaim.h"
 
 namespace korvaline::cli {
 namespace {
@@ -18,6 +25,17 @@ struct MergeOptions {
   std::vector<std::string> inputs;
   std::string output;
 };
+
+// What makes two names one folder: the folder itself when it exists (a link
+// or another spelling reaches the same), else the name made absolute.
+std::string FolderIdentity(const std::string& path)
+{
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0)
+    return "@" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  std::error_code ec;
+  return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).string();
+}
 
 Problem ParseMergeArgs(const std::vector<std::string>& args, MergeOptions& o)
 {
@@ -30,17 +48,22 @@ Problem ParseMergeArgs(const std::vector<std::string>& args, MergeOptions& o)
   o.inputs = r.operands();
   if (o.inputs.empty()) return std::string("no shard folder given");
   if (o.output.empty()) return std::string("-o DIR is required");
+  std::map<std::string, std::string> named;  // identity -> the name first given
+  for (const std::string& in : o.inputs) {
+    const auto [it, first] = named.emplace(FolderIdentity(in), in);
+    if (!first)
+      return "'" + in + "' is named twice" + (it->second == in ? "" : " (also as '" + it->second + "')") +
+             ": give each shard folder once";
+  }
   std::vector<NamedFile> files;
   for (const std::string& in : o.inputs) files.push_back({"a shard folder", in});
   files.push_back({"the output (-o)", o.output});
-  if (const Problem p = DistinctFiles(files)) return p;
-  return CheckOutputFolder(o.output);
+  return DistinctFiles(files);
 }
 
 // The shards of one search, each once, all complete; returns their walkers'
 // minima in walker order. Throws Error naming the folder at fault.
-std::vector<FoundMinimum> Combine(const std::vector<std::string>& dirs,
-                                  const std::vector<SearchFolder>& shards)
+std::vector<FoundMinimum> Combine(const std::vector<std::string>& dirs, std::vector<SearchFolder>& shards)
 {
   const SearchDescription& first = shards.front().description;
   std::vector<bool> seen(static_cast<std::size_t>(first.shards), false);
@@ -59,14 +82,10 @@ std::vector<FoundMinimum> Combine(const std::vector<std::string>& dirs,
       throw Error("shard " + std::to_string(i + 1) + "/" + std::to_string(first.shards) + " is missing");
 
   std::vector<FoundMinimum> all;
-  for (std::size_t k = 0; k < shards.size(); ++k) {
-    const SearchDescription& d = shards[k].description;
-    for (const FoundMinimum& m : shards[k].walkerMinima) {
-      if (m.walker % d.shards != d.shard - 1)
-        throw Error(dirs[k] + ": walker " + std::to_string(m.walker) + " does not belong to shard " +
-                    std::to_string(d.shard));
-      all.push_back(m);
-    }
+  for (SearchFolder& shard : shards) {
+    // Each shard's walkers are checked as its own (ReadSearchFolder).
+    all.insert(all.end(), shard.walkerMinima.begin(), shard.walkerMinima.end());
+    shard.walkerMinima = {};
   }
   // Walker by walker; each walker's list keeps its own order.
   std::stable_sort(all.begin(), all.end(),
@@ -87,6 +106,8 @@ std::vector<std::pair<std::string, std::int64_t>> SumCounts(const std::vector<st
       for (std::size_t i = 0; i < sum.size(); ++i) {
         if (counts[i].first != sum[i].first)
           throw Error("search.txt does not count the same as " + dirs.front());
+        if (counts[i].second > INT64_MAX - sum[i].second)
+          throw Error("search.txt counts more " + sum[i].first + " than any search makes");
         sum[i].second += counts[i].second;
       }
     });
@@ -98,21 +119,49 @@ int RunMerge(const std::vector<std::string>& args)
 {
   MergeOptions o;
   if (const Problem problem = ParseMergeArgs(args, o)) return UsageError(MergeCommand, *problem);
+  // Ctrl-C stops the merge between two steps, and the claim is given up.
+  InterruptGuard interruptible;
+  std::optional<FolderClaim> claim;
   try {
-    std::vector<SearchFolder> shards;
-    for (const std::string& dir : o.inputs) shards.push_back(ReadSearchFolder(dir));
-    const std::vector<FoundMinimum> all = Combine(o.inputs, shards);
-    SearchDescription whole = shards.front().description;
+    claim.emplace(o.output);
+  } catch (const Error& e) {
+    return UsageError(MergeCommand, e.what());
+  }
+
+  std::vector<SearchFolder> shards;
+  std::vector<FoundMinimum> all;
+  SearchDescription whole;
+  std::int64_t keep = 0;
+  try {
+    for (const std::string& dir : o.inputs) {
+      if (const int signal = InterruptSignal()) return ExitForSignal(signal);
+      shards.push_back(ReadSearchFolder(dir));
+    }
+    all = Combine(o.inputs, shards);
+    whole = shards.front().description;
     whole.shard = whole.shards = 1;
     whole.counts = SumCounts(o.inputs, shards);
-    const std::string& mode = whole.setting("mode");
-    std::int64_t keep = 0;
-    if (const Problem p = SetCount(whole.setting("keep"), "keep", 1, keep)) throw Error(*p);
-    WriteSearchFolder(o.output, whole, all, mode == "taoscope", static_cast<std::size_t>(keep));
+    keep = whole.number("keep", 1, MaxKeep);
+  } catch (const ShardDisagreement& e) {
+    // A shard changed since its search wrote it.
+    PrintError(e.what());
+    return ExitUsage;
+  } catch (const Error& e) {
+    // A folder that does not read, or shards that are not the complete
+    // shards of one search.
+    PrintError(e.what());
+    return ExitError;
+  }
+  if (const int signal = InterruptSignal()) return ExitForSignal(signal);
+  try {
+    WriteSearchFolder(claim->staging(), whole, all, whole.setting("mode") == "taoscope",
+                      static_cast<std::size_t>(keep));
+    claim->publish();
   } catch (const Error& e) {
     PrintError(e.what());
     return ExitError;
   }
+  // A signal while the folder was written finds it complete all the same.
   return ExitOk;
 }
 
@@ -126,11 +175,25 @@ const CommandInfo MergeCommand = {
     "(each once, in any order, every one complete) and writes the folder the whole\n"
     "search, without --shard, would have written: the same files, byte for byte\n"
     "(the counts of search.txt added up).\n"
-    "It needs walkers.csv, walkers.rec and search.txt of each shard.\n\n"
-    "  -o, --output DIR  the folder to write: new or empty\n\n"
-    "Exit status: 0 done, 1 wrong usage, 2 a folder could not be read, is not a\n"
-    "shard of the same search, a shard is missing or twice, or the output could not\n"
-    "be written.\n",
+    "It needs walkers.csv, walkers.rec and search.txt of each shard, and checks them\n"
+    "before it uses them: the digests search.txt holds of the other two and of\n"
+    "itself, every minimum's energy computed again from its record, bit for bit,\n"
+    "and every walker, hop and list length within what search.txt says. A shard\n"
+    "written before the digests existed is checked without them. A file larger\n"
+    "than any search writes is refused before it is read.\n\n"
+    "  -o, --output DIR  the folder to write: new or empty. It is claimed before\n"
+    "                    anything is read, so a second merge or search into it is\n"
+    "                    refused at once, and the result is put together in a\n"
+    "                    temporary folder beside it that takes its place when it\n"
+    "                    is complete: DIR is empty or complete, never a part.\n"
+    "                    A merge that fails or is stopped (Ctrl-C) leaves DIR as\n"
+    "                    it was.\n\n"
+    "Exit status: 0 done; 1 wrong usage, an output folder that is taken, not empty\n"
+    "or cannot be made, or a shard changed since its search wrote it (a digest, an\n"
+    "energy, a walker, a hop or keep that disagrees: the message names the file);\n"
+    "2 a folder could not be read, is not a shard of the same search, a shard is\n"
+    "missing, twice or interrupted, or the output could not be written; 130\n"
+    "stopped by Ctrl-C, 143 by SIGTERM.\n",
     RunMerge,
 };
 

@@ -370,7 +370,9 @@ const CommandInfo RenderCommand = {
     "the number of pictures written is printed; a run longer than a couple of\n"
     "seconds shows a progress bar on standard error when that is a terminal, and\n"
     "Ctrl-C (or SIGTERM) stops after the picture in progress, keeping the pictures\n"
-    "written. Each picture is written whole or not at all.\n\n"
+    "written. Each picture is written whole or not at all. A trajectory whose last\n"
+    "frame is cut short (a run killed while writing it) gives its whole frames,\n"
+    "with a warning; one without a whole frame is an error.\n\n"
     "Exit status: 0 written, 1 wrong usage, 2 a file could not be read or written,\n"
     "130 stopped by Ctrl-C, 143 by SIGTERM.\n",
     RunRender,

@@ -21,8 +21,10 @@
 #include "core/NumberText.h"
 #include "core/State.h"
 #include "core/dynamics/Stepping.h"
+#include "core/explore/Relax.h"
 #include "core/explore/Search.h"
 #include "figures/Figures.h"
+#include "files/FolderClaim.h"
 #include "files/VarRecord.h"
 
 namespace korvaline::cli {
@@ -54,11 +56,23 @@ Problem SetShard(const std::string& value, std::int32_t& index, std::int32_t& co
   return std::nullopt;
 }
 
+// A whole number from `least` to `most` of `what`; above that the bound is
+// named: a search of more would not fit in memory (SearchFolder.h).
+Problem SetBoundedCount(const std::string& value, const char* option, std::int64_t least, std::int64_t most,
+                        const char* what, std::int32_t& target)
+{
+  std::int64_t v = 0;
+  if (const Problem p = SetCount(value, option, least, v)) return p;
+  if (v > most) return std::string(option) + " can be at most " + std::to_string(most) + " " + what;
+  target = static_cast<std::int32_t>(v);
+  return std::nullopt;
+}
+
 Problem ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o)
 {
   SearchSettings& s = o.settings;
   bool walkersGiven = false, hopsGiven = false, seedGiven = false;
-  std::int64_t keep = 10;
+  std::int32_t keep = 10;
   OptionReader r(args);
   while (r.next()) {
     const std::string& name = r.name();
@@ -76,15 +90,15 @@ Problem ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o)
     } else if (name == "--taoscope" || name == "--gravoscope") {
       s.taoscope = name == "--taoscope";
     } else if (name == "--walkers") {
-      p = SetCount(value, "--walkers", 1, o.walkers);
+      p = SetBoundedCount(value, "--walkers", 1, MaxWalkers, "walkers", o.walkers);
       walkersGiven = true;
     } else if (name == "--hops") {
-      p = SetCount(value, "--hops", 0, s.hops);
+      p = SetBoundedCount(value, "--hops", 0, MaxHops, "hops", s.hops);
       hopsGiven = true;
     } else if (name == "--temperature") {
       p = SetNonNegativeReal(value, "--temperature", s.temperature);
     } else if (name == "--keep") {
-      p = SetCount(value, "--keep", 1, keep, 100000);
+      p = SetBoundedCount(value, "--keep", 1, MaxKeep, "minima", keep);
     } else if (name == "--seed") {
       p = SetSeed(value, s.seed);
       seedGiven = true;
@@ -123,9 +137,13 @@ Problem ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o)
   if (s.density > MaxStartDensity)
     return "--density can be at most " + FormatGeneral(MaxStartDensity, '.') +
            " (gravons start at least 0.2 apart)";
+  if (WalkerMinimaBound(o.walkers, keep, s.hops) > MaxWalkerMinima)
+    return "--walkers " + std::to_string(o.walkers) + " with --keep " + std::to_string(keep) +
+           " keep up to " + std::to_string(WalkerMinimaBound(o.walkers, keep, s.hops)) +
+           " minima; a search keeps at most " + std::to_string(MaxWalkerMinima) +
+           " (walkers x the lesser of keep and hops + 1)";
   s.keep = static_cast<std::size_t>(keep);
   s.randomStart = o.from.empty();
-  if (const Problem p = CheckOutputFolder(o.output)) return p;
   return DistinctFiles(
       {{s.grow ? "the start (--grow)" : "the start (--from)", o.from}, {"the output (-o)", o.output}});
 }
@@ -231,6 +249,29 @@ class SearchProgress {
   bool m_haveLowest = false;
 };
 
+// A start that `korvaline-cli relax` would end in a floating-point error (a
+// position that is not a number, a law that overflows at once) is refused as
+// relax refuses it, with exit status 3, before anything is claimed: every
+// walker would begin with that relaxation, and a search of nothing but
+// rejected hops would look like a complete one. Returns 0 when it relaxes;
+// the exit status otherwise.
+int CheckStartRelaxes(const SearchOptions& o, const State& start)
+{
+  State s = start;
+  RelaxSettings relax;
+  relax.taoscope = o.settings.taoscope;
+  relax.fmax = o.settings.fmax;
+  relax.maxSteps = o.settings.maxSteps;
+  relax.method = o.settings.method;
+  relax.stopRequested = [] { return InterruptSignal() != 0; };
+  const RelaxResult r = Relax(s, relax);
+  if (const int signal = InterruptSignal()) return ExitForSignal(signal);
+  if (!r.error) return 0;
+  PrintError(o.from + ": relaxing it ends in an error after " + std::to_string(r.steps) + " steps (" +
+             r.error->what() + "), as 'korvaline-cli relax' would; no search is made from it");
+  return ExitFloatError;
+}
+
 int RunSearch(const std::vector<std::string>& args)
 {
   SearchOptions o;
@@ -252,14 +293,26 @@ int RunSearch(const std::vector<std::string>& args)
     o.settings.gravons = gravons;
   }
 
+  // From here on Ctrl-C asks the search to stop rather than ending it, so
+  // that a claim once taken is always given up or used.
+  InterruptGuard interruptible;
+  if (!o.settings.randomStart) {
+    if (const int status = CheckStartRelaxes(o, start)) return status;
+  }
+  std::optional<FolderClaim> claim;
+  try {
+    claim.emplace(o.output);
+  } catch (const Error& e) {
+    return UsageError(SearchCommand, e.what());
+  }
+
   std::vector<std::int32_t> mine;
-  for (std::int32_t w = 0; w < o.walkers; ++w)
-    if (w % o.shards == o.shard - 1) mine.push_back(w);
+  for (std::int64_t w = o.shard - 1; w < o.walkers; w += o.shards)
+    mine.push_back(static_cast<std::int32_t>(w));
 
   std::vector<WalkerReport> reports;
   int interrupted = 0;
   {
-    InterruptGuard interruptible;
     SearchProgress progress(static_cast<std::int64_t>(mine.size()) * o.settings.hops);
     SearchHooks hooks;
     hooks.stopRequested = [] { return InterruptSignal() != 0; };
@@ -272,21 +325,24 @@ int RunSearch(const std::vector<std::string>& args)
       return ExitError;
     }
     progress.finish();
+    // A signal from here on finds the folder complete: it is written as such.
     interrupted = InterruptSignal();
   }
 
   bool complete = true;
   WalkCounts counts;
   std::vector<FoundMinimum> found;
-  for (std::size_t k = 0; k < reports.size(); ++k) {
-    complete = complete && !reports[k].stopped;
-    counts += reports[k].counts;
-    for (const Minimum& m : reports[k].kept)
+  for (WalkerReport& report : reports) {
+    complete = complete && !report.stopped;
+    counts += report.counts;
+    for (const Minimum& m : report.kept)
       found.push_back({m.walker, m.hop, m.energy, m.largestForce, RecordOf(start, o.settings, m)});
+    report.kept = {};  // what the folder is written from is in `found` now
   }
   try {
-    WriteSearchFolder(o.output, Describe(o, start, counts, complete), found, o.settings.taoscope,
+    WriteSearchFolder(claim->staging(), Describe(o, start, counts, complete), found, o.settings.taoscope,
                       o.settings.keep);
+    claim->publish();
   } catch (const Error& e) {
     PrintError(e.what());
     return ExitError;
@@ -320,10 +376,14 @@ const CommandInfo SearchCommand = {
     "                    ranked w (counted round) by the energy that gives, walker\n"
     "                    0 where it binds most\n"
     "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
-    "  --walkers W       the number of walkers\n"
-    "  --hops H          hops per walker after the start's relaxation\n"
+    "  --walkers W       the number of walkers (at most 100000)\n"
+    "  --hops H          hops per walker after the start's relaxation (at most\n"
+    "                    1000000000)\n"
     "  --temperature T   of the Metropolis rule (default 1; 0: downhill only)\n"
-    "  --keep K          the number of minima kept (default 10)\n"
+    "  --keep K          the number of minima kept (default 10, at most 10000); the\n"
+    "                    walkers' lists together, W x the lesser of K and H + 1,\n"
+    "                    hold at most 100000 minima, which keeps the memory a\n"
+    "                    search needs within about 4.5 GB\n"
     "  --seed S          the seed; walker w's random numbers come from S and w alone\n"
     "  --density D       gravons per unit volume of the start ball (default 1);\n"
     "                    hops keep the gravons in a ball of that size\n"
@@ -336,23 +396,34 @@ const CommandInfo SearchCommand = {
     "  --shard I/N       run only the walkers w with w mod N = I - 1 (walkers are\n"
     "                    numbered from 0); 'korvaline-cli merge' puts the N folders\n"
     "                    together into exactly the whole search's folder\n"
-    "  -o, --output DIR  the folder to write: new or empty\n\n"
+    "  -o, --output DIR  the folder to write: new or empty. It is claimed before the\n"
+    "                    search starts (made, with a claim file in it), so a second\n"
+    "                    search or merge into it is refused at once, and the files\n"
+    "                    are put together in a temporary folder beside it that takes\n"
+    "                    its place when they are complete: DIR is empty or complete,\n"
+    "                    never a part. A search that fails leaves DIR as it was.\n\n"
     "DIR receives minima.csv (rank,energy,largest_force,walker,hop,file; energies\n"
     "are the energy plot's potential, numbers with all the digits that read back\n"
     "exactly), minimum-001.var ... (full configuration files, velocities 0),\n"
     "search.txt (the arguments that define the search, then what it did:\n"
     "relaxations, force evaluations, accepted hops and the rejected ones by reason —\n"
     "higher-energy, duplicate, step-limit, float-error, not-finite — which add up to\n"
-    "walkers x hops), and walkers.csv and walkers.rec (every walker's own lowest\n"
+    "walkers x hops, and the CRC-32 digests of walkers.csv, walkers.rec and itself,\n"
+    "which merge checks), and walkers.csv and walkers.rec (every walker's own lowest\n"
     "minima, what merge needs). The result depends on the arguments alone, never on\n"
     "--jobs or on timing.\n\n"
     "A search longer than a couple of seconds shows a progress bar on standard error\n"
     "when that is a terminal, and a progress line every 10 seconds when it is not.\n"
     "Ctrl-C (or SIGTERM) lets every walker finish its hop, then writes what was\n"
     "found (search.txt then says 'status interrupted', and merge refuses the\n"
-    "folder).\n\n"
-    "Exit status: 0 done, 1 wrong usage, 2 a file could not be read or written,\n"
-    "130 stopped by Ctrl-C, 143 by SIGTERM.\n",
+    "folder). A search killed outright (kill -9) leaves its claim file\n"
+    "DIR/.korvaline-claim behind; the next search into DIR says so and which files\n"
+    "to delete.\n\n"
+    "Exit status: 0 done; 1 wrong usage, or an output folder that is taken, not\n"
+    "empty or cannot be made (told before any work); 2 a file could not be read or\n"
+    "written; 3 relaxing the start (--from, --grow) ends in a floating-point error,\n"
+    "as 'korvaline-cli relax' would (nothing is written); 130 stopped by Ctrl-C,\n"
+    "143 by SIGTERM.\n",
     RunSearch,
 };
 

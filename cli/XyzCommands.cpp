@@ -122,6 +122,9 @@ const CommandInfo ImportCommand = {
     "write: Properties with the columns in any order (pos or positions, velo, vel\n"
     "or velocities, an optional slot column, any others skipped), plain XYZ lines\n"
     "'symbol x y z', quoted values in the comment line, nan and inf.\n\n"
+    "A last frame cut short (a run killed while writing it) is left out with a\n"
+    "warning: -1 is then the last whole frame. Counting from the end reads the\n"
+    "file twice, which a pipe cannot give; count from 0 there.\n\n"
     "Exit status: 0 written, 1 wrong usage, 2 the file could not be read or is\n"
     "not valid extended XYZ (the message names the line), or OUT.var could not be\n"
     "written.\n",

@@ -16,6 +16,9 @@ class Error : public std::exception {
   // Puts what the error concerns before its message, "context: message";
   // added where that is known (see InContext).
   void prependContext(const std::string& context) { m_message = context + ": " + m_message; }
+  // Puts what the error concerns on a line of its own after a message that
+  // is to stay as it is.
+  void appendLine(const std::string& line) { m_message += "\n" + line; }
 
  private:
   std::string m_message;
@@ -30,6 +33,19 @@ decltype(auto) InContext(const std::string& context, F&& f)
     return std::forward<F>(f)();
   } catch (Error& e) {
     e.prependContext(context);
+    throw;
+  }
+}
+
+// Runs `f`; an Error escaping it gets `line` (a file name) on a second line
+// and goes on.
+template <class F>
+decltype(auto) InSecondLine(const std::string& line, F&& f)
+{
+  try {
+    return std::forward<F>(f)();
+  } catch (Error& e) {
+    e.appendLine(line);
     throw;
   }
 }

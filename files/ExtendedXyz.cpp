@@ -578,6 +578,7 @@ ParsedFrame ReadFrame(LineSource& src, int frameIndex, int slots)
   std::optional<XyzCutShort> cut;
   if (frameIndex < 0) {
     frames = CountFrames(src, &cut);
+    if (frames == 0 && cut) FailCutShort(cut->countLine, cut->count, cut->lastLine);  // nothing whole
     wanted = frames + frameIndex;
     try {
       src.rewind();

@@ -38,7 +38,8 @@ class XyzTrajectory {
 
   const std::string& path() const { return m_path; }
   // The file's last frame when it is cut short (a run that was killed or ran
-  // out of disk): it is not one of the frames, which are the whole ones.
+  // out of disk): it is not one of the frames, which are the whole ones. A
+  // file whose only frame is cut short does not open.
   const std::optional<XyzCutShort>& cutShort() const { return m_cutShort; }
   int frameCount() const { return static_cast<int>(m_starts.size()); }
   std::uint64_t fileSize() const { return m_fileSize; }

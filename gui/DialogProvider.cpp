@@ -87,8 +87,13 @@ std::unique_ptr<DialogProvider> SetDialogs(std::unique_ptr<DialogProvider> provi
 
 QString ErrorReportText(const QString& message)
 {
-  if (message.endsWith(QLatin1Char('.'))) return message;
-  return message + QLatin1Char('.');
+  // The full stop ends the message's first line; a second line names what
+  // it concerns (a file) and takes none.
+  const qsizetype lineEnd = message.indexOf(QLatin1Char('\n'));
+  const QString first = lineEnd < 0 ? message : message.left(lineEnd);
+  const QString rest = lineEnd < 0 ? QString() : message.mid(lineEnd);
+  if (first.endsWith(QLatin1Char('.'))) return message;
+  return first + QLatin1Char('.') + rest;
 }
 
 }  // namespace korvaline

@@ -42,7 +42,8 @@ DialogProvider& Dialogs();
 std::unique_ptr<DialogProvider> SetDialogs(std::unique_ptr<DialogProvider> provider);
 
 // The text of the error report: the message with a full stop appended when it
-// does not end in one.
+// does not end in one; for a message of two lines (the second naming a
+// file), its first line.
 QString ErrorReportText(const QString& message);
 
 }  // namespace korvaline

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "core/Errors.h"
@@ -12,20 +13,7 @@ namespace {
 
 constexpr std::string_view Header = "rank,energy,largest_force,walker,hop,file";
 constexpr std::size_t FieldCount = 6;
-
-std::vector<std::string_view> SplitLines(std::string_view text)
-{
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
+constexpr std::size_t QuotedBytes = 64;
 
 std::vector<std::string_view> SplitFields(std::string_view line)
 {
@@ -36,11 +24,6 @@ std::vector<std::string_view> SplitFields(std::string_view line)
     if (comma == std::string_view::npos) return fields;
     line.remove_prefix(comma + 1);
   }
-}
-
-std::string Quoted(std::string_view text)
-{
-  return "'" + std::string(text) + "'";
 }
 
 std::int64_t WholeNumber(std::string_view text, const char* column, std::int64_t least)
@@ -61,7 +44,7 @@ std::int64_t WholeNumber(std::string_view text, const char* column, std::int64_t
     value = value * 10 + digit;
   }
   if (!any || value < least)
-    throw Error(std::string(column) + " " + Quoted(text) + " is not a whole number from " +
+    throw Error(std::string(column) + " " + QuotedForMessage(text) + " is not a whole number from " +
                 std::to_string(least));
   return value;
 }
@@ -76,14 +59,16 @@ Extended RealNumber(std::string_view text, const char* column, bool nonNumbers)
   Extended value = 0;
   // Blanks around the number are no part of the format written.
   if (text.empty() || text.front() == ' ' || text.back() == ' ' || !TryParseExtended(text, '.', value))
-    throw Error(std::string(column) + " " + Quoted(text) + " is not a number");
+    throw Error(std::string(column) + " " + QuotedForMessage(text) + " is not a number");
   return value;
 }
 
 std::string PlainFileName(std::string_view text)
 {
-  const bool plain = !text.empty() && text != "." && text != ".." && text.find('/') == std::string_view::npos;
-  if (!plain) throw Error("file " + Quoted(text) + " is not the name of a file in the folder of the table");
+  const bool plain = !text.empty() && text != "." && text != ".." &&
+                     text.find('/') == std::string_view::npos && text.find('\0') == std::string_view::npos;
+  if (!plain)
+    throw Error("file " + QuotedForMessage(text) + " is not the name of a file in the folder of the table");
   return std::string(text);
 }
 
@@ -104,18 +89,118 @@ MinimaTableRow ParseRow(std::string_view line)
 
 }  // namespace
 
-std::vector<MinimaTableRow> ParseMinimaTable(std::string_view text)
+std::string QuotedForMessage(std::string_view text)
 {
-  const std::vector<std::string_view> lines = SplitLines(text);
-  if (lines.empty() || lines[0] != Header) throw Error("line 1: not the header " + std::string(Header));
-  std::vector<MinimaTableRow> rows;
-  rows.reserve(lines.size() - 1);
-  for (std::size_t k = 1; k < lines.size(); ++k)
-    rows.push_back(InContext("line " + std::to_string(k + 1), [&] { return ParseRow(lines[k]); }));
+  std::string quoted = "'";
+  for (std::size_t k = 0; k < text.size() && k < QuotedBytes; ++k) {
+    const auto byte = static_cast<unsigned char>(text[k]);
+    if (byte < 32 || byte == 127) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+      quoted += escape;
+    } else {
+      quoted += text[k];
+    }
+  }
+  if (text.size() > QuotedBytes) quoted += "…";
+  return quoted + "'";
+}
+
+LineSplitter::LineSplitter(std::size_t maxLine, std::function<void(std::string_view line)> onLine)
+    : m_maxLine(maxLine), m_onLine(std::move(onLine))
+{
+}
+
+namespace {
+
+Error TooLongLine(std::size_t line, std::size_t maxLine)
+{
+  return Error("line " + std::to_string(line) + ": longer than any line a search writes (more than " +
+               std::to_string(maxLine) + " bytes)");
+}
+
+}  // namespace
+
+void LineSplitter::emit(std::string_view line)
+{
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() > m_maxLine) throw TooLongLine(m_lines + 1, m_maxLine);
+  ++m_lines;
+  m_onLine(line);
+}
+
+void LineSplitter::feed(std::string_view bytes)
+{
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    const std::string_view piece = bytes.substr(0, end);
+    // The bound counts a line's "\r" too: a line of the bound may still end in "\r\n".
+    if (m_pending.size() + piece.size() > m_maxLine + 1) throw TooLongLine(m_lines + 1, m_maxLine);
+    if (end == std::string_view::npos) {
+      m_pending += piece;
+      return;
+    }
+    if (m_pending.empty()) {
+      emit(piece);
+    } else {
+      m_pending += piece;
+      const std::string line = std::move(m_pending);
+      m_pending.clear();
+      emit(line);
+    }
+    bytes.remove_prefix(end + 1);
+  }
+}
+
+void LineSplitter::finish()
+{
+  if (m_pending.empty()) return;
+  const std::string line = std::move(m_pending);
+  m_pending.clear();
+  emit(line);
+}
+
+void MinimaTableParser::addLine(std::string_view line)
+{
+  const std::string where = "line " + std::to_string(++m_lines);
+  if (line.size() > MaxMinimaTableLine)
+    throw Error(where + ": longer than any line a search writes (more than " +
+                std::to_string(MaxMinimaTableLine) + " bytes)");
+  if (m_lines == 1) {
+    if (line != Header) throw Error(where + ": not the header " + std::string(Header));
+    return;
+  }
+  if (m_rows.size() == MaxMinimaTableRows)
+    throw Error(where + ": more rows than any search keeps (at most " + std::to_string(MaxMinimaTableRows) +
+                ")");
+  m_rows.push_back(InContext(where, [&] { return ParseRow(line); }));
+}
+
+std::vector<MinimaTableRow> MinimaTableParser::finish()
+{
+  if (m_lines == 0) throw Error("line 1: not the header " + std::string(Header));
+  std::vector<MinimaTableRow> rows = std::move(m_rows);
+  m_rows.clear();
   std::stable_sort(rows.begin(), rows.end(), [](const MinimaTableRow& a, const MinimaTableRow& b) {
     return a.energy != b.energy ? a.energy < b.energy : a.rank < b.rank;
   });
   return rows;
+}
+
+std::vector<MinimaTableRow> ParseMinimaTable(std::string_view text)
+{
+  if (text.size() > MaxMinimaTableSize) throw Error(TooLargeMessage("table", MaxMinimaTableSize));
+  MinimaTableParser parser;
+  LineSplitter lines(MaxMinimaTableLine, [&](std::string_view line) { parser.addLine(line); });
+  lines.feed(text);
+  lines.finish();
+  return parser.finish();
+}
+
+std::string TooLargeMessage(const char* what, std::size_t maxSize)
+{
+  return std::string("larger than any ") + what + " a search writes (more than " + std::to_string(maxSize) +
+         " bytes)";
 }
 
 }  // namespace korvaline

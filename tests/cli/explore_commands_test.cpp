@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "cli/CliTestSupport.h"
+#include "cli/SearchFolderTestSupport.h"
 #include "core/Errors.h"
 #include "core/explore/Relax.h"
 #include "files/VarRecord.h"
@@ -25,26 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliResult;
 
-// Every file of a folder by name, with its bytes.
-std::map<std::string, std::vector<std::uint8_t>> FolderContents(const std::string& dir)
-{
-  std::map<std::string, std::vector<std::uint8_t>> files;
-  for (const auto& entry : fs::directory_iterator(dir))
-    files[entry.path().filename()] = test::ReadAll(entry.path());
-  return files;
-}
-
-void ExpectSameFolders(const std::string& a, const std::string& b)
-{
-  const auto fa = FolderContents(a), fb = FolderContents(b);
-  ASSERT_FALSE(fa.empty()) << a;
-  std::vector<std::string> namesA, namesB;
-  for (const auto& [name, bytes] : fa) namesA.push_back(name);
-  for (const auto& [name, bytes] : fb) namesB.push_back(name);
-  ASSERT_EQ(namesA, namesB) << a << " and " << b;
-  for (const auto& [name, bytes] : fa)
-    EXPECT_TRUE(bytes == fb.at(name)) << name << " differs in " << a << " and " << b;
-}
+using test::ExpectSameFolders;
 
 class ExploreCommandsTest : public test::CliFixture {
  protected:
@@ -308,7 +290,8 @@ TEST_F(ExploreCommandsTest, MergeTakesOnlyTheShardsOfOneCompleteSearch)
       {{"merge", s1, "-o", out}, 2, "korvaline-cli: shard 2/2 is missing"},
       {{"merge", s1, s2, s2 + "/.", "-o", out},
        1,
-       "korvaline-cli: '" + s2 + "/.' is both a shard folder and a shard folder"},
+       "korvaline-cli: '" + s2 + "/.' is named twice (also as '" + s2 + "'): give each shard folder once"},
+      {{"merge", s1, s1, s2, "-o", out}, 1, "korvaline-cli: '" + s1 + "' is named twice: give each"},
       {{"merge", s1, other, "-o", out},
        2,
        "korvaline-cli: " + other + ": not a shard of the same search as " + s1},
@@ -323,10 +306,11 @@ TEST_F(ExploreCommandsTest, MergeTakesOnlyTheShardsOfOneCompleteSearch)
   ExpectErrors(cases);
   EXPECT_FALSE(fs::exists(out));
 
-  // A shard stopped early is refused; a shard whose records are cut short too.
+  // A shard stopped early is refused (its search.txt sealed again, as the
+  // search would have written it); a shard whose records are cut short too.
   std::string text = test::ReadText(s2 + "/search.txt");
   text.replace(text.find("status complete"), 15, "status interrupted");
-  test::WriteText(s2 + "/search.txt", text);
+  test::WriteText(s2 + "/search.txt", test::Resealed(text));
   CliResult r = Cli({"merge", s1, s2, "-o", out});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "korvaline-cli: " + s2 + ": the search of this shard was interrupted; run it again\n");
@@ -336,6 +320,7 @@ TEST_F(ExploreCommandsTest, MergeTakesOnlyTheShardsOfOneCompleteSearch)
   r = Cli({"merge", s1, s2, "-o", out});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err.substr(0, r.err.find(':', 16)), "korvaline-cli: " + s1 + "/walkers.rec");
+  EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(ExploreCommandsTest, SearchUsageErrors)
@@ -385,6 +370,19 @@ TEST_F(ExploreCommandsTest, SearchUsageErrors)
       {with({"--from", dir.file("missing.var"), "-o", out}), 2,
        "korvaline-cli: " + dir.file("missing.var") + ": File not found"},
       {with({"--gravons", "3", "extra", "-o", out}), 1, "korvaline-cli: unexpected argument 'extra'"},
+      // Bounds that keep a search within the memory of the machine, told
+      // before anything is allocated.
+      {args({"--gravons", "3", "--walkers", "2147483647", "--hops", "1", "--seed", "1", "-o", out}), 1,
+       "korvaline-cli: --walkers can be at most 100000 walkers"},
+      {args({"--gravons", "3", "--walkers", "100001", "--hops", "1", "--seed", "1", "-o", out}), 1,
+       "korvaline-cli: --walkers can be at most 100000 walkers"},
+      {args({"--gravons", "3", "--walkers", "1", "--hops", "1000000001", "--seed", "1", "-o", out}), 1,
+       "korvaline-cli: --hops can be at most 1000000000 hops"},
+      {with({"--gravons", "3", "--keep", "10001", "-o", out}), 1,
+       "korvaline-cli: --keep can be at most 10000 minima"},
+      {args({"--gravons", "3", "--walkers", "100000", "--hops", "10", "--seed", "1", "-o", out}), 1,
+       "korvaline-cli: --walkers 100000 with --keep 10 keep up to 1000000 minima; a search keeps at most "
+       "100000"},
   };
   ExpectErrors(cases);
   EXPECT_FALSE(fs::exists(out));

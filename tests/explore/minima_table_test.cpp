@@ -78,11 +78,59 @@ TEST(MinimaTable, RefusesBrokenTablesNamingTheLine)
        "line 2: file '..' is not the name of a file in the folder of the table"},
       {Header + "1,-1.5,1e-11,0,0,\n",
        "line 2: file '' is not the name of a file in the folder of the table"},
+      // Bytes that would end or garble the message are shown as escapes, and
+      // the message goes on after them; a long field is cut.
+      {Header + std::string("1,-1.5\0x,1e-11,0,0,a.var\n", 26),
+       "line 2: energy '-1.5\\x00x' is not a number"},
+      {Header + std::string("1,-1.5,1e-11,0,0,a\0.var\n", 25),
+       "line 2: file 'a\\x00.var' is not the name of a file in the folder of the table"},
+      {Header + "1,-1.5,1e-11,0\x1b[2J,0,a.var\n", "line 2: walker '0\\x1b[2J' is not a whole number from 0"},
+      {Header + "1," + std::string(100, '7') + "x,1e-11,0,0,a.var\n",
+       "line 2: energy '" + std::string(64, '7') + "…' is not a number"},
+      // No search writes longer lines or more rows.
+      {Header + "1,-1.5,1e-11,0,0," + std::string(MaxMinimaTableLine, 'a') + "\n",
+       "line 2: longer than any line a search writes (more than 512 bytes)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_THROW_MSG(ParseMinimaTable(c.text), Error, c.message);
   }
+}
+
+TEST(MinimaTable, RefusesMoreThanAnySearchWritesBeforeHoldingIt)
+{
+  std::string rows = Header;
+  for (std::size_t k = 1; k <= MaxMinimaTableRows; ++k) rows += std::to_string(k) + ",-1.5,1e-11,0,0,a.var\n";
+  EXPECT_EQ(ParseMinimaTable(rows).size(), MaxMinimaTableRows) << "the most rows a search writes";
+  EXPECT_THROW_MSG(ParseMinimaTable(rows + "1,-1.5,1e-11,0,0,a.var\n"), Error,
+                   "line 10002: more rows than any search keeps (at most 10000)");
+  EXPECT_THROW_MSG(
+      ParseMinimaTable(Header + std::string(MaxMinimaTableSize, ' ')), Error,
+      "larger than any table a search writes (more than " + std::to_string(MaxMinimaTableSize) + " bytes)");
+}
+
+TEST(MinimaTable, LinesAreTheSameHoweverTheTextIsCut)
+{
+  const std::string text = "a\r\nbc\n\nlast";
+  const std::vector<std::string> whole = {"a", "bc", "", "last"};
+  for (std::size_t piece = 1; piece <= text.size(); ++piece) {
+    std::vector<std::string> lines;
+    LineSplitter splitter(8, [&](std::string_view line) { lines.emplace_back(line); });
+    for (std::size_t at = 0; at < text.size(); at += piece)
+      splitter.feed(std::string_view(text).substr(at, piece));
+    splitter.finish();
+    EXPECT_EQ(lines, whole) << "pieces of " << piece;
+  }
+  // A line past the bound is refused as soon as it passes it, in whatever pieces.
+  std::vector<std::string> lines;
+  LineSplitter splitter(4, [&](std::string_view line) { lines.emplace_back(line); });
+  splitter.feed("ok\nabcd\r\nabc");
+  EXPECT_THROW_MSG(splitter.feed("def"), Error,
+                   "line 3: longer than any line a search writes (more than 4 bytes)");
+  EXPECT_EQ(lines, (std::vector<std::string>{"ok", "abcd"}));
+  LineSplitter last(4, [](std::string_view) {});
+  last.feed("abcde");
+  EXPECT_THROW_MSG(last.finish(), Error, "line 1: longer than any line a search writes (more than 4 bytes)");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // while it runs, how it ends, and a search folder's minima opened as Open
 // opens a file.
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -288,6 +290,27 @@ TEST_F(OpenMinimaTest, ARowOpensItsMinimumAsOpenWould)
     EXPECT_EQ(ReadText(startFile), path);
     EXPECT_EQ(form->recentFiles()->names().front(), QString::fromStdString(path));
     EXPECT_EQ(state.FileName, path);
+  }
+}
+
+TEST_F(OpenMinimaTest, ARowWhoseFileDoesNotOpenIsReportedWithItsName)
+{
+  startWith(Triple());
+  const std::string folder = searchFolder();
+  dialogs->fileAnswers = {QString::fromStdString(folder)};
+  trigger("OpenMinima1");
+  QTableWidget* t = table();
+  ASSERT_EQ(t->rowCount(), 2);
+  const std::string missing = folder + "/minimum-001.var", pipe = folder + "/minimum-002.var";
+  std::filesystem::remove(missing);
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const auto& [row, error] :
+       {std::pair{0, "File not found.\n" + missing}, std::pair{1, "File access denied.\n" + pipe}}) {
+    dialogs->errors.clear();
+    t->setCurrentCell(row, 0);
+    QTest::keyClick(t, Qt::Key_Return);
+    EXPECT_EQ(dialogs->errors, QStringList{QString::fromStdString(error)});
   }
 }
 

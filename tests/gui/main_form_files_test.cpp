@@ -4,7 +4,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
+#include <deque>
+#include <filesystem>
 
 #include "MainFormFixture.h"
 #include "app/Widgets.h"
@@ -155,6 +158,99 @@ TEST_F(FileCommandsTest, CommentaryIsOfferedForSavingWhenLeftAfterAChange)
   dialogs->confirmAnswers = {true};
   leave(comment);
   EXPECT_EQ(ReadText(temp.file("d.txt")), "first line\r\nsecond line!");
+}
+
+// Typed commentary is asked about before anything replaces it, once; the
+// memo merely loaded is not.
+TEST_F(FileCommandsTest, TypedCommentaryIsOfferedForSavingBeforeItWouldBeLost)
+{
+  const std::string other = writeConfiguration("other.var", 2);
+  WriteText(temp.file("other.xyz"), "1\n\nAr 0 0 0\n");
+  const struct {
+    const char* action;
+    std::deque<QString> fileAnswers;
+  } cases[] = {
+      {"Exit1", {}},
+      {"Open1", {QString::fromStdString(other)}},
+      {"ImportXyz1", {QString::fromStdString(temp.file("other.xyz"))}},
+      {"New1", {}},
+  };
+  for (const auto& c : cases) {
+    for (const bool yes : {true, false}) {
+      SCOPED_TRACE(std::string(c.action) + (yes ? " Yes" : " No"));
+      std::filesystem::remove(temp.file("d.txt"));
+      start();
+      const std::string path = writeConfiguration("d.var", 1);
+      dialogs->fileAnswers = {QString::fromStdString(path)};
+      trigger("Open1");
+      QPlainTextEdit* comment = control<QPlainTextEdit>("Comment");
+      forgetCommentaryChange(comment);
+      form->show();
+      comment->setFocus();
+      comment->setPlainText("typed, not left");
+
+      dialogs->fileAnswers = c.fileAnswers;
+      dialogs->confirmAnswers = {yes};
+      dialogs->execResults = {QDialog::Rejected};
+      trigger(c.action);
+      EXPECT_EQ(dialogs->confirmations, QStringList{"Confirm: The text was changed. Save now?"});
+      EXPECT_EQ(std::filesystem::exists(temp.file("d.txt")), yes);
+      if (yes) {
+        EXPECT_EQ(ReadText(temp.file("d.txt")), "typed, not left");
+      }
+      // Asked once per change: leaving the memo now asks nothing.
+      if (form->isVisible()) leave(comment);
+      EXPECT_EQ(dialogs->confirmations.size(), 1);
+      dialogs->confirmations.clear();
+      dialogs->execResults.clear();
+      form.reset();
+    }
+  }
+
+  // A commentary only loaded, not typed, is not asked about on Exit.
+  WriteText(temp.file("d.txt"), "from the file");
+  start();
+  dialogs->fileAnswers = {QString::fromStdString(temp.file("d.var"))};
+  trigger("Open1");
+  form->show();
+  trigger("Exit1");
+  EXPECT_TRUE(dialogs->confirmations.isEmpty());
+  EXPECT_FALSE(form->isVisible());
+}
+
+// What the user did not touch is written back as the file had it.
+TEST_F(FileCommandsTest, ACommentaryTouchedAndSavedKeepsItsBytes)
+{
+  const struct {
+    const char* what;
+    std::string bytes;
+  } files[] = {
+      {"UTF-8 with a byte-order mark, no-break spaces and separators",
+       "\xEF\xBB\xBFone\xC2\xA0two\r\nthree\xE2\x80\xA8"
+       "four\xE2\x80\xA9"
+       "five\nsix"},
+      {"Windows-1252 with a no-break space and an undefined byte", "one\xA0two\r\n\x81three\rfour"},
+  };
+  start();
+  const std::string path = writeConfiguration("d.var", 1);
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    WriteText(temp.file("d.txt"), f.bytes);
+    dialogs->fileAnswers = {QString::fromStdString(path)};
+    trigger("Open1");
+    QPlainTextEdit* comment = control<QPlainTextEdit>("Comment");
+    forgetCommentaryChange(comment);
+    // A character typed and deleted again.
+    QTextCursor cursor = comment->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText("x");
+    cursor.deletePreviousChar();
+    dialogs->confirmAnswers = {true};
+    leave(comment);
+    ASSERT_EQ(dialogs->confirmations.size(), 1);
+    dialogs->confirmations.clear();
+    EXPECT_EQ(ReadText(temp.file("d.txt")), f.bytes);
+  }
 }
 
 TEST_F(FileCommandsTest, LoadingADifferentCommentaryCountsAsAChange)

@@ -28,7 +28,7 @@ class RecentFilesTest : public ExtrasTest {
       ADD_FAILURE() << "Open is in no menu";
       return {};
     }
-    emit file->aboutToShow();
+    Q_EMIT file->aboutToShow();
     return form->recentFiles()->names();
   }
   std::string configuration(const std::string& name)

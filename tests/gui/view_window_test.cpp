@@ -337,6 +337,24 @@ TEST_F(ViewWindowTest, ATrajectoryThatDoesNotOpenIsReportedAndChangesNothing)
   EXPECT_FALSE(Control<QAction>(v, "LoadThisFrame")->isEnabled());
 }
 
+TEST_F(ViewWindowTest, ATrajectoryCutShortPlaysItsWholeFramesAndSaysWhy)
+{
+  startWith(Triple());
+  const std::string path = temp.file("killed.xyz");
+  std::string text;
+  for (int pass = 0; pass < 3; ++pass) text += XyzFrame(Triple(), XyzFrameInfo{pass, 0.001L, false});
+  text.resize(text.rfind('\n', text.size() - 2) - 10);  // killed inside the last frame's second atom line
+  WriteText(path, text);
+  ASSERT_TRUE(form->openTrajectoryInView(QString::fromStdString(path)));
+  EXPECT_EQ(form->viewWindow()->playback().frameCount(), 2);
+  EXPECT_TRUE(dialogs->errors.isEmpty());
+  EXPECT_EQ(
+      dialogs->informations,
+      QStringList{QString::fromStdString("Korvaline: Frame 2 (line 11, 3 atoms) is cut short: the file ends "
+                                         "after line 14; the 2 whole frames before it are read.\n" +
+                                         path)});
+}
+
 TEST_F(ViewWindowTest, LoadThisFrameMakesAnUntitledConfiguration)
 {
   startWith(Triple());

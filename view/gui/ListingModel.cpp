@@ -53,9 +53,9 @@ void ListingModel::cellsChanged(const std::vector<ListingTexts::Cell>& cells)
       right = std::max(right, column);
     }
   }
-  if (headers) emit headerDataChanged(Qt::Horizontal, 0, 2);
-  if (numbers) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
-  if (top >= 0) emit dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole});
+  if (headers) Q_EMIT headerDataChanged(Qt::Horizontal, 0, 2);
+  if (numbers) Q_EMIT headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+  if (top >= 0) Q_EMIT dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole});
 }
 
 void ListingModel::setHighlightedSlots(const std::vector<int>& picked)
@@ -66,7 +66,7 @@ void ListingModel::setHighlightedSlots(const std::vector<int>& picked)
   m_highlighted = picked;
   for (int slot : touched) {
     if (slot < 1 || slot > rowCount()) continue;
-    emit dataChanged(index(slot - 1, 0), index(slot - 1, columnCount() - 1), {Qt::BackgroundRole});
+    Q_EMIT dataChanged(index(slot - 1, 0), index(slot - 1, columnCount() - 1), {Qt::BackgroundRole});
   }
 }
 
