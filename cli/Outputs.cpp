@@ -5,17 +5,10 @@
 
 #include <cstdlib>
 
+#include "files/FileIo.h"
+
 namespace korvaline::cli {
 namespace {
-
-// The folder a file name lies in, as a name the system takes.
-std::string FolderOf(const std::string& path)
-{
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // Problems with `folder` as the place of new files.
 Problem UnusableFolder(const std::string& path, const std::string& folder)

@@ -16,14 +16,6 @@ namespace korvaline {
 
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string BaseNameOf(const std::string& path)
 {
   const auto slash = path.rfind('/');

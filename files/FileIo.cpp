@@ -68,6 +68,14 @@ int IoCodeFromErrno(int err)
   }
 }
 
+std::string FolderOf(const std::string& path)
+{
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
 bool IsInvalidFileName(const std::string& name)
 {
   return name.empty() || name.find('\0') != std::string::npos;

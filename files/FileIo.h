@@ -20,6 +20,10 @@ namespace korvaline {
 // 101 "Disk full"; any other error keeps its own number ("I/O error %d").
 int IoCodeFromErrno(int err);
 
+// The folder a file of the name `path` lies in, as a name the system takes:
+// "." for a bare name, "/" for one at the root.
+std::string FolderOf(const std::string& path);
+
 // A name the system could never open: empty, or with an embedded NUL.
 bool IsInvalidFileName(const std::string& name);
 

@@ -69,6 +69,25 @@ void CliFixture::ExpectErrors(std::span<const CliErrorCase> cases)
   }
 }
 
+State CliFixture::ThreeGravons(Extended dt, const Extended (&at)[3][3], int step)
+{
+  State s;
+  s.BodyCount = MaxSlots;
+  s.dt = dt;
+  s.A3 = 1;
+  s.B3 = 0.3L;
+  s.C3 = 0.671L;
+  s.D3 = 1.2L;
+  for (int k = 0; k < 3; ++k) {
+    const int slot = 1 + step * k;
+    s.Present[slot] = 1;
+    s.X[slot] = at[k][0];
+    s.Y[slot] = at[k][1];
+    s.Z[slot] = at[k][2];
+  }
+  return s;
+}
+
 std::vector<std::uint8_t> CliFixture::RecordOf(State s)
 {
   StateToVarRec(s);

@@ -47,6 +47,11 @@ class CliFixture : public ::testing::Test {
   // Writes `s` as the configuration file `name` in `dir`.
   void WriteVar(const std::string& name, const State& s);
 
+  // Three gravons at rest at `at` under the law of the usual three shells
+  // (A3 = 1, B3 = 0.3, C3 = 0.671, D3 = 1.2), in slots 1, 1 + step and
+  // 1 + 2 step, with time step `dt`.
+  static State ThreeGravons(Extended dt, const Extended (&at)[3][3], int step = 1);
+
   // A gravon in slot 1 drifting (A3 = 0: no force) at speed 1 onto the fixed
   // one in slot 60, 2 away, with dt 1: the third pass fails with "Floating
   // point division by zero", the first two are completed.

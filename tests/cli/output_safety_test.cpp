@@ -23,22 +23,8 @@ class OutputSafetyTest : public test::CliFixture {
   // many passes as it is given.
   static State Cluster()
   {
-    State s;
-    s.BodyCount = MaxSlots;
-    s.dt = 0.001L;
-    s.A3 = 1;
-    s.B3 = 0.3L;
-    s.C3 = 0.671L;
-    s.D3 = 1.2L;
     const Extended at[3][3] = {{0, 0, 0}, {0.5L, 0, 0}, {0.2L, 0.4L, 0.1L}};
-    for (int k = 0; k < 3; ++k) {
-      const int slot = 2 * k + 1;
-      s.Present[slot] = 1;
-      s.X[slot] = at[k][0];
-      s.Y[slot] = at[k][1];
-      s.Z[slot] = at[k][2];
-    }
-    return s;
+    return ThreeGravons(0.001L, at, 2);
   }
 };
 

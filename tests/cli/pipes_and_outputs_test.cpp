@@ -17,21 +17,8 @@ class PipesAndOutputsTest : public test::CliFixture {
  protected:
   void SetUp() override
   {
-    State s;
-    s.BodyCount = MaxSlots;
-    s.dt = 0.001L;
-    s.A3 = 1;
-    s.B3 = 0.3L;
-    s.C3 = 0.671L;
-    s.D3 = 1.2L;
     const Extended at[3][3] = {{0, 0, 0}, {0.5L, 0, 0}, {0.2L, 0.4L, 0.1L}};
-    for (int k = 0; k < 3; ++k) {
-      s.Present[k + 1] = 1;
-      s.X[k + 1] = at[k][0];
-      s.Y[k + 1] = at[k][1];
-      s.Z[k + 1] = at[k][2];
-    }
-    WriteVar("in.var", s);
+    WriteVar("in.var", ThreeGravons(0.001L, at));
   }
 
   // Runs `script` with bash, "$CLI" naming korvaline-cli; returns what it

@@ -73,20 +73,8 @@ class SearchOutputTest : public test::CliFixture {
   // Three gravons near the 0.3 well.
   static State Cluster()
   {
-    State s;
-    s.BodyCount = MaxSlots;
-    s.dt = 0.002L;
-    s.A3 = 1;
-    s.B3 = 0.3L;
-    s.C3 = 0.671L;
-    s.D3 = 1.2L;
     const Extended at[3][3] = {{0, 0, 0}, {0.31L, 0, 0}, {0.14L, 0.27L, 0.02L}};
-    for (int k = 0; k < 3; ++k) {
-      s.Present[k + 1] = 1;
-      s.X[k + 1] = at[k][0];
-      s.Y[k + 1] = at[k][1];
-      s.Z[k + 1] = at[k][2];
-    }
+    State s = ThreeGravons(0.002L, at);
     SyncWorkingAndDisplay(s);
     return s;
   }
