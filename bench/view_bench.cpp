@@ -17,10 +17,10 @@
 
 #include "BenchStates.h"
 #include "core/dynamics/Stepping.h"
+#include "qt/main/ListingModel.h"
+#include "qt/shared/QImageCanvas.h"
 #include "view/LineRaster.h"
 #include "view/SceneDrawing.h"
-#include "view/gui/ListingModel.h"
-#include "view/gui/QImageCanvas.h"
 
 namespace {
 

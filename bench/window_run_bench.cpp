@@ -25,12 +25,12 @@
 #include <QTemporaryDir>
 
 #include "BenchStates.h"
-#include "app/MainForm.h"
-#include "app/ViewWindow.h"
 #include "core/dynamics/Stepping.h"
 #include "files/AtomicFile.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
+#include "qt/main/MainForm.h"
+#include "qt/view/ViewWindow.h"
 
 namespace {
 

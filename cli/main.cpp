@@ -47,7 +47,10 @@ void PrintOverview(std::ostream& out)
       head.resize(24, ' ');
     out << "  " << head << "  " << c->summary << "\n";
   }
-  out << "\nExit status: 0 success, 1 wrong usage, 2 the command failed (the reason on standard error).\n";
+  out << "\nExit status: 0 success, 1 wrong usage, 2 the command failed (the reason on standard error),\n"
+         "3 a floating-point error of the force law stopped the work (run, relax, search; the result\n"
+         "so far is written), 130 stopped by Ctrl-C, 143 by SIGTERM. Each command's --help says which\n"
+         "it gives.\n";
 }
 
 const CommandInfo* FindCommand(const std::string& name)

@@ -381,6 +381,8 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
   EXPECT_NE(help.out.find("--frames"), std::string::npos);
   const CliResult overview = Cli({"--help"});
   EXPECT_NE(overview.out.find("  render "), std::string::npos);
+  EXPECT_NE(overview.out.find("3 a floating-point error"), std::string::npos) << "every exit status is named";
+  EXPECT_NE(overview.out.find("130 stopped by Ctrl-C, 143 by SIGTERM"), std::string::npos);
   const CliResult version = Cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "korvaline-cli 0.1.0\n");

@@ -1,6 +1,6 @@
 #pragma once
 // Finding a window's controls the way a newcomer does: by their design names
-// (object names, listed in app/CONTROLS.md).
+// (object names, listed in qt/CONTROLS.md).
 
 #include <QDialog>
 #include <QList>

@@ -14,8 +14,8 @@
 
 #include "Controls.h"
 #include "ScriptedDialogs.h"
-#include "app/MainForm.h"
 #include "files/StartFile.h"
+#include "qt/main/MainForm.h"
 #include "support/TestSupport.h"
 
 namespace korvaline::test {

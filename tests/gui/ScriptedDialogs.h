@@ -12,7 +12,7 @@
 #include <deque>
 #include <memory>
 
-#include "gui/DialogProvider.h"
+#include "qt/shared/DialogProvider.h"
 
 namespace korvaline::test {
 

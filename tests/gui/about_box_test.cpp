@@ -6,7 +6,7 @@
 #include <QScreen>
 
 #include "MainFormFixture.h"
-#include "app/AboutBox.h"
+#include "qt/main/AboutBox.h"
 
 namespace korvaline::test {
 namespace {

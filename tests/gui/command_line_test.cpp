@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/CommandLine.h"
 #include "core/Version.h"
+#include "qt/main/CommandLine.h"
 
 namespace korvaline {
 namespace {

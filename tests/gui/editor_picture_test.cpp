@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/EnergyPicture.h"
+#include "qt/editor/EnergyPicture.h"
 
 namespace korvaline {
 namespace {

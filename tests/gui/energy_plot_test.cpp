@@ -5,9 +5,9 @@
 #include <QTest>
 
 #include "ExtrasFixture.h"
-#include "app/EnergyPlotWindow.h"
 #include "core/dynamics/Energy.h"
 #include "core/dynamics/Stepping.h"
+#include "qt/energy/EnergyPlotWindow.h"
 
 namespace korvaline::test {
 namespace {

@@ -2,7 +2,7 @@
 // handler starts, reported once in the error box, and the program goes on; a
 // paint's error is reported after the paint; cleanup runs before the report.
 
-#include "gui/Guarded.h"
+#include "qt/shared/Guarded.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 
 #include "ScriptedDialogs.h"
 #include "core/Errors.h"
-#include "gui/ScopeGuard.h"
-#include "view/gui/PictureWidget.h"
+#include "qt/main/PictureWidget.h"
+#include "qt/shared/ScopeGuard.h"
 
 namespace korvaline::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptedDialogs.h"
-#include "app/KorvalineApplication.h"
+#include "qt/main/KorvalineApplication.h"
 
 int main(int argc, char** argv)
 {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ScriptedDialogs.h"
-#include "app/HelpWindow.h"
+#include "qt/help/HelpWindow.h"
 #include "support/TestSupport.h"
 
 namespace korvaline {

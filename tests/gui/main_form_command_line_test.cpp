@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "MainFormFixture.h"
-#include "app/ViewWindow.h"
 #include "files/VarRecord.h"
+#include "qt/view/ViewWindow.h"
 
 namespace korvaline::test {
 namespace {

@@ -19,11 +19,11 @@
 #include <optional>
 
 #include "ExtrasFixture.h"
-#include "app/EnergyPlotWindow.h"
-#include "app/RecentFiles.h"
-#include "app/Widgets.h"
 #include "core/dynamics/Energy.h"
 #include "core/explore/Relax.h"
+#include "qt/energy/EnergyPlotWindow.h"
+#include "qt/main/RecentFiles.h"
+#include "qt/shared/Widgets.h"
 
 namespace korvaline::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "MainFormFixture.h"
 #include "files/VarRecord.h"
-#include "view/gui/PictureWidget.h"
+#include "qt/main/PictureWidget.h"
 
 namespace korvaline::test {
 namespace {

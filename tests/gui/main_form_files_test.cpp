@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "MainFormFixture.h"
-#include "app/Widgets.h"
 #include "files/VarRecord.h"
+#include "qt/shared/Widgets.h"
 
 namespace korvaline::test {
 namespace {

@@ -11,9 +11,9 @@
 #include <QToolButton>
 
 #include "MainFormFixture.h"
-#include "app/Widgets.h"
 #include "core/dynamics/Stepping.h"
 #include "files/VarRecord.h"
+#include "qt/shared/Widgets.h"
 
 namespace korvaline::test {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "MainFormFixture.h"
 #include "core/Errors.h"
-#include "editor/EditDlg.h"
 #include "files/VarRecord.h"
+#include "qt/editor/EditDlg.h"
 
 namespace korvaline::test {
 namespace {

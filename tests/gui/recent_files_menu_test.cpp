@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "ExtrasFixture.h"
-#include "app/RecentFiles.h"
-#include "app/Widgets.h"
-#include "editor/EditDlg.h"
 #include "files/RecentFilesList.h"
+#include "qt/editor/EditDlg.h"
+#include "qt/main/RecentFiles.h"
+#include "qt/shared/Widgets.h"
 
 namespace korvaline::test {
 namespace {

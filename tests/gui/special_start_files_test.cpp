@@ -18,8 +18,8 @@
 #include <thread>
 
 #include "ExtrasFixture.h"
-#include "app/TrajectoryRecording.h"
 #include "files/FileIo.h"
+#include "qt/main/TrajectoryRecording.h"
 
 namespace korvaline::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <filesystem>
 
 #include "ExtrasFixture.h"
-#include "app/TrajectoryRecording.h"
-#include "app/Widgets.h"
 #include "files/ExtendedXyz.h"
 #include "files/RecentFilesList.h"
+#include "qt/main/TrajectoryRecording.h"
+#include "qt/shared/Widgets.h"
 
 namespace korvaline::test {
 namespace {

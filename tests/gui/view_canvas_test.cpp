@@ -13,9 +13,9 @@
 
 #include "core/State.h"
 #include "figures/Figures.h"
+#include "qt/shared/QImageCanvas.h"
 #include "view/RecordingCanvas.h"
 #include "view/SceneDrawing.h"
-#include "view/gui/QImageCanvas.h"
 
 namespace korvaline {
 namespace {

@@ -21,13 +21,13 @@
 #include <filesystem>
 
 #include "ExtrasFixture.h"
-#include "app/TrajectoryRecording.h"
-#include "app/ViewWindow.h"
-#include "editor/EditDlg.h"
 #include "files/ExtendedXyz.h"
+#include "qt/editor/EditDlg.h"
+#include "qt/main/PictureWidget.h"
+#include "qt/main/TrajectoryRecording.h"
+#include "qt/view/ViewWindow.h"
+#include "qt/view/ViewerWidget.h"
 #include "support/PngDecoder.h"
-#include "view/gui/PictureWidget.h"
-#include "view/gui/ViewerWidget.h"
 
 namespace korvaline::test {
 namespace {

@@ -1,0 +1,366 @@
+#include "qt/main/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include "core/ConfigurationNumbers.h"
+#include "files/LegacyText.h"
+#include "qt/editor/EditDlg.h"
+#include "qt/energy/EnergyPlotWindow.h"
+#include "qt/main/AboutBox.h"
+#include "qt/main/ListingModel.h"
+#include "qt/main/PictureWidget.h"
+#include "qt/shared/DialogProvider.h"
+#include "qt/shared/Guarded.h"
+#include "qt/shared/NumberFields.h"
+#include "qt/shared/Placement.h"
+#include "qt/shared/QImageCanvas.h"
+#include "qt/shared/ScopeGuard.h"
+#include "qt/shared/Widgets.h"
+#include "qt/shared/WindowFont.h"
+#include "session/CommentaryCodePage.h"
+#include "session/StartUp.h"
+#include "view/Rotation.h"
+#include "view/SceneDrawing.h"
+
+namespace korvaline {
+
+QSize DesignClientSize(const TMainForm& form);
+
+TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+{
+  setWindowTitle(QStringLiteral("Korvaline"));
+  setFont(WindowFont());
+
+  buildMenus();
+  buildPanel();
+  setTabOrder();
+  resize(DesignClientSize(*this));
+  // Smaller than designed, controls would cover one another.
+  setMinimumSize(size());
+  if (layout()) layout()->activate();
+  if (centralWidget()->layout()) centralWidget()->layout()->activate();
+
+  m_canvas = std::make_unique<QImageCanvas>(m_picture->image());
+  m_runTimer.setInterval(0);
+  m_spinTimer.setInterval(300);
+  // Commentaries that are not UTF-8 are read in the code page chosen last, or
+  // else in that of the user's language.
+  m_state.CommentCodePage = StartingCommentaryCodePage(QLocale().name().toStdString());
+  if (const QScreen* display = screen(); display && display->refreshRate() > 0)
+    m_frameInterval = std::clamp(static_cast<int>(1000 / display->refreshRate()), 8, 50);
+  connectHandlers();
+  m_spinTimer.start();
+
+  m_editor = new TEditDlg(m_state, this, [this] { return isTaoscope(); });
+  m_aboutBox = new TAboutBox(this);
+}
+
+TMainForm::~TMainForm() = default;
+
+bool TMainForm::isTaoscope() const
+{
+  return m_taoscopeButton->isChecked();
+}
+
+void TMainForm::connectHandlers()
+{
+  connectGuarded(m_newAction, &QAction::triggered, this, &TMainForm::newConfiguration);
+  connectGuarded(m_openAction, &QAction::triggered, this, &TMainForm::openConfiguration);
+  connectGuarded(m_saveAction, &QAction::triggered, this, &TMainForm::saveConfiguration);
+  connectGuarded(m_saveAsAction, &QAction::triggered, this, &TMainForm::saveConfigurationAs);
+  connectGuarded(m_exitAction, &QAction::triggered, this, [this] { close(); });
+  connectGuarded(m_taonsAction, &QAction::triggered, this, &TMainForm::showTaons);
+  connectGuarded(m_spiralAction, &QAction::triggered, this, &TMainForm::showSpiral);
+  connectGuarded(m_spinAction, &QAction::triggered, this, &TMainForm::toggleSpin);
+  connectGuarded(m_numbersAction, &QAction::triggered, this, &TMainForm::toggleNumbers);
+  connectGuarded(m_moveToCenterAction, &QAction::triggered, this, &TMainForm::moveToCenter);
+  const std::pair<QAction*, PanDirection> pans[] = {{m_panLeftAction, PanDirection::Left},
+                                                    {m_panRightAction, PanDirection::Right},
+                                                    {m_panUpAction, PanDirection::Up},
+                                                    {m_panDownAction, PanDirection::Down}};
+  for (const auto& [action, direction] : pans)
+    connectGuarded(action, &QAction::triggered, this, [this, direction = direction] { pan(direction); });
+  connectGuarded(m_englishHelpAction, &QAction::triggered, this, &TMainForm::showEnglishHelp);
+  connectGuarded(m_russianHelpAction, &QAction::triggered, this, &TMainForm::showRussianHelp);
+  connectGuarded(m_polishHelpAction, &QAction::triggered, this, &TMainForm::showPolishHelp);
+  connectGuarded(m_aboutAction, &QAction::triggered, this, &TMainForm::showAbout);
+  connectGuarded(m_importXyzAction, &QAction::triggered, this, &TMainForm::importXyz);
+  connectGuarded(m_recordTrajectoryAction, &QAction::triggered, this, &TMainForm::toggleTrajectoryRecording);
+  for (const auto& [page, item] : m_codePageActions) {
+    item->setChecked(page == m_state.CommentCodePage);
+    connectGuarded(item, &QAction::triggered, this, [this, page = page] { chooseCommentaryCodePage(page); });
+  }
+  connectGuarded(m_energyPlotAction, &QAction::triggered, this, &TMainForm::showEnergyPlot);
+  connectViewWindowActions();
+  connectExploreHandlers();
+
+  connectGuarded(m_goButton, &QPushButton::clicked, this, &TMainForm::toggleRun);
+  connectGuarded(m_goKeyAction, &QAction::triggered, this, [this] {
+    if (m_goButton->isEnabled() && m_state.Stopped) toggleRun();
+  });
+  connectGuarded(m_stopKeyAction, &QAction::triggered, this, [this] {
+    if (m_goButton->isEnabled() && !m_state.Stopped) toggleRun();
+  });
+  connectGuarded(&m_runTimer, &QTimer::timeout, this, &TMainForm::runPasses);
+  connectGuarded(&m_spinTimer, &QTimer::timeout, this, &TMainForm::spinTick);
+  connectGuarded(m_zeroVelocitiesButton, &QToolButton::clicked, this, &TMainForm::zeroVelocities);
+  m_passCountLabel->onDoubleClick = guardedHandler([this] { togglePassCountDisplay(); });
+
+  const std::pair<QToolButton*, RotationButton> rotations[] = {
+      {m_turnXBackButton, RotationButton::TetaMinus}, {m_turnXForwardButton, RotationButton::TetaPlus},
+      {m_turnYBackButton, RotationButton::PsiMinus},  {m_turnYForwardButton, RotationButton::PsiPlus},
+      {m_turnZLeftButton, RotationButton::PhiPlus},   {m_turnZRightButton, RotationButton::PhiMinus}};
+  for (const auto& [button, which] : rotations)
+    connectGuarded(button, &QToolButton::clicked, this, [this, which = which] { rotate(which); });
+  connectGuarded(m_stopSpinButton, &QToolButton::clicked, this, &TMainForm::stopSpin);
+  connectGuarded(m_zoomOutButton, &QToolButton::clicked, this, &TMainForm::zoomOut);
+  connectGuarded(m_zoomInButton, &QToolButton::clicked, this, &TMainForm::zoomIn);
+  connectGuarded(m_stepSizeSlider, &QSlider::valueChanged, this, &TMainForm::setStepSizes);
+
+  // The picture asks for a redraw from inside its paint: an error there is
+  // reported after the paint.
+  m_picture->onPaintNeeded = guardedPaintHandler([this] { paintPicture(); });
+  m_picture->onMouseDown = guardedHandler([this](Qt::MouseButton b, QPoint at) { pictureMouseDown(b, at); });
+  m_picture->onMouseUp = guardedHandler([this](Qt::MouseButton b, QPoint at) { pictureMouseUp(b, at); });
+  // The wheel zooms as the zoom buttons do, one press per step.
+  m_picture->onWheel = guardedHandler([this](int steps) {
+    for (int k = 0; k < std::abs(steps); ++k) steps > 0 ? zoomIn() : zoomOut();
+  });
+  connectGuarded(m_listingTable, &QTableView::doubleClicked, this, [this] { toggleListingMode(); });
+  connectGuarded(m_commentEdit, &QPlainTextEdit::textChanged, this, [this] {
+    m_commentChanged = true;
+    if (!m_showingCommentary) m_commentTyped = true;
+  });
+  // The scene shows the mode and the diagonal marks: show a change at once
+  // rather than at the next redraw.
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_taoscopeButton, m_diagonalCheck}) {
+    connectGuarded(b, &QAbstractButton::toggled, this, [this] {
+      if (!m_state.FigureView && m_state.Stopped) DrawSceneNow();
+    });
+  }
+
+  // Number fields: the key filter, and the value read back on leaving.
+  for (QLineEdit* field : {m_dtField, m_a1Field, m_b1Field, m_a2Field, m_b2Field, m_c2Field, m_d2Field,
+                           m_a3Field, m_b3Field, m_c3Field, m_d3Field}) {
+    InstallNumberKeyFilter(field);
+    field->installEventFilter(this);
+  }
+  m_commentEdit->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::ShortcutOverride) {
+    // The pan commands answer Ctrl+arrows wherever the focus is, as menu
+    // shortcuts do; text fields would otherwise take them for word moves.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->keyCombination());
+    for (QAction* pan : {m_panLeftAction, m_panRightAction, m_panUpAction, m_panDownAction}) {
+      if (pan->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
+  if (event->type() == QEvent::FocusOut) {
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // Leaving means the focus went to another control of this window; a
+    // menu, a popup or another window taking it does not count.
+    const bool left = reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                      reason != Qt::MenuBarFocusReason;
+    // Handled once the focus change is complete, so that a question or an
+    // error box does not interrupt it.
+    if (left && watched == m_commentEdit) {
+      QMetaObject::invokeMethod(this, guardedHandler([this] { offerToSaveCommentary(); }),
+                                Qt::QueuedConnection);
+    } else if (left) {
+      auto* field = qobject_cast<QLineEdit*>(watched);
+      if (field) {
+        QMetaObject::invokeMethod(this, guardedHandler([this, field] { readParameterField(field); }),
+                                  Qt::QueuedConnection);
+      }
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::startUp()
+{
+  guarded([this] { runStartUp(); });
+}
+
+void TMainForm::runStartUp()
+{
+  SetCenter(m_state.View, width(), panelTop());
+  Shown shown;
+  {
+    // What start-up got to is shown even when it fails part-way.
+    const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
+    StartUp(m_state, shown);
+  }
+  m_stepSizeSlider->setFocus();  // the first control of the tab order
+}
+
+void TMainForm::showChanges(const Shown& shown)
+{
+  if (shown.goEnabled) m_goButton->setEnabled(*shown.goEnabled);
+  if (shown.zeroEnabled) m_zeroVelocitiesButton->setEnabled(*shown.zeroEnabled);
+  if (shown.fileNameText) {
+    m_fileNameField->setText(QFile::decodeName(QByteArray::fromStdString(*shown.fileNameText)));
+    m_fileNameField->setCursorPosition(0);  // a long name shows its beginning
+  }
+  if (shown.commentary) {
+    const QString text = QString::fromStdString(shown.commentary->text);
+    if (text != commentaryText()) {
+      m_showingCommentary = true;
+      const auto typing = onExit([this] { m_showingCommentary = false; });
+      m_commentEdit->setPlainText(text);
+      m_commentTyped = false;
+    }
+    m_commentEncoding = shown.commentary->legacy;
+    m_commentAsRead = *shown.commentary;
+  }
+  if (shown.configurationReplaced && m_relaxation) dropRelaxation();
+  if (shown.passCountReset) {
+    clearRelaxOutcome();
+    m_passCountLabel->setText(QStringLiteral("0"));
+  }
+  if (shown.picture) Redraw();
+  if (shown.listing) FillListing();
+  if (shown.parameterFields) showParameters();
+  if (shown.configurationReplaced && m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
+  // Shown also while a failing command unwinds: a list of recent files that
+  // cannot be written is reported on its own and ends nothing.
+  if (shown.recentFile) guarded([&] { rememberRecentFile(*shown.recentFile); });
+  showChangesInView(shown);
+  if (shown.information)
+    Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*shown.information));
+}
+
+int TMainForm::panelTop() const
+{
+  return m_bottomPanel->geometry().top();
+}
+
+PictureArea TMainForm::pictureArea() const
+{
+  return PictureArea{0, 0, width(), panelTop()};
+}
+
+SceneSwitches TMainForm::sceneSwitches() const
+{
+  return SceneSwitches{m_taoscopeButton->isChecked(), m_gravoscopeButton->isChecked(),
+                       m_diagonalCheck->isChecked()};
+}
+
+DrawContext TMainForm::drawContext()
+{
+  m_picture->image();  // brings the image to the picture's size
+  m_canvas->setFont(font());
+  return DrawContext{*m_canvas, sceneSwitches(), pictureArea()};
+}
+
+void TMainForm::presentDrawn(Drawn drawn)
+{
+  if (drawn != Drawn::Nothing) m_picture->present();
+}
+
+void TMainForm::Redraw()
+{
+  presentDrawn(korvaline::Redraw(m_state, drawContext()));
+}
+
+void TMainForm::DrawSceneNow()
+{
+  const DrawContext ctx = drawContext();
+  DrawScene(m_state, ctx.canvas, ctx.switches, ctx.area);
+  m_picture->present();
+}
+
+void TMainForm::FillListing()
+{
+  m_listing->cellsChanged(m_listing->texts().fill(m_state, DecimalSeparator()));
+}
+
+QString TMainForm::listingText(int column, int row) const
+{
+  return QString::fromStdString(m_listing->texts().text(column, row));
+}
+
+void TMainForm::showParameters()
+{
+  for (const ConfigurationNumber& number : ConfigurationNumbers) {
+    auto* field = m_controlPanel->findChild<QLineEdit*>(QString::fromLatin1(number.fieldName));
+    field->setText(FormatNumber(m_state.*number.member));
+    field->setCursorPosition(0);
+  }
+}
+
+void TMainForm::readParameterField(QLineEdit* field)
+{
+  const ConfigurationNumber* number = NumberOfField(field->objectName().toStdString());
+  if (number) m_state.*number->member = ReadNumber(field->text());
+}
+
+void TMainForm::paintPicture()
+{
+  const Drawn drawn = korvaline::paint(m_state, width(), panelTop(), drawContext());
+  if (drawn == Drawn::Scene) FillListing();
+}
+
+void TMainForm::applyWindowSize()
+{
+  const PanelGeometry g = panelGeometry(m_controlPanel->geometry().left(), m_tabs->height());
+  m_fileNameField->resize(g.fileNameWidth, m_fileNameField->height());
+  m_commentEdit->resize(g.commentaryWidth, g.commentaryHeight);
+  m_tabs->resize(g.tabsWidth, m_tabs->height());
+  m_listingTable->resize(g.listingWidth, m_listingTable->height());
+  m_listingTable->horizontalHeader()->setDefaultSectionSize(std::max(20, g.listingColumnWidth));
+  presentDrawn(korvaline::resize(m_state, width(), panelTop(), drawContext()));
+}
+
+void TMainForm::showAbout()
+{
+  CentreOnScreen(*m_aboutBox);
+  Dialogs().exec(*m_aboutBox);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+  // Typed commentary is asked about first; a save that fails keeps the
+  // window open with the text, the failure reported.
+  bool keepOpen = true;
+  guarded([&] {
+    offerToSaveTypedCommentary();
+    keepOpen = false;
+  });
+  if (keepOpen) {
+    event->ignore();
+    return;
+  }
+  // Closing during a run ends the run (no pass is scheduled any more) and
+  // then the program.
+  m_state.Stopped = true;
+  m_runTimer.stop();
+  m_spinTimer.stop();
+  event->accept();
+}
+
+}  // namespace korvaline

@@ -1,0 +1,275 @@
+// The view controls, the figure commands and the file commands of the main
+// window.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextDocument>
+#include <QToolButton>
+#include <utility>
+
+#include "core/Errors.h"
+#include "figures/Figures.h"
+#include "files/CommentFile.h"
+#include "files/StartFile.h"
+#include "files/VarRecord.h"
+#include "qt/editor/EditDlg.h"
+#include "qt/help/HelpWindow.h"
+#include "qt/main/ListingModel.h"
+#include "qt/main/MainForm.h"
+#include "qt/shared/DialogProvider.h"
+#include "qt/shared/NumberFields.h"
+#include "qt/shared/ScopeGuard.h"
+#include "qt/shared/Widgets.h"
+#include "session/CommentaryCodePage.h"
+#include "session/ConfigurationCommands.h"
+#include "session/ShowTaons.h"
+
+namespace korvaline {
+
+// ---- View controls ----
+
+void TMainForm::spinTick()
+{
+  presentDrawn(korvaline::spinTick(m_state, drawContext()));
+}
+
+namespace {
+MouseButton ToMouseButton(Qt::MouseButton b)
+{
+  if (b == Qt::RightButton) return MouseButton::Right;
+  if (b == Qt::MiddleButton) return MouseButton::Middle;
+  return MouseButton::Left;
+}
+bool IsDragButton(Qt::MouseButton b)
+{
+  return b == Qt::LeftButton || b == Qt::RightButton || b == Qt::MiddleButton;
+}
+}  // namespace
+
+void TMainForm::pictureMouseDown(Qt::MouseButton button, QPoint at)
+{
+  if (IsDragButton(button)) korvaline::mouseDown(m_state.View, ToMouseButton(button), at.x(), at.y());
+}
+
+void TMainForm::pictureMouseUp(Qt::MouseButton button, QPoint at)
+{
+  if (IsDragButton(button))
+    presentDrawn(korvaline::mouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
+}
+
+void TMainForm::setStepSizes(int position)
+{
+  korvaline::setStepSizes(m_state.View, position);
+}
+
+void TMainForm::toggleSpin()
+{
+  m_spinAction->setChecked(korvaline::toggleSpin(m_state.View));
+}
+
+void TMainForm::toggleNumbers()
+{
+  const Drawn drawn = korvaline::toggleNumbers(m_state, drawContext());
+  m_numbersAction->setChecked(m_state.View.ShowNumbers);
+  presentDrawn(drawn);
+}
+
+void TMainForm::moveToCenter()
+{
+  presentDrawn(korvaline::moveToCenter(m_state, drawContext()));
+}
+
+void TMainForm::rotate(RotationButton button)
+{
+  presentDrawn(korvaline::rotate(m_state, button, drawContext()));
+}
+
+void TMainForm::stopSpin()
+{
+  presentDrawn(korvaline::stopSpin(m_state, drawContext()));
+}
+void TMainForm::zoomOut()
+{
+  presentDrawn(korvaline::zoomOut(m_state, drawContext()));
+}
+void TMainForm::zoomIn()
+{
+  presentDrawn(korvaline::zoomIn(m_state, drawContext()));
+}
+void TMainForm::pan(PanDirection direction)
+{
+  presentDrawn(korvaline::pan(m_state, direction, drawContext()));
+}
+
+void TMainForm::toggleListingMode()
+{
+  m_listing->cellsChanged(korvaline::toggleListingMode(m_state, m_listing->texts(), DecimalSeparator()));
+}
+
+// ---- Figure commands ----
+
+void TMainForm::setConfigurationControls(bool enabled)
+{
+  m_goButton->setEnabled(enabled);
+  m_zeroVelocitiesButton->setEnabled(enabled);
+}
+
+void TMainForm::showSpiral()
+{
+  if (!m_state.Stopped) return;  // the submenu is disabled during a run
+  Shown shown;
+  ShowSpiral(m_state, shown);
+  showChanges(shown);
+}
+
+void TMainForm::showTaons()
+{
+  if (!m_state.Stopped) return;  // the submenu is disabled during a run
+  TaonsResult result;
+  // What the command got to is shown even when it fails part-way.
+  const auto showWhatChanged = onExit([this, &result] { showChanges(result); });
+  ShowTaons(m_state, result);
+}
+
+// ---- File commands ----
+
+void TMainForm::newConfiguration()
+{
+  // Asked before the editor: its OK saves the new configuration and makes
+  // it the current file.
+  offerToSaveTypedCommentary();
+  if (Dialogs().exec(*m_editor) != QDialog::Accepted) return;
+  Shown shown;
+  ShowEditedConfiguration(m_state, shown);
+  showChanges(shown);
+}
+
+void TMainForm::openConfiguration()
+{
+  const QString name = Dialogs().openFileName(this, FileDialogOptions{});
+  if (name.isEmpty()) return;
+  openConfigurationFile(QFile::encodeName(name).toStdString());
+}
+
+void TMainForm::openConfigurationFile(const std::string& name)
+{
+  offerToSaveTypedCommentary();
+  Shown shown;
+  const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
+  OpenConfiguration(m_state, name, shown);
+}
+
+void TMainForm::saveConfiguration()
+{
+  // Without a configuration file behind the picture Save asks for a name,
+  // as Save As does.
+  if (SaveConfiguration(m_state) == SaveOutcome::NeedsName) saveUnderChosenName();
+}
+
+void TMainForm::saveConfigurationAs()
+{
+  if (m_state.FigureView) return;
+  saveUnderChosenName();
+}
+
+bool TMainForm::saveUnderChosenName()
+{
+  const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
+  if (name.isEmpty()) return false;
+  Shown shown;
+  const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
+  SaveConfigurationAs(m_state, QFile::encodeName(name).toStdString(), shown);
+  return true;
+}
+
+// ---- Commentary ----
+
+void TMainForm::offerToSaveCommentary()
+{
+  // A commentary belongs to a configuration file: while none is behind the
+  // picture the change waits for one.
+  if (!m_commentChanged || !m_state.HasFile) return;
+  m_commentChanged = false;
+  const bool typed = std::exchange(m_commentTyped, false);
+  if (!Dialogs().confirm(this, QStringLiteral("Confirm"), QStringLiteral("The text was changed. Save now?")))
+    return;
+  // A failed save leaves the text a change, to be asked about again.
+  const auto stillChanged = onFailure([this, typed] {
+    m_commentChanged = true;
+    m_commentTyped = typed;
+  });
+  const std::string text = commentaryText().toStdString();
+  try {
+    m_commentAsRead = SaveCommentary(m_state.FileName, text, m_commentEncoding, &m_commentAsRead);
+  } catch (const UnrepresentableText& e) {
+    const QString question =
+        QStringLiteral(
+            "The commentary holds characters that %1 cannot store (the first is \"%2\"). "
+            "Save it in UTF-8 instead?")
+            .arg(QString::fromLatin1(CodePageName(e.page())), QString::fromStdString(e.character()));
+    if (!Dialogs().confirm(this, QStringLiteral("Confirm"), question)) {
+      m_commentChanged = true;  // not saved: still a change
+      m_commentTyped = typed;
+      return;
+    }
+    m_commentAsRead = SaveCommentary(m_state.FileName, text);
+    m_commentEncoding.reset();
+  }
+}
+
+void TMainForm::offerToSaveTypedCommentary()
+{
+  if (m_commentTyped) offerToSaveCommentary();
+}
+
+QString TMainForm::commentaryText() const
+{
+  // The plain text would turn no-break spaces into spaces and line
+  // separators into line ends; the raw text keeps them.
+  QString text = m_commentEdit->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+void TMainForm::chooseCommentaryCodePage(LegacyCodePage page)
+{
+  // The menu ticks the item chosen before the choice is made: a choice that
+  // fails goes back to the page in force.
+  const auto showPageInForce = onFailure([this] {
+    for (const auto& [shownPage, item] : m_codePageActions)
+      item->setChecked(shownPage == m_state.CommentCodePage);
+  });
+  const std::optional<Commentary> reread =
+      ChooseCommentaryCodePage(m_state, commentaryText().toStdString(), page);
+  if (reread) {
+    Shown shown;
+    shown.commentary = reread;
+    showChanges(shown);
+  } else if (m_commentEncoding) {
+    m_commentEncoding = page;  // an edited legacy text is saved in the page now chosen
+  }
+}
+
+// ---- Help ----
+
+// The help file named last stays the application's help file.
+void TMainForm::showEnglishHelp()
+{
+  ShowHelp(this, QStringLiteral("HlpArtEn.hlp"));
+}
+void TMainForm::showRussianHelp()
+{
+  ShowHelp(this, QStringLiteral("HlpArtRu.hlp"));
+}
+void TMainForm::showPolishHelp()
+{
+  ShowHelp(this, QStringLiteral("HlpArtPl.hlp"));
+}
+
+}  // namespace korvaline

@@ -1,0 +1,107 @@
+// The main window's additions beyond the configuration commands: the energy
+// plot, trajectory recording, extended-XYZ import and the recent files.
+// Everything here is off until its menu item is used.
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "files/ExtendedXyz.h"
+#include "qt/energy/EnergyPlotWindow.h"
+#include "qt/main/MainForm.h"
+#include "qt/main/RecentFiles.h"
+#include "qt/main/TrajectoryRecording.h"
+#include "qt/shared/DialogProvider.h"
+#include "qt/shared/ScopeGuard.h"
+#include "qt/shared/Widgets.h"
+#include "qt/view/ViewWindow.h"
+#include "session/ConfigurationCommands.h"
+
+namespace korvaline {
+
+namespace {
+
+FileDialogOptions XyzDialog(const QString& title)
+{
+  FileDialogOptions options;
+  options.title = title;
+  options.filter = QStringLiteral("Extended XYZ (*.xyz)");
+  options.defaultSuffix = QStringLiteral("xyz");
+  return options;
+}
+
+XyzFrameInfo FrameInfo(const State& s, bool taoscope)
+{
+  return XyzFrameInfo{s.StepCount, s.dt, taoscope};
+}
+
+}  // namespace
+
+// ---- Hooks ----
+
+void TMainForm::afterPass()
+{
+  const bool taoscope = isTaoscope();
+  // A closed plot costs the run nothing: no energies are computed for it.
+  if (m_energyPlot && m_energyPlot->isVisible()) m_energyPlot->passFinished(m_state, taoscope);
+  if (m_viewWindow) m_viewWindow->passCommitted();
+  if (m_recording && m_recording->isRecording()) {
+    const auto recordingEnded = onFailure([this] { m_recordTrajectoryAction->setChecked(false); });
+    m_recording->frame(m_state, FrameInfo(m_state, taoscope));
+  }
+}
+
+void TMainForm::rememberRecentFile(const std::string& name)
+{
+  m_recentFiles->remember(name);
+}
+
+// ---- View > "Energy Plot" ----
+
+void TMainForm::showEnergyPlot()
+{
+  if (!m_energyPlot) m_energyPlot = new EnergyPlotWindow(this);
+  m_energyPlot->show();
+  // The figure's points are no configuration: the plot starts with the next
+  // configuration shown.
+  if (!m_state.FigureView) m_energyPlot->beginWith(m_state, isTaoscope());
+  m_energyPlot->raise();
+  m_energyPlot->activateWindow();
+}
+
+// ---- File > "Record Trajectory…" ----
+
+void TMainForm::toggleTrajectoryRecording()
+{
+  if (!m_recording) m_recording = new TrajectoryRecording(this);
+  // The item shows whether a file is being written, whatever the click did
+  // to its check mark.
+  m_recordTrajectoryAction->setChecked(false);
+  if (m_recording->isRecording()) {
+    m_recording->stop();
+    return;
+  }
+  const QString name = Dialogs().saveFileName(this, XyzDialog(QStringLiteral("Record Trajectory")));
+  if (name.isEmpty()) return;
+  m_recording->start(QFile::encodeName(name).toStdString(), m_state, FrameInfo(m_state, isTaoscope()));
+  m_recordTrajectoryAction->setChecked(true);
+}
+
+// ---- File > "Import XYZ…" ----
+
+void TMainForm::importXyz()
+{
+  const QString name = Dialogs().openFileName(this, XyzDialog(QStringLiteral("Import XYZ")));
+  if (name.isEmpty()) return;
+  offerToSaveTypedCommentary();
+  // Throws before anything has changed when the file is unreadable or bad.
+  // The imported configuration is untitled: Save asks for a name, so that no
+  // configuration record is ever written over the .xyz file or the last one.
+  Shown shown;
+  ImportXyzConfiguration(m_state, QFile::encodeName(name).toStdString(), shown);
+  showChanges(shown);
+}
+
+}  // namespace korvaline

@@ -1,0 +1,27 @@
+// Korvaline: gravons and taons in three dimensions.
+
+#include <iostream>
+
+#include "qt/main/CommandLine.h"
+#include "qt/main/KorvalineApplication.h"
+#include "qt/main/MainForm.h"
+#include "qt/shared/Placement.h"
+
+int main(int argc, char** argv)
+{
+  // Before the application object, which needs a display.
+  korvaline::CommandLine commandLine;
+  if (const auto status = korvaline::ReadCommandLine(argc, argv, commandLine, std::cout, std::cerr))
+    return *status;
+
+  korvaline::KorvalineApplication app(argc, argv);
+  static korvaline::State state;
+  korvaline::TMainForm mainForm(state);
+  if (commandLine.file)
+    mainForm.startUpOpening(*commandLine.file);
+  else
+    mainForm.startUp();
+  korvaline::CentreOnScreen(mainForm);
+  mainForm.show();
+  return app.exec();
+}

@@ -1,0 +1,99 @@
+#include "qt/shared/DialogProvider.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace korvaline {
+namespace {
+
+std::unique_ptr<DialogProvider>& Current()
+{
+  static std::unique_ptr<DialogProvider> provider = std::make_unique<DialogProvider>();
+  return provider;
+}
+
+QString RunFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
+{
+  QFileDialog dialog(parent, options.title, options.directory, options.filter);
+  dialog.setAcceptMode(mode);
+  dialog.setDefaultSuffix(options.defaultSuffix);
+  // The open dialog accepts names of files that do not exist, as the Open
+  // command reports a missing file itself.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+QString DialogProvider::openFileName(QWidget* parent, const FileDialogOptions& options)
+{
+  return RunFileDialog(parent, options, QFileDialog::AcceptOpen);
+}
+
+QString DialogProvider::saveFileName(QWidget* parent, const FileDialogOptions& options)
+{
+  return RunFileDialog(parent, options, QFileDialog::AcceptSave);
+}
+
+QString DialogProvider::folderName(QWidget* parent, const QString& title)
+{
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void DialogProvider::showError(QWidget* parent, const QString& message)
+{
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Korvaline"), ErrorReportText(message),
+                  QMessageBox::Ok, parent);
+  box.exec();
+}
+
+void DialogProvider::showInformation(QWidget* parent, const QString& caption, const QString& text)
+{
+  QMessageBox box(QMessageBox::Information, caption, text, QMessageBox::Ok, parent);
+  box.exec();
+}
+
+bool DialogProvider::confirm(QWidget* parent, const QString& caption, const QString& text)
+{
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+  box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+  return box.exec() == QMessageBox::Yes;
+}
+
+int DialogProvider::exec(QDialog& dialog)
+{
+  return dialog.exec();
+}
+
+DialogProvider& Dialogs()
+{
+  return *Current();
+}
+
+std::unique_ptr<DialogProvider> SetDialogs(std::unique_ptr<DialogProvider> provider)
+{
+  std::swap(Current(), provider);
+  return provider;
+}
+
+QString ErrorReportText(const QString& message)
+{
+  // The full stop ends the message's first line; a second line names what
+  // it concerns (a file) and takes none.
+  const qsizetype lineEnd = message.indexOf(QLatin1Char('\n'));
+  const QString first = lineEnd < 0 ? message : message.left(lineEnd);
+  const QString rest = lineEnd < 0 ? QString() : message.mid(lineEnd);
+  if (first.endsWith(QLatin1Char('.'))) return message;
+  return first + QLatin1Char('.') + rest;
+}
+
+}  // namespace korvaline
