@@ -18,6 +18,7 @@
 #include "files/VarRecord.h"
 #include "qt/editor/EnergyPicture.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
 #include "session/ConfigurationCommands.h"
@@ -218,7 +219,7 @@ void TEditDlg::saveAs()
   if (name.isEmpty()) return;
   m_fileNameField->setText(name);
   takeParameters();
-  WriteVarFile(m_state, name.toStdString());
+  WriteVarFile(m_state, SystemFileName(name));
 }
 
 void TEditDlg::saveAndTakeOver()
@@ -226,7 +227,7 @@ void TEditDlg::saveAndTakeOver()
   const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
   takeParameters();
-  SaveEditedConfiguration(m_state, QFile::encodeName(name).toStdString());
+  SaveEditedConfiguration(m_state, SystemFileName(name));
 }
 
 void TEditDlg::acceptWithSave()

@@ -16,6 +16,7 @@
 #include "core/NumberText.h"
 #include "files/AtomicFile.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
 
@@ -347,7 +348,7 @@ void EnergyPlotWindow::exportCsv()
   options.title = QStringLiteral("Export Energies as CSV");
   const QString name = Dialogs().saveFileName(this, options);
   if (name.isEmpty()) return;
-  WriteFileAtomically(QFile::encodeName(name).toStdString(), m_series.csv());
+  WriteFileAtomically(SystemFileName(name), m_series.csv());
 }
 
 }  // namespace korvaline

@@ -27,6 +27,7 @@
 #include "qt/main/ListingModel.h"
 #include "qt/main/PictureWidget.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
 #include "qt/shared/Placement.h"
@@ -223,7 +224,7 @@ void TMainForm::showChanges(const Shown& shown)
   if (shown.goEnabled) m_goButton->setEnabled(*shown.goEnabled);
   if (shown.zeroEnabled) m_zeroVelocitiesButton->setEnabled(*shown.zeroEnabled);
   if (shown.fileNameText) {
-    m_fileNameField->setText(QFile::decodeName(QByteArray::fromStdString(*shown.fileNameText)));
+    m_fileNameField->setText(ShownFileName(*shown.fileNameText));
     m_fileNameField->setCursorPosition(0);  // a long name shows its beginning
   }
   if (shown.commentary) {

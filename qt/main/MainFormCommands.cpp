@@ -23,6 +23,7 @@
 #include "qt/main/ListingModel.h"
 #include "qt/main/MainForm.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/NumberFields.h"
 #include "qt/shared/ScopeGuard.h"
 #include "qt/shared/Widgets.h"
@@ -154,7 +155,7 @@ void TMainForm::openConfiguration()
 {
   const QString name = Dialogs().openFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
-  openConfigurationFile(QFile::encodeName(name).toStdString());
+  openConfigurationFile(SystemFileName(name));
 }
 
 void TMainForm::openConfigurationFile(const std::string& name)
@@ -184,7 +185,7 @@ bool TMainForm::saveUnderChosenName()
   if (name.isEmpty()) return false;
   Shown shown;
   const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
-  SaveConfigurationAs(m_state, QFile::encodeName(name).toStdString(), shown);
+  SaveConfigurationAs(m_state, SystemFileName(name), shown);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "qt/main/MainForm.h"
 #include "qt/minima/MinimaWindow.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/Widgets.h"
 #include "session/MinimaFolder.h"
@@ -106,7 +107,7 @@ void TMainForm::openMinima()
   const QString folder = Dialogs().folderName(this, QStringLiteral("Open Minima"));
   if (folder.isEmpty()) return;
   // Throws before anything has changed when the table is missing or bad.
-  MinimaFolder minima = ReadMinimaFolder(QFile::encodeName(folder).toStdString());
+  MinimaFolder minima = ReadMinimaFolder(SystemFileName(folder));
   if (!m_minimaWindow)
     m_minimaWindow = new MinimaWindow([this](const std::string& name) { openConfigurationFile(name); }, this);
   m_minimaWindow->showFolder(std::move(minima));

@@ -14,6 +14,7 @@
 #include "qt/main/RecentFiles.h"
 #include "qt/main/TrajectoryRecording.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/ScopeGuard.h"
 #include "qt/shared/Widgets.h"
 #include "qt/view/ViewWindow.h"
@@ -85,7 +86,7 @@ void TMainForm::toggleTrajectoryRecording()
   }
   const QString name = Dialogs().saveFileName(this, XyzDialog(QStringLiteral("Record Trajectory")));
   if (name.isEmpty()) return;
-  m_recording->start(QFile::encodeName(name).toStdString(), m_state, FrameInfo(m_state, isTaoscope()));
+  m_recording->start(SystemFileName(name), m_state, FrameInfo(m_state, isTaoscope()));
   m_recordTrajectoryAction->setChecked(true);
 }
 
@@ -100,7 +101,7 @@ void TMainForm::importXyz()
   // The imported configuration is untitled: Save asks for a name, so that no
   // configuration record is ever written over the .xyz file or the last one.
   Shown shown;
-  ImportXyzConfiguration(m_state, QFile::encodeName(name).toStdString(), shown);
+  ImportXyzConfiguration(m_state, SystemFileName(name), shown);
   showChanges(shown);
 }
 

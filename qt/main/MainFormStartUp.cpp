@@ -6,6 +6,7 @@
 
 #include "core/Errors.h"
 #include "qt/main/MainForm.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "session/StartUp.h"
 
@@ -33,9 +34,7 @@ void TMainForm::startUpOpening(const std::string& file)
     // window once that is up.
     else if (IsXyzFileName(file))
       QMetaObject::invokeMethod(
-          this,
-          [this, name = QFile::decodeName(QByteArray::fromStdString(file))] { openTrajectoryInView(name); },
-          Qt::QueuedConnection);
+          this, [this, name = ShownFileName(file)] { openTrajectoryInView(name); }, Qt::QueuedConnection);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "qt/main/MainForm.h"
 #include "qt/main/PictureWidget.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/view/ViewWindow.h"
 #include "session/ConfigurationCommands.h"
@@ -65,7 +66,7 @@ bool TMainForm::openTrajectoryInView(const QString& path)
   bool opened = false;
   guarded([&] {
     ViewWindow& view = ensureViewWindow();
-    view.openTrajectory(QFile::encodeName(path).toStdString());
+    view.openTrajectory(SystemFileName(path));
     opened = true;
     showViewWindow();
   });
@@ -111,7 +112,7 @@ void TMainForm::savePicture()
     const auto* row = bytes + static_cast<std::size_t>(y) * shown.bytesPerLine();
     rgba.insert(rgba.end(), row, row + rowBytes);
   }
-  WritePngFile(QFile::encodeName(name).toStdString(), shown.width(), shown.height(), rgba, PngChannels::Rgb);
+  WritePngFile(SystemFileName(name), shown.width(), shown.height(), rgba, PngChannels::Rgb);
 }
 
 }  // namespace korvaline

@@ -8,6 +8,7 @@
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
 
@@ -71,7 +72,7 @@ MinimaWindow::MinimaWindow(std::function<void(const std::string&)> open, QWidget
 void MinimaWindow::showFolder(MinimaFolder folder)
 {
   m_folder = std::move(folder);
-  m_folderLabel->setText(QFile::decodeName(QByteArray::fromStdString(m_folder.folder)));
+  m_folderLabel->setText(ShownFileName(m_folder.folder));
   m_table->clearContents();
   m_table->setRowCount(static_cast<int>(m_folder.rows.size()));
   for (int r = 0; r < m_table->rowCount(); ++r) {
@@ -81,7 +82,7 @@ void MinimaWindow::showFolder(MinimaFolder folder)
     m_table->setItem(r, LargestForce, Cell(Number(row.largestForce), true));
     m_table->setItem(r, Walker, Cell(Whole(row.walker), true));
     m_table->setItem(r, Hop, Cell(Whole(row.hop), true));
-    m_table->setItem(r, File, Cell(QFile::decodeName(QByteArray::fromStdString(row.file)), false));
+    m_table->setItem(r, File, Cell(ShownFileName(row.file), false));
   }
   m_table->resizeColumnsToContents();
   if (m_table->rowCount() > 0) m_table->setCurrentCell(0, Rank);

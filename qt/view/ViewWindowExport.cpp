@@ -16,6 +16,7 @@
 #include "files/AtomicFile.h"
 #include "files/PngFile.h"
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/ScopeGuard.h"
 #include "qt/view/ViewWindow.h"
@@ -111,7 +112,7 @@ void ViewWindow::exportPicture()
   const double growth = std::min(static_cast<double>(camera.width()) / m_camera.width(),
                                  static_cast<double>(camera.height()) / m_camera.height());
   style.textScale = std::max(1, static_cast<int>(std::lround(growth)));
-  const std::string path = QFile::encodeName(name).toStdString();
+  const std::string path = SystemFileName(name);
   if (EndsWith(name, ".svg")) {
     WriteFileAtomically(path, SvgOfScene(scene, style));
   } else {
@@ -137,8 +138,7 @@ void ViewWindow::exportFrames()
 
   auto job = std::make_unique<FrameExport>();
   for (int k = 0; k < m_playback.frameCount(); k += m_everyBox->value()) job->frames.push_back(k);
-  job->names =
-      NumberedPictureNames(QFile::encodeName(name).toStdString(), static_cast<int>(job->frames.size()));
+  job->names = NumberedPictureNames(SystemFileName(name), static_cast<int>(job->frames.size()));
   const auto existing =
       std::count_if(job->names.begin(), job->names.end(), [](const std::string& n) { return FileExists(n); });
   if (existing > 0 &&
@@ -146,7 +146,7 @@ void ViewWindow::exportFrames()
                          QStringLiteral("%1 of the %2 pictures exist already (%3 …). Replace them?")
                              .arg(existing)
                              .arg(job->names.size())
-                             .arg(QFile::decodeName(QByteArray::fromStdString(job->names.front())))))
+                             .arg(ShownFileName(job->names.front()))))
     return;
   // Every frame is drawn as the window shows it now.
   job->camera = m_camera;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "qt/shared/DialogProvider.h"
+#include "qt/shared/FileNames.h"
 #include "qt/shared/ScopeGuard.h"
 #include "qt/view/ViewWindow.h"
 
@@ -24,7 +25,7 @@ void ViewWindow::chooseTrajectory()
   options.defaultSuffix = QStringLiteral("xyz");
   const QString name = Dialogs().openFileName(this, options);
   if (name.isEmpty()) return;
-  openTrajectory(QFile::encodeName(name).toStdString());
+  openTrajectory(SystemFileName(name));
 }
 
 void ViewWindow::openTrajectory(const std::string& path)
@@ -54,9 +55,8 @@ void ViewWindow::openTrajectory(const std::string& path)
   if (const auto& cut = m_trajectory->cutShort()) {
     QString text = QString::fromStdString(cut->text());
     text[0] = text[0].toUpper();
-    Dialogs().showInformation(
-        this, QStringLiteral("Korvaline"),
-        text + QStringLiteral(".\n") + QFile::decodeName(QByteArray::fromStdString(path)));
+    Dialogs().showInformation(this, QStringLiteral("Korvaline"),
+                              text + QStringLiteral(".\n") + ShownFileName(path));
   }
 }
 
@@ -137,7 +137,7 @@ void ViewWindow::showPlaybackState()
       QString::fromUtf8("Frame %1 of 0\u2013%2").arg(m_playback.frame()).arg(m_playback.frameCount() - 1);
   if (m_frameHeader.hasPass) label += QStringLiteral(", pass %1").arg(m_frameHeader.pass);
   m_frameLabel->setText(label);
-  m_frameLabel->setToolTip(QFile::decodeName(QByteArray::fromStdString(m_trajectory->path())));
+  m_frameLabel->setToolTip(ShownFileName(m_trajectory->path()));
 }
 
 void ViewWindow::loadThisFrame()

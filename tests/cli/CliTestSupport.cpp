@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 #include "files/VarRecord.h"
 
@@ -44,6 +46,13 @@ pid_t StartCli(const std::vector<std::string>& args, const std::string& out, con
   const int rc = posix_spawn(&pid, KORVALINE_CLI_PATH, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   return rc == 0 ? pid : -1;
+}
+
+void WaitForPath(const std::string& path, std::chrono::seconds limit)
+{
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 CliResult CliFixture::Cli(const std::vector<std::string>& args)

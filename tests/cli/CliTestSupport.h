@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -33,6 +34,10 @@ struct CliErrorCase {
 // and error into the files `out` and `err`, without waiting for it; for tests
 // that signal it. Returns its process id, or -1 when it could not start.
 pid_t StartCli(const std::vector<std::string>& args, const std::string& out, const std::string& err);
+
+// Waits until `path` exists, for at most `limit`: a command's sign that it
+// has come so far, instead of a fixed sleep that a loaded machine outlasts.
+void WaitForPath(const std::string& path, std::chrono::seconds limit);
 
 class CliFixture : public ::testing::Test {
  protected:

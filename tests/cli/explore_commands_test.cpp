@@ -423,7 +423,9 @@ TEST_F(ExploreCommandsTest, AStoppedSearchWritesWhatItFound)
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Stopped once it has claimed its folder, which it does after it listens
+  // for Ctrl-C; a walker's first relaxation is always finished.
+  test::WaitForPath(out + "/.korvaline-claim", std::chrono::seconds(60));
   ::kill(pid, SIGINT);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -225,7 +225,7 @@ TEST_F(SearchOutputTest, CtrlCStopsASearchOfManyWalkersAtOnce)
                                     "--hops", "1000", "--max-steps", "200", "--seed", "1", "-o", out},
                                    dir.file("o"), dir.file("e"));
   ASSERT_GT(pid, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  test::WaitForPath(out + "/.korvaline-claim", std::chrono::seconds(60));
   ::kill(pid, SIGINT);
   EXPECT_EQ(WaitFor(pid, std::chrono::seconds(20)), 130) << test::ReadText(dir.file("e"));
   EXPECT_NE(test::ReadText(out + "/search.txt").find("status interrupted\n"), std::string::npos);

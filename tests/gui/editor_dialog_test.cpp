@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -462,6 +463,23 @@ TEST_F(EditorDialog, SaveAsWritesTheFileButKeepsTheCurrentName)
   click(QStringLiteral("CancelBtn"));
   EXPECT_EQ(dlg->result(), QDialog::Rejected);
   EXPECT_EQ(s.dt, 0.02L);
+}
+
+// A name beyond ASCII, as the file dialog gives it: Save As and OK write the
+// same file, the one named (both through the one conversion of file names).
+TEST_F(EditorDialog, SaveAsAndOkWriteTheFileOfANameBeyondAscii)
+{
+  const std::string name = file("caf\xC3\xA9 \xD0\x96.var");
+  const QString asShown = QFile::decodeName(QByteArray::fromStdString(name));
+  dialogs->fileAnswers = {asShown, asShown};
+  dlg->open();
+  click(QStringLiteral("Saveas"));
+  ASSERT_TRUE(exists(name)) << "Save As";
+  const auto savedAs = ReadAll(name);
+  std::filesystem::remove(name);
+  click(QStringLiteral("OKBtn"));
+  ASSERT_TRUE(exists(name)) << "OK";
+  EXPECT_EQ(ReadAll(name), savedAs);
 }
 
 TEST_F(EditorDialog, SaveAsWithABadNumberWritesNothing)
