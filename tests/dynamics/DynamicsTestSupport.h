@@ -67,11 +67,6 @@ inline std::string FirstDifference(const State& a, const State& b)
   return {};
 }
 
-// A random configuration of the kind that reaches every term of the law.
-struct RandomSpec {
-  int gravons = 10;
-};
-
 class ConfigurationMaker {
  public:
   explicit ConfigurationMaker(std::uint64_t seed) : m_rng(seed) {}
