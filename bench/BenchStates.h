@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "core/ConfigurationNumbers.h"
 #include "core/State.h"
 
 namespace korvaline::bench {
@@ -17,10 +18,7 @@ inline State BenchState(int count, double packing = 1.0)
 {
   State s;
   s.BodyCount = korvaline::MaxSlots;
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
+  SetStartUpLaw(s);
   s.dt = 0.001L;
   std::mt19937_64 rng(20240611u + static_cast<unsigned>(count));
   const double side = 0.9 * packing * std::cbrt(static_cast<double>(count));
@@ -57,10 +55,7 @@ inline State RandomState60()
   std::uniform_real_distribution<double> param(-2, 3);
   Extended* const free[] = {&s.A1, &s.B1, &s.A2, &s.B2, &s.C2, &s.D2};
   for (Extended* p : free) *p = param(rng);
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
+  SetStartUpLaw(s);
   s.dt = 0.001L;
   std::uniform_real_distribution<double> coord(-0.75, 0.75);
   for (int i = 1; i <= korvaline::MaxSlots; ++i) {

@@ -3,8 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "files/FileIo.h"
 
 namespace korvaline::cli {
@@ -26,14 +24,8 @@ Problem UnusableFolder(const std::string& path, const std::string& folder)
 Problem UnusableOutputFile(const std::string& path)
 {
   // A link is saved through: the file it leads to is replaced, in its folder.
-  std::string target = path;
+  const std::string target = SaveTarget(path);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return path + ": is a folder, not a file";
     if (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)) return std::nullopt;  // written in place

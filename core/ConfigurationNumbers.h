@@ -48,4 +48,18 @@ constexpr const ConfigurationNumber* NumberOfField(std::string_view fieldName)
   return nullptr;
 }
 
+// The law the program starts with (the easy square's): the third term of
+// strength 1 with its shells at 0.3, 0.671 and 1.2.
+inline constexpr Extended StartUpStrength = 1;
+inline constexpr Extended StartUpRanges[3] = {0.3L, 0.671L, 1.2L};
+
+// Gives `c` the start-up law as its third term (A3, B3, C3, D3).
+inline void SetStartUpLaw(Configuration& c)
+{
+  c.A3 = StartUpStrength;
+  c.B3 = StartUpRanges[0];
+  c.C3 = StartUpRanges[1];
+  c.D3 = StartUpRanges[2];
+}
+
 }  // namespace korvaline

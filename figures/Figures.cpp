@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/ConfigurationNumbers.h"
+
 namespace korvaline {
 
 namespace {
@@ -68,14 +70,12 @@ void BuildEasySquare(State& s)
 
   s.A1 = 1;
   s.B1 = 2.718L;
+  // The second term has the shells of the third.
   s.A2 = 1;
-  s.B2 = 0.3L;
-  s.C2 = 0.671L;
-  s.D2 = 1.2L;
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
+  s.B2 = StartUpRanges[0];
+  s.C2 = StartUpRanges[1];
+  s.D2 = StartUpRanges[2];
+  SetStartUpLaw(s);
 
   for (int i = 1; i <= 4; ++i) {
     s.Present[i] = 1;

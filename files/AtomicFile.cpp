@@ -68,15 +68,8 @@ void WriteFileAtomically(const std::string& path, std::string_view content)
   if (IsInvalidFileName(path)) throw InOutError(3);
 
   // Replace the file a link points to, so that the link stays a link.
-  std::string target = path;
+  const std::string target = SaveTarget(path);
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-      target = resolved;
-      std::free(resolved);
-    }
-  }
-
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
     if (S_ISDIR(st.st_mode)) ThrowIoFromErrno(EISDIR);

@@ -24,6 +24,10 @@ int IoCodeFromErrno(int err);
 // "." for a bare name, "/" for one at the root.
 std::string FolderOf(const std::string& path);
 
+// The file a save of `path` replaces: the file a symbolic link leads to (so
+// that the link stays a link), else `path` itself.
+std::string SaveTarget(const std::string& path);
+
 // A name the system could never open: empty, or with an embedded NUL.
 bool IsInvalidFileName(const std::string& name);
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "core/ConfigurationNumbers.h"
 #include "files/VarRecord.h"
 
 #ifndef KORVALINE_CLI_PATH
@@ -83,10 +84,7 @@ State CliFixture::ThreeGravons(Extended dt, const Extended (&at)[3][3], int step
   State s;
   s.BodyCount = MaxSlots;
   s.dt = dt;
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
+  SetStartUpLaw(s);
   for (int k = 0; k < 3; ++k) {
     const int slot = 1 + step * k;
     s.Present[slot] = 1;

@@ -16,6 +16,7 @@
 
 #include "cli/CliTestSupport.h"
 #include "cli/SearchFolderTestSupport.h"
+#include "core/ConfigurationNumbers.h"
 #include "core/Errors.h"
 #include "core/explore/Relax.h"
 #include "files/VarRecord.h"
@@ -37,10 +38,7 @@ class ExploreCommandsTest : public test::CliFixture {
     s.BodyCount = MaxSlots;
     s.dt = 0.002L;
     s.A1 = 5;  // unused by the dynamics, kept in the output
-    s.A3 = 1;
-    s.B3 = 0.3L;
-    s.C3 = 0.671L;
-    s.D3 = 1.2L;
+    SetStartUpLaw(s);
     const Extended at[4][3] = {{0, 0, 0}, {0.31L, 0, 0}, {0.14L, 0.27L, 0.02L}, {0.15L, 0.1L, 0.29L}};
     const int slots[4] = {1, 2, 3, 58};
     for (int k = 0; k < 4; ++k) {

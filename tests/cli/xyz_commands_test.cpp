@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/CliTestSupport.h"
+#include "core/ConfigurationNumbers.h"
 #include "core/State.h"
 #include "core/dynamics/Energy.h"
 #include "core/dynamics/Stepping.h"
@@ -36,10 +37,7 @@ class XyzCommandsTest : public test::CliFixture {
     State s;
     s.BodyCount = MaxSlots;
     s.dt = 0.002L;
-    s.A3 = 1;
-    s.B3 = 0.3L;
-    s.C3 = 0.671L;
-    s.D3 = 1.2L;
+    SetStartUpLaw(s);
     s.B1 = -4.5L;
     const Extended p[5][3] = {
         {0, 0, 0}, {0.3L, 0, 0}, {0, 0.68L, 0.1L}, {-0.2L, -0.3L, 0.5L}, {1.1L, 0.2L, -0.4L}};

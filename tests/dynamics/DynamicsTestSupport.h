@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/ConfigurationNumbers.h"
 #include "core/State.h"
 #include "support/TestSupport.h"
 
@@ -38,10 +39,7 @@ inline void Place(State& s, int slot, Extended x, Extended y, Extended z, Extend
 // The usual parameters of the stored configurations.
 inline void UsualLaw(State& s)
 {
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
+  SetStartUpLaw(s);
 }
 
 // The first difference in bits between two states, over every array a step

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ConfigurationNumbers.h"
 #include "core/explore/Search.h"
 #include "dynamics/DynamicsTestSupport.h"
 
@@ -68,10 +69,7 @@ TEST(SameMinimum, EnergiesWithinARelativeBillionthAndTheSameBonds)
 State Chain()
 {
   State s = EmptyState();
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
+  SetStartUpLaw(s);
   Place(s, 1, 0, 0, 0);
   Place(s, 2, 1.1958L, 0, 0);
   Place(s, 3, 1.1958L + 0.9L, 0.8L, 0);

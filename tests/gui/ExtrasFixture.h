@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "MainFormFixture.h"
+#include "core/ConfigurationNumbers.h"
 #include "files/VarRecord.h"
 
 namespace korvaline::test {
@@ -19,10 +20,7 @@ class ExtrasTest : public MainFormTest {
     State s;
     s.BodyCount = 60;
     s.dt = 0.001L;
-    s.A3 = 1;
-    s.B3 = 0.3L;
-    s.C3 = 0.671L;
-    s.D3 = 1.2L;
+    SetStartUpLaw(s);
     s.Present[1] = s.Present[2] = s.Present[5] = 1;
     s.X[1] = 0;
     s.X[2] = 0.3L;

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "MainFormFixture.h"
+#include "core/ConfigurationNumbers.h"
 #include "files/VarRecord.h"
 #include "qt/shared/Widgets.h"
 
@@ -25,10 +26,7 @@ class FileCommandsTest : public MainFormTest {
     State s;
     s.BodyCount = 60;
     s.dt = 0.25L;
-    s.A3 = 1;
-    s.B3 = 0.3L;
-    s.C3 = 0.671L;
-    s.D3 = 1.2L;
+    SetStartUpLaw(s);
     s.Present[2] = 2;
     s.X[2] = x1;
     s.UY[2] = -1.5L;

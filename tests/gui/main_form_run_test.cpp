@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "MainFormFixture.h"
+#include "core/ConfigurationNumbers.h"
 #include "core/dynamics/Stepping.h"
 #include "files/VarRecord.h"
 #include "qt/shared/Widgets.h"
@@ -23,10 +24,7 @@ void WritePair(State& s, const std::string& name, Extended secondX = 0.3L)
 {
   s.BodyCount = 60;
   s.dt = 0.001L;
-  s.A3 = 1;
-  s.B3 = 0.3L;
-  s.C3 = 0.671L;
-  s.D3 = 1.2L;
+  SetStartUpLaw(s);
   s.Present[1] = s.Present[3] = 1;
   s.X[1] = 0;
   s.X[3] = secondX;
