@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "core/Version.h"
+
 namespace korvaline {
 namespace {
 
@@ -64,7 +66,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
              QStringLiteral("Serif"));
   CreditLine(panel, "Comments", QStringLiteral("Gravons and taons in three dimensions"), 48, 13, true,
              maroon);
-  CreditLine(panel, "Version", QStringLiteral("Version " KORVALINE_VERSION), 66, 11, true, blue);
+  CreditLine(panel, "Version",
+             QStringLiteral("Version ") + QString::fromUtf8(ProgramVersion().data(), ProgramVersion().size()),
+             66, 11, true, blue);
   CreditLine(panel, "Precision", QStringLiteral("80-bit extended precision throughout"), 88, 13, true,
              maroon);
   CreditLine(panel, "BuiltWith", QStringLiteral("Built with Qt " QT_VERSION_STR), 106, 11, true, blue);
