@@ -130,7 +130,7 @@ struct Term {
 // 2^14 in the usual domain and |d| <= r · (1 + 2^−62), so d / r is 0 or within
 // [2^−277, 2]; with (b), (d / r) · cA3 is 0 or within [2^−477, 2^202]; with
 // (c), t is 0 or within [2^−977, 2^702]: held exactly. Otherwise the pair
-// keeps its terms as 80-bit values (7% of the usual pairs of a random
+// keeps its terms as 80-bit values (a few of the usual pairs of a random
 // 60-gravon state have a tiny R, most of them where a range is about to
 // vanish).
 struct HeldTerm {
@@ -619,9 +619,8 @@ void ComputeRun(Work& w, int first, int last)
 // The next run of pairs: the calling thread takes them from the front, the
 // helper from the back, a third of what is left at a time (at least
 // MinChunk), so that the two meet near the end with small pieces (few
-// hand-outs, little waiting for the last one; a third took about 0.5% off a
-// 60-gravon step on two threads against a quarter: a hand-out passes a line
-// between the cores), and so that from step to step each thread mostly
+// hand-outs, little waiting for the last one; a third measured faster than
+// a quarter, as a hand-out passes a line between the cores), and so that from step to step each thread mostly
 // writes the same terms (whose cache lines then stay with it). The front and
 // the back share one atomic word. Nothing is handed out by a fixed share:
 // the two cores of a machine need not be equally fast (a virtual machine's

@@ -36,46 +36,14 @@ struct NoProbe {
   static void Exp2m1(Extended) {}
 };
 
-// ---- frndint ----------------------------------------------------------------
-//
-// RoundBySum(u) = (u + c) − c with c = 1.5 · 2^63, for |u| < 2^62.
-//
-// Value: c − 2^62 = 2^63 and c + 2^62 = 2^64, so the exact sum u + c lies in
-// (2^63, 2^64), where the representable numbers are the integers (unit in the
-// last place 1); 2^64 itself is representable too. Rounding to nearest gives
-// c + k with k the integer nearest to u, and on a tie the even one of c + k
-// and its neighbour, which is c + k with k even because c is even: exactly
-// frndint's rounding in the force law's control word (nearest, ties to even,
-// 64-bit significand). |k| <= 2^62, so c + k and c are integers in
-// [2^63, 2^64] whose difference k is representable: the subtraction is exact.
-//
-// Sign of zero: frndint keeps the sign of its operand, so u in [−0.5, −0]
-// gives −0, while (c + 0) − c is +0. A zero result is therefore replaced by
-// u · 0, which is −0 exactly for u < 0 or u = −0 and +0 otherwise.
-//
-// Flags: u + c is inexact exactly when u is not an integer (an integer below
-// 2^64 is representable), which is when frndint raises precision; a denormal
-// u raises denormal in both; nothing can overflow or underflow. The
-// subtraction is exact and u · 0 (u finite) is exact: they raise nothing new.
-// The comparison with 0 is an unordered one and sees no NaN here.
-//
-// Outside |u| < 2^62 (or NaN) frndint itself is used.
-inline Extended RoundBySum(Extended u)
-{
-  constexpr Extended c = 0x1.8p63L;
-  if (!__builtin_isless(std::fabs(u), 0x1p62L)) return x87::RoundInt(u);  // quiet: no flag for NaN
-  Extended n = (u + c) - c;
-  if (n == 0) n = u * 0.0L;
-  return n;
-}
-
 // ---- fscale -----------------------------------------------------------------
 //
 // For an integer n with −16382 <= n <= 16383, 2^n is a normal 80-bit number:
 // biased exponent n + 16383 in [1, 32766], significand 2^63 (the explicit
 // integer bit alone). TwoToThe builds it from those fields.
 //
-// ScaleByProduct(v, n) = v · 2^n for such n and a finite v.
+// v · 2^n is fscale(v, n) for such n and a finite v (the tests hold the
+// product form, ScaleByProduct, to fscale at every bound).
 //
 // Value: fscale delivers v · 2^trunc(n) = v · 2^n (n is an integer) rounded
 // once to the destination format in the current rounding mode, denormalized
@@ -92,7 +60,7 @@ inline Extended RoundBySum(Extended u)
 //
 // Outside that range of n (2^n would be denormal, which adds a denormal
 // flag of its own, or beyond the format), or for a NaN or infinite v, fscale
-// itself is used.
+// itself is needed.
 
 // 2^k, −16382 <= k <= 16383.
 inline Extended TwoToThe(int k)
@@ -124,14 +92,6 @@ inline int IntegerOf(Extended n)
 #else
   return static_cast<int>(n);
 #endif
-}
-
-inline Extended ScaleByProduct(Extended v, Extended n)
-{
-  // Quiet comparisons: a NaN n raises nothing here and goes to fscale.
-  if (__builtin_isgreaterequal(n, -16382.0L) && __builtin_islessequal(n, 16383.0L) && std::isfinite(v))
-    return v * TwoToThe(IntegerOf(n));
-  return x87::Scale(v, n);
 }
 
 // ---- the kernel's loads -------------------------------------------------------
@@ -240,7 +200,7 @@ inline Extended Ln(Extended b)
 // ln b and ln c, both operands formed before the first fyl2x (so that the
 // second finds its operand ready); the bits and the flags of Ln(b), Ln(c).
 // ln c is left on top, where the second fyl2x leaves it: an exchange fewer
-// before the caller's next use (about half a percent of the kernel).
+// before the caller's next use.
 struct TwoLogs {
   Extended first, second;
 };
@@ -273,7 +233,7 @@ inline TwoLogs Lns(Extended b, Extended c)
 // For |u| <= 1022, n = frndint(u) lies in [−1022, 1022], u − n in
 // [−0.5, 0.5] and g = (2^(u−n) − 1) + 1 in [0.70, 1.42]: g · 2^n lies in
 // [2^−1023, 2^1023], far inside the normal range, so fscale and the product
-// (ScaleByProduct's argument) are both exact and raise nothing; 2^n is
+// (the fscale argument above) are both exact and raise nothing; 2^n is
 // loaded from a double. Elsewhere (and for NaN) the instruction is used.
 template <class Probe = NoProbe>
 inline Extended PowerFromLn(Extended e, Extended lnb)
@@ -292,8 +252,8 @@ inline Extended PowerFromLn(Extended e, Extended lnb)
 //
 // PowerFromLn as one block of instructions, for the kernel's usual pairs:
 //   t = e · ln b, u = t · log2 e, n = frndint(u), k = n as an int (fist),
-//   g = f2xm1(u − n) + 1, and the result g · 2^k by ScaleByProduct's
-//   substitute: 2^k loaded from a double when −1022 <= k <= 1022 (the same
+//   g = f2xm1(u − n) + 1, and the result g · 2^k by the product that equals
+//   fscale: 2^k loaded from a double when −1022 <= k <= 1022 (the same
 //   80-bit value, by a plain 8-byte load), built from its fields (TwoToThe)
 //   for the rest of −16382 <= k <= 16383, and fscale(g, n) beyond.
 // Every operation is PowerFromLn's, in its order (the products commute bit
@@ -303,9 +263,10 @@ inline Extended PowerFromLn(Extended e, Extended lnb)
 // every power of a usual pair); a flag raised anyway would only send the step
 // to the literal law.
 //
-// frndint stays: on processors where it is a simple instruction its
-// substitute RoundBySum costs two additions of latency on the way to f2xm1
-// and measured slower in the kernel.
+// frndint stays: on processors where it is a simple instruction its exact
+// substitute (u + 1.5 · 2^63) − 1.5 · 2^63 (RoundBySum, proven and held to
+// frndint in tests/dynamics/fast_power_test.cpp) costs two additions of
+// latency on the way to f2xm1 and measured slower in the kernel.
 //
 // With a probe the same steps run through PowerFromLn, which shows the probe
 // the operand of f2xm1 (the operands do not depend on which form computes
@@ -361,7 +322,7 @@ inline constexpr float One = 1.0f;
 // no branch), with ln b used up. The two are interleaved: both operands of
 // f2xm1 are formed before the first f2xm1, so the second finds its operand
 // ready. Each power runs PowerFromLn's operations on its own values, with
-// ScaleByProduct's substitute for fscale, so the bits and the flags are
+// the product that equals fscale, so the bits and the flags are
 // those of the two in turn.
 struct TwoPowers {
   Extended first, second;
@@ -419,9 +380,8 @@ inline TwoPowers PowersOfLnNear(const float& e1, const float& e2, Extended lnb)
 // up; interleaved as PowersOfLnNear is. The first is held as two doubles
 // (Hold), so the caller must know it lies within [2^−900, 2^900]; the others
 // are returned. log2 e is loaded once and each u − n is formed in the place
-// of its u, which spares the block most of its stack exchanges (about 1% of
-// the kernel). The first is held behind the last f2xm1: held between two of
-// them, the read-back of its double part held up the second.
+// of its u, which spares the block most of its stack exchanges. The first is held behind the last f2xm1: held
+// between two of them, the read-back of its double part held up the second.
 template <class Probe = NoProbe>
 inline TwoPowers PowersOfLnNear(const float& e1, const float& e2, Extended lnb, const float& e3, Extended lnc,
                                 Held& first)

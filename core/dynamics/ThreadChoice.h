@@ -10,9 +10,9 @@ namespace korvaline::detail {
 // kept — the median of its last few steps, which a step stretched by a
 // preemption does not move — and the faster one is used, the other being
 // tried again now and then: the more rarely the slower it was, so that the
-// tries cost at most about 1.5% of the time (and the step after one, which
-// finds the helper thread asleep, about as much), but at least every 512th
-// step, for a machine whose load changes. A try of two threads after steps
+// tries (and the step after one, which finds the helper thread asleep) stay
+// a small share of the time, but at least every 512th step, for a machine
+// whose load changes. A try of two threads after steps
 // on one lasts two steps and only the second counts: the first finds the
 // helper thread asleep, and timing it would make two threads look slower
 // than they are (at 10 gravons, where two threads gain a tenth, one thread

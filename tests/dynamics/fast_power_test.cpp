@@ -15,6 +15,56 @@
 #include "core/dynamics/X87.h"
 #include "support/TestSupport.h"
 
+// Exact substitutes by plain arithmetic, held here to the instructions bit for
+// bit and flag for flag: RoundBySum for frndint (which the kernel keeps, as
+// it measured faster) and ScaleByProduct, the product by which the kernel's
+// powers replace fscale (FastPower.h argues it).
+namespace korvaline::fast {
+
+// ---- frndint ----------------------------------------------------------------
+//
+// RoundBySum(u) = (u + c) − c with c = 1.5 · 2^63, for |u| < 2^62.
+//
+// Value: c − 2^62 = 2^63 and c + 2^62 = 2^64, so the exact sum u + c lies in
+// (2^63, 2^64), where the representable numbers are the integers (unit in the
+// last place 1); 2^64 itself is representable too. Rounding to nearest gives
+// c + k with k the integer nearest to u, and on a tie the even one of c + k
+// and its neighbour, which is c + k with k even because c is even: exactly
+// frndint's rounding in the force law's control word (nearest, ties to even,
+// 64-bit significand). |k| <= 2^62, so c + k and c are integers in
+// [2^63, 2^64] whose difference k is representable: the subtraction is exact.
+//
+// Sign of zero: frndint keeps the sign of its operand, so u in [−0.5, −0]
+// gives −0, while (c + 0) − c is +0. A zero result is therefore replaced by
+// u · 0, which is −0 exactly for u < 0 or u = −0 and +0 otherwise.
+//
+// Flags: u + c is inexact exactly when u is not an integer (an integer below
+// 2^64 is representable), which is when frndint raises precision; a denormal
+// u raises denormal in both; nothing can overflow or underflow. The
+// subtraction is exact and u · 0 (u finite) is exact: they raise nothing new.
+// The comparison with 0 is an unordered one and sees no NaN here.
+//
+// Outside |u| < 2^62 (or NaN) frndint itself is used.
+inline Extended RoundBySum(Extended u)
+{
+  constexpr Extended c = 0x1.8p63L;
+  if (!__builtin_isless(std::fabs(u), 0x1p62L)) return x87::RoundInt(u);  // quiet: no flag for NaN
+  Extended n = (u + c) - c;
+  if (n == 0) n = u * 0.0L;
+  return n;
+}
+
+// v · 2^n by a product, as FastPower.h argues it equals fscale.
+inline Extended ScaleByProduct(Extended v, Extended n)
+{
+  // Quiet comparisons: a NaN n raises nothing here and goes to fscale.
+  if (__builtin_isgreaterequal(n, -16382.0L) && __builtin_islessequal(n, 16383.0L) && std::isfinite(v))
+    return v * TwoToThe(IntegerOf(n));
+  return x87::Scale(v, n);
+}
+
+}  // namespace korvaline::fast
+
 namespace korvaline {
 namespace {
 
