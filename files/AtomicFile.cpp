@@ -27,7 +27,7 @@ std::string BaseNameOf(const std::string& path)
 void WriteInPlace(const std::string& path, std::string_view content)
 {
   int code = 0;
-  FileHandle file = OpenForWriting(path, true, code);
+  FileHandle file = OpenForWriting(path, code);
   if (!file) throw InOutError(code);
   if (const int err = WriteAll(file.fd(), content)) ThrowIoFromErrno(err);
   file.close();
@@ -49,16 +49,6 @@ FileHandle CreateTemp(const std::string& target, std::string& tempName)
     if (errno != EEXIST && errno != EINTR) ThrowIoFromErrno(errno);
   }
   ThrowIoFromErrno(EEXIST);
-}
-
-// Makes the rename itself durable; a failure here no longer endangers the
-// data, so it is not reported.
-void SyncFolder(const std::string& folder)
-{
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace

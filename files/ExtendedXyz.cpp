@@ -561,7 +561,8 @@ int CountFrames(LineSource& src, std::optional<XyzCutShort>* cut = nullptr)
   std::int32_t count = 0;
   PreviousFrame previous;
   while (NextFrameCount(src, count, previous)) {
-    if (cut) {
+    if (cut && frames > 0) {
+      // Without a whole frame before it, a cut frame is the file's fault.
       if (!SkipFrameUnlessCut(src, count, frames, previous, *cut)) break;
     } else {
       previous = SkipFrame(src, count);
@@ -578,7 +579,6 @@ ParsedFrame ReadFrame(LineSource& src, int frameIndex, int slots)
   std::optional<XyzCutShort> cut;
   if (frameIndex < 0) {
     frames = CountFrames(src, &cut);
-    if (frames == 0 && cut) FailCutShort(cut->countLine, cut->count, cut->lastLine);  // nothing whole
     wanted = frames + frameIndex;
     try {
       src.rewind();
@@ -667,7 +667,8 @@ class FrameIndexer {
   void finish(std::optional<XyzCutShort>* cut)
   {
     if (m_linesLeft == 0) return;
-    if (!cut) FailCutShort(m_previous.countLine, m_previous.count, m_line);
+    // Without a whole frame before it there is nothing to keep.
+    if (!cut || m_starts.size() == 1) FailCutShort(m_previous.countLine, m_previous.count, m_line);
     m_starts.pop_back();
     *cut = XyzCutShort{static_cast<int>(m_starts.size()), m_previous.countLine, m_previous.count, m_line};
   }

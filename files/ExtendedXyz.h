@@ -140,7 +140,8 @@ void ImportXyzFrameFromText(Configuration& s, const std::string& text, int frame
 
 // The number of frames in the extended-XYZ file `path`, checking only the
 // atom counts and that no frame is cut short; with `cut`, a last frame cut
-// short is no error but left out of the count and described there. Throws
+// short after a whole one is no error but left out of the count and
+// described there. Throws
 // XyzError or InOutError.
 int CountXyzFrames(const std::string& path, std::optional<XyzCutShort>* cut = nullptr);
 
@@ -166,8 +167,9 @@ constexpr std::size_t XyzIndexChunkSize = std::size_t{1} << 20;
 // bytes, and returns where every frame starts. No frame is parsed, but the
 // file is checked exactly as CountXyzFrames checks it, with the same
 // messages: every count, that no frame has more or fewer atom lines than its
-// count, and the line length cap; with `cut`, a last frame cut short is no
-// error but left out of the index and described there. Nothing when `progress` stopped
+// count, and the line length cap; with `cut`, a last frame cut short after
+// a whole one is no error but left out of the index and described there.
+// Nothing when `progress` stopped
 // it. Throws XyzError or InOutError.
 std::optional<std::vector<XyzFrameStart>> IndexXyzFrames(int fd, const XyzIndexProgress& progress = {},
                                                          std::size_t chunkSize = XyzIndexChunkSize,

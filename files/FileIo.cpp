@@ -197,9 +197,10 @@ bool g_allowStreamWrites = false;
 constexpr auto PipeReaderWait = std::chrono::seconds(3);
 constexpr auto PipeReaderPoll = std::chrono::milliseconds(20);
 
-bool IsWritableStream(const struct stat& st)
+// Whether the writers may write what `st` describes.
+bool IsWritableTarget(const struct stat& st)
 {
-  return S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode);
+  return S_ISREG(st.st_mode) || (g_allowStreamWrites && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)));
 }
 }  // namespace
 
@@ -213,7 +214,7 @@ bool StreamsAllowedForWriting()
   return g_allowStreamWrites;
 }
 
-FileHandle OpenForWriting(const std::string& name, bool truncate, int& code)
+FileHandle OpenForWriting(const std::string& name, int& code)
 {
   code = 0;
   if (IsInvalidFileName(name)) {
@@ -223,8 +224,7 @@ FileHandle OpenForWriting(const std::string& name, bool truncate, int& code)
   // Look before opening: opening a device can do something of its own, and
   // a file that is refused must not be emptied.
   struct stat before {};
-  if (::stat(name.c_str(), &before) == 0 && !S_ISREG(before.st_mode) &&
-      !(g_allowStreamWrites && IsWritableStream(before))) {
+  if (::stat(name.c_str(), &before) == 0 && !IsWritableTarget(before)) {
     code = IoCodeFromErrno(EISDIR);
     return {};
   }
@@ -238,10 +238,8 @@ FileHandle OpenForWriting(const std::string& name, bool truncate, int& code)
   auto waited = std::chrono::milliseconds(0);
   for (;;) {
     fd = SystemCall(FileStep::Open, [&] { return ::open(name.c_str(), flags, 0666); });
-    if (fd >= 0 || errno == EINTR) {
-      if (fd >= 0) break;
-      continue;
-    }
+    if (fd >= 0) break;
+    if (errno == EINTR) continue;
     if (errno != ENXIO || !g_allowStreamWrites || waited >= PipeReaderWait) break;
     std::this_thread::sleep_for(PipeReaderPoll);
     waited += PipeReaderPoll;
@@ -257,17 +255,24 @@ FileHandle OpenForWriting(const std::string& name, bool truncate, int& code)
     code = IoCodeFromErrno(errno);
     return {};
   }
-  if (S_ISREG(st.st_mode)) {
-    if (truncate && ::ftruncate(fd, 0) != 0) {
-      code = IoCodeFromErrno(errno);
-      return {};
-    }
-  } else if (!(g_allowStreamWrites && IsWritableStream(st))) {
+  if (!IsWritableTarget(st)) {
     code = IoCodeFromErrno(EISDIR);
+    return {};
+  }
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    code = IoCodeFromErrno(errno);
     return {};
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return file;
+}
+
+void SyncFolder(const std::string& folder)
+{
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 void IgnoreBrokenPipeSignal()

@@ -80,14 +80,18 @@ void AllowStreamsForWriting(bool allow);
 bool StreamsAllowedForWriting();
 
 // Opens `name` for writing, creating a missing file (0666 less the umask) and
-// emptying an existing one when `truncate`. The open never waits: a regular
+// emptying an existing one. The open never waits: a regular
 // file opens; a pipe or a device opens only while AllowStreamsForWriting is
 // on (and a pipe only once something reads it, as nothing else could take
 // the data: a reader gets three seconds to come, asked for without
 // blocking); anything else gives code 5 "File access denied" without the
 // file being opened, or even emptied. Writes then wait for a slow reader as
 // usual. On failure returns an empty handle and sets `code`.
-FileHandle OpenForWriting(const std::string& name, bool truncate, int& code);
+FileHandle OpenForWriting(const std::string& name, int& code);
+
+// Makes a rename in `folder` durable. A failure here no longer endangers the
+// data, so it is not reported.
+void SyncFolder(const std::string& folder);
 
 // Writes all of `content`, continuing short and interrupted writes. Returns
 // 0 or the system error number (ENOSPC when the system takes nothing).

@@ -118,15 +118,7 @@ bool HoldsOtherFiles(const std::string& dir, const fs::path& folder, bool& claim
 // Writes all of `text` to `fd` through the file layer's seam.
 void WriteText(int fd, const std::string& text)
 {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n =
-        SystemCall(FileStep::Write, [&] { return ::write(fd, text.data() + done, text.size() - done); });
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowIoFromErrno(errno);
-    if (n == 0) ThrowIoFromErrno(ENOSPC);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int err = WriteAll(fd, text)) ThrowIoFromErrno(err);
 }
 
 }  // namespace
@@ -251,11 +243,7 @@ void FolderClaim::publish()
   m_staging.clear();
   m_made = false;
   // The rename itself on the disk, as a save's is.
-  const int parent = ::open(fs::path(m_path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parent >= 0) {
-    ::fsync(parent);
-    ::close(parent);
-  }
+  SyncFolder(fs::path(m_path).parent_path().string());
 }
 
 }  // namespace korvaline

@@ -14,7 +14,7 @@ constexpr int FileNotOpen = 103;
 TextOutputFile::TextOutputFile(const std::string& path) : m_path(path)
 {
   int code = 0;
-  m_file = OpenForWriting(path, true, code);
+  m_file = OpenForWriting(path, code);
   if (!m_file) throw InOutError(code);
 }
 

@@ -58,12 +58,6 @@ bool XyzTrajectory::index(const XyzIndexProgress& progress)
 {
   auto starts = IndexXyzFrames(m_file.fd(), progress, XyzIndexChunkSize, &m_cutShort);
   if (!starts) return false;
-  // Without a whole frame there is nothing to keep: the cut frame is the
-  // file's fault, as it always was.
-  if (starts->empty() && m_cutShort)
-    throw XyzError("Line " + std::to_string(m_cutShort->countLine) + ": the frame of " +
-                   std::to_string(m_cutShort->count) + " atoms is cut short: the file ends after line " +
-                   std::to_string(m_cutShort->lastLine));
   if (starts->size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
     throw XyzError("the file holds more than " + std::to_string(std::numeric_limits<int>::max()) + " frames");
   m_starts = std::move(*starts);
