@@ -19,14 +19,30 @@ constexpr int ExitError = 2;  // the work failed: the message on standard error
 // holds the state of the last completed step.
 constexpr int ExitFloatError = 3;
 
+class CommandLine;
+
+// `korvaline-cli NAME --help` prints the usage line, `about`, the options as
+// the command declares them, and `notes`.
 struct CommandInfo {
   const char* name;     // as typed after korvaline-cli
   const char* args;     // argument synopsis for the usage line
   const char* summary;  // one line for the command list
-  const char* help;     // the text of `korvaline-cli NAME --help`
+  const char* about;    // what the command does
+  const char* notes;    // after the options: what it writes, stopping, exit status
+  // Declares the command's options on `line` (targets of its own), for the help.
+  void (*declare)(CommandLine& line);
   // Runs the command on the arguments after its name ("--help" is handled before).
   int (*run)(const std::vector<std::string>& args);
 };
+
+// CommandInfo::declare for a command whose options `Declare` puts into an
+// `Options`: the help needs the declaration, not the values.
+template <class Options, void (*Declare)(CommandLine&, Options&)>
+void DeclareForHelp(CommandLine& line)
+{
+  static Options unused;
+  Declare(line, unused);
+}
 
 // `info FILE.var`: prints a configuration file as text.
 extern const CommandInfo InfoCommand;

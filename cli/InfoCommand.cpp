@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "core/ConfigurationNumbers.h"
@@ -31,9 +32,9 @@ void PrintConfiguration(const Configuration& s, std::ostream& out)
 
 int RunInfo(const std::vector<std::string>& args)
 {
-  OptionReader r(args);
-  if (r.next()) return UsageError(InfoCommand, "unknown option '" + r.arg() + "'");
-  const std::vector<std::string>& files = r.operands();
+  CommandLine line;
+  if (const Problem p = line.parse(args)) return UsageError(InfoCommand, *p);
+  const std::vector<std::string>& files = line.operands();
   if (files.size() != 1)
     return UsageError(InfoCommand, files.empty() ? "no file given" : "too many files given");
 
@@ -57,9 +58,10 @@ const CommandInfo InfoCommand = {
     "Values are separated by single spaces and written with 15 significant digits,\n"
     "'.' as decimal separator whatever the locale; NAN, INF and -INF for values that\n"
     "are not numbers. Bytes after the first record are ignored. The file is opened\n"
-    "read-only.\n\n"
+    "read-only.\n\n",
     "Exit status: 0 printed, 1 wrong usage, 2 the file could not be read (for\n"
     "example \"File not found\", or \"Read beyond end of file\" for a short file).\n",
+    nullptr,
     RunInfo,
 };
 

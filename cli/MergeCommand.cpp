@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/NumberArgs.h"
@@ -37,15 +38,22 @@ std::string FolderIdentity(const std::string& path)
   return std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec).string();
 }
 
+void DeclareMergeOptions(CommandLine& line, MergeOptions& o)
+{
+  line.fileName(
+      "-o,--output", "DIR", "output", o.output,
+      "the folder to write: new or empty. It is claimed before anything is read, so a second merge or "
+      "search into it is refused at once, and the result is put together in a temporary folder beside "
+      "it that takes its place when it is complete: DIR is empty or complete, never a part. A merge "
+      "that fails or is stopped (Ctrl-C) leaves DIR as it was.");
+}
+
 Problem ParseMergeArgs(const std::vector<std::string>& args, MergeOptions& o)
 {
-  OptionReader r(args);
-  while (r.next()) {
-    if (!IsOutputOption(r.name())) return "unknown option '" + r.arg() + "'";
-    if (const Problem p = r.readValue(true)) return p;
-    if (const Problem p = SetFileName(r.value(), "output", o.output)) return p;
-  }
-  o.inputs = r.operands();
+  CommandLine line;
+  DeclareMergeOptions(line, o);
+  if (const Problem p = line.parse(args)) return p;
+  o.inputs = line.operands();
   if (o.inputs.empty()) return std::string("no shard folder given");
   if (o.output.empty()) return std::string("-o DIR is required");
   std::map<std::string, std::string> named;  // identity -> the name first given
@@ -180,20 +188,14 @@ const CommandInfo MergeCommand = {
     "itself, every minimum's energy computed again from its record, bit for bit,\n"
     "and every walker, hop and list length within what search.txt says. A shard\n"
     "written before the digests existed is checked without them. A file larger\n"
-    "than any search writes is refused before it is read.\n\n"
-    "  -o, --output DIR  the folder to write: new or empty. It is claimed before\n"
-    "                    anything is read, so a second merge or search into it is\n"
-    "                    refused at once, and the result is put together in a\n"
-    "                    temporary folder beside it that takes its place when it\n"
-    "                    is complete: DIR is empty or complete, never a part.\n"
-    "                    A merge that fails or is stopped (Ctrl-C) leaves DIR as\n"
-    "                    it was.\n\n"
+    "than any search writes is refused before it is read.\n\n",
     "Exit status: 0 done; 1 wrong usage, an output folder that is taken, not empty\n"
     "or cannot be made, or a shard changed since its search wrote it (a digest, an\n"
     "energy, a walker, a hop or keep that disagrees: the message names the file);\n"
     "2 a folder could not be read, is not a shard of the same search, a shard is\n"
     "missing, twice or interrupted, or the output could not be written; 130\n"
     "stopped by Ctrl-C, 143 by SIGTERM.\n",
+    DeclareForHelp<MergeOptions, DeclareMergeOptions>,
     RunMerge,
 };
 

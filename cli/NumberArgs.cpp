@@ -9,16 +9,6 @@
 namespace korvaline::cli {
 namespace {
 
-Problem ParseReal(const std::string& value, Extended& out)
-{
-  try {
-    out = ParseExtended(value, '.');
-  } catch (const ConvertError& e) {
-    return std::string(e.what());
-  }
-  return std::nullopt;
-}
-
 // Decimal digits only; false for anything else and for overflow.
 template <class T>
 bool ParseDigits(const std::string& value, T& out)
@@ -30,49 +20,66 @@ bool ParseDigits(const std::string& value, T& out)
   return res.ec == std::errc() && res.ptr == value.data() + value.size();
 }
 
+std::string TooLarge(const char* option, const WholeBounds& bounds)
+{
+  return bounds.aboveMost.empty() ? std::string(option) + " is too large" : bounds.aboveMost;
+}
+
+std::string TooSmall(const char* option, const WholeBounds& bounds)
+{
+  return bounds.belowLeast.empty()
+             ? std::string(option) + " needs a number of " + std::to_string(bounds.least) + " or more"
+             : bounds.belowLeast;
+}
+
 }  // namespace
 
-Problem SetPositiveReal(const std::string& value, const char* option, Extended& target)
+WholeBounds AtMost(const char* option, std::int64_t least, std::int64_t most, const char* what)
 {
-  Extended v = 0;
-  if (const Problem p = ParseReal(value, v)) return p;
-  if (!(v > 0) || !std::isfinite(v)) return std::string(option) + " needs a positive number";
-  target = v;
-  return std::nullopt;
+  return {least, most, {}, std::string(option) + " can be at most " + std::to_string(most) + " " + what};
 }
 
-Problem SetNonNegativeReal(const std::string& value, const char* option, Extended& target)
-{
-  Extended v = 0;
-  if (const Problem p = ParseReal(value, v)) return p;
-  if (!(v >= 0) || !std::isfinite(v)) return std::string(option) + " cannot be negative";
-  target = v;
-  return std::nullopt;
-}
-
-Problem SetCount(const std::string& value, const char* option, std::int64_t min, std::int64_t& target,
-                 std::int64_t max)
+Problem SetWhole(const std::string& value, const char* option, const WholeBounds& bounds,
+                 std::int64_t& target)
 {
   const bool negative = !value.empty() && value[0] == '-';
+  const std::string digits = negative ? value.substr(1) : value;
   std::int64_t v = 0;
-  if (!ParseDigits(negative ? value.substr(1) : value, v)) {
-    // A long run of digits is a number too large, not a wrong one.
-    if (!negative && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos)
-      return std::string(option) + " is too large";
+  if (!ParseDigits(digits, v)) {
+    // A long run of digits is a number out of range, not a wrong one.
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos)
+      return negative ? TooSmall(option, bounds) : TooLarge(option, bounds);
     return ConvertError::NotInteger(value).what();
   }
   if (negative) v = -v;
-  if (v < min) return std::string(option) + " needs a number of " + std::to_string(min) + " or more";
-  if (v > max) return std::string(option) + " is too large";
+  if (v < bounds.least) return TooSmall(option, bounds);
+  if (v > bounds.most) return TooLarge(option, bounds);
   target = v;
   return std::nullopt;
 }
 
-Problem SetCount(const std::string& value, const char* option, std::int32_t min, std::int32_t& target)
+Problem SetWhole(const std::string& value, const char* option, const WholeBounds& bounds,
+                 std::int32_t& target)
 {
   std::int64_t v = 0;
-  if (const Problem p = SetCount(value, option, static_cast<std::int64_t>(min), v, INT32_MAX)) return p;
+  if (const Problem p = SetWhole(value, option, bounds, v)) return p;
   target = static_cast<std::int32_t>(v);
+  return std::nullopt;
+}
+
+Problem SetReal(const std::string& value, const char* option, RealRange range, Extended& target)
+{
+  Extended v = 0;
+  try {
+    v = ParseExtended(value, '.');
+  } catch (const ConvertError& e) {
+    return std::string(e.what());
+  }
+  if (range == RealRange::Positive && (!(v > 0) || !std::isfinite(v)))
+    return std::string(option) + " needs a positive number";
+  if (range == RealRange::NonNegative && (!(v >= 0) || !std::isfinite(v)))
+    return std::string(option) + " cannot be negative";
+  target = v;
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/NumberArgs.h"
@@ -28,38 +29,48 @@ struct RelaxOptions {
   RelaxSettings settings;
 };
 
+void DeclareRelaxOptions(CommandLine& line, RelaxOptions& o)
+{
+  line.real("--fmax", "X", RealRange::Positive, o.settings.fmax,
+            "the largest force component to reach (default 1e-10)");
+  line.whole("--max-steps", "N", {0, INT64_MAX}, o.settings.maxSteps,
+             "the most steps (default 100000); 0 only measures");
+  line.flag(
+      "--taoscope", [&o] { o.settings.taoscope = true; },
+      "\"Taoscope\" mode (--gravoscope, the default, the other)");
+  line.flag(
+      "--gravoscope", [&o] { o.settings.taoscope = false; }, "\"Gravoscope\" mode, the default");
+  line.option(
+      "--dt", "X",
+      [&o](const std::string& v) {
+        Extended dt = 0;
+        const Problem p = SetReal(v, "--dt", RealRange::Positive, dt);
+        if (!p) o.settings.startStep = dt;
+        return p;
+      },
+      "sets the first step: FIRE's first time step, and lbfgs's first step per unit of force, (10 X)^2 "
+      "(default: the file's dt when it is positive, else 0.001)");
+  line.option(
+      "--method", "M",
+      [&o](const std::string& v) -> Problem {
+        const std::optional<RelaxMethod> m = RelaxMethodNamed(v);
+        if (!m) return "--method must be fire, fire2 or lbfgs, not '" + v + "'";
+        o.settings.method = *m;
+        return std::nullopt;
+      },
+      "lbfgs (the default): a quasi-Newton minimiser whose every step is one trial move, taken back at the "
+      "next step when it went uphill; each evaluation also computes the energy. fire: FIRE as Bitzek et al. "
+      "published it in 2006; fire2: FIRE 2.0 (Guenole et al. 2020). On this law lbfgs needs the fewest "
+      "evaluations and reaches --fmax most often (docs/relax.md)");
+  line.fileName("-o,--output", "OUT", "output", o.output, "the file to write");
+}
+
 Problem ParseRelaxArgs(const std::vector<std::string>& args, RelaxOptions& o)
 {
-  OptionReader r(args);
-  while (r.next()) {
-    const std::string& name = r.name();
-    const bool takesValue = IsOutputOption(name) || name == "--fmax" || name == "--max-steps" ||
-                            name == "--dt" || name == "--method";
-    if (const Problem p = r.readValue(takesValue)) return p;
-    const std::string& value = r.value();
-    if (IsOutputOption(name)) {
-      if (const Problem p = SetFileName(value, "output", o.output)) return p;
-    } else if (name == "--fmax") {
-      if (const Problem p = SetPositiveReal(value, "--fmax", o.settings.fmax)) return p;
-    } else if (name == "--max-steps") {
-      if (const Problem p = SetCount(value, "--max-steps", 0, o.settings.maxSteps)) return p;
-    } else if (name == "--dt") {
-      Extended dt = 0;
-      if (const Problem p = SetPositiveReal(value, "--dt", dt)) return p;
-      o.settings.startStep = dt;
-    } else if (name == "--method") {
-      const std::optional<RelaxMethod> m = RelaxMethodNamed(value);
-      if (!m) return "--method must be fire, fire2 or lbfgs, not '" + value + "'";
-      o.settings.method = *m;
-    } else if (name == "--taoscope") {
-      o.settings.taoscope = true;
-    } else if (name == "--gravoscope") {
-      o.settings.taoscope = false;
-    } else {
-      return "unknown option '" + r.arg() + "'";
-    }
-  }
-  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
+  CommandLine line;
+  DeclareRelaxOptions(line, o);
+  if (const Problem p = line.parse(args)) return p;
+  if (const Problem p = SetInputFile(line.operands(), o.input)) return p;
   if (o.output.empty()) return std::string("-o OUT.var is required");
   return DistinctFiles({{"the input", o.input}, {"the output (-o)", o.output}});
 }
@@ -143,21 +154,7 @@ const CommandInfo RelaxCommand = {
     "component left, the steps made, why it stopped (converged, step limit, stopped,\n"
     "floating-point error) and the force evaluations made: one before every step and\n"
     "one at the end, a failed one included, so always the steps plus one. Numbers\n"
-    "are written with as many digits as reading back the exact value needs.\n\n"
-    "  --fmax X          the largest force component to reach (default 1e-10)\n"
-    "  --max-steps N     the most steps (default 100000); 0 only measures\n"
-    "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
-    "  --dt X            sets the first step: FIRE's first time step, and lbfgs's\n"
-    "                    first step per unit of force, (10 X)^2 (default: the\n"
-    "                    file's dt when it is positive, else 0.001)\n"
-    "  --method M        lbfgs (the default): a quasi-Newton minimiser whose every\n"
-    "                    step is one trial move, taken back at the next step when\n"
-    "                    it went uphill; each evaluation also computes the energy.\n"
-    "                    fire: FIRE as Bitzek et al. published it in 2006; fire2:\n"
-    "                    FIRE 2.0 (Guenole et al. 2020). On this law lbfgs needs\n"
-    "                    the fewest evaluations and reaches --fmax most often\n"
-    "                    (docs/relax.md)\n"
-    "  -o, --output OUT  the file to write\n\n"
+    "are written with as many digits as reading back the exact value needs.\n\n",
     "Ctrl-C (or SIGTERM) stops after the step in progress and writes the positions\n"
     "reached. IN.var and OUT.var must be different files; where OUT.var goes is\n"
     "checked before the first step.\n\n"
@@ -165,6 +162,7 @@ const CommandInfo RelaxCommand = {
     "file could not be read or written, 3 a floating-point error stopped it (OUT.var\n"
     "then holds the positions of the last completed step), 130 stopped by Ctrl-C,\n"
     "143 by SIGTERM.\n",
+    DeclareForHelp<RelaxOptions, DeclareRelaxOptions>,
     RunRelax,
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/Options.h"
@@ -67,8 +68,9 @@ Problem ParseSize(const std::string& value, RenderOptions& o)
   const std::size_t x = value.find_first_of("xX");
   if (x == std::string::npos) return problem;
   std::int32_t w = 0, h = 0;
-  if (SetInteger(value.substr(0, x), w) || SetInteger(value.substr(x + 1), h)) return problem;
-  if (w < 1 || h < 1 || w > MaxPictureSide || h > MaxPictureSide) return problem;
+  const WholeBounds side{1, MaxPictureSide};
+  if (SetWhole(value.substr(0, x), "--size", side, w) || SetWhole(value.substr(x + 1), "--size", side, h))
+    return problem;
   o.width = w;
   o.height = h;
   return std::nullopt;
@@ -97,48 +99,60 @@ Problem ParseAngles(const std::string& value, RenderOptions& o)
   return std::nullopt;
 }
 
+void DeclareRenderOptions(CommandLine& line, RenderOptions& o)
+{
+  line.fileName("-o,--output", "OUT", "output", o.output,
+                "the PNG file to write (with --frames: the folder)");
+  line.option(
+      "--size", "WxH", [&o](const std::string& v) { return ParseSize(v, o); },
+      "the picture's size in pixels (default 640x480, each side 1 to 8192)");
+  line.option(
+      "--frame", "K",
+      [&o](const std::string& v) {
+        std::int32_t k = 0;
+        const Problem p = SetWhole(v, "--frame", {INT32_MIN, INT32_MAX}, k);
+        if (!p) o.frame = k;
+        return p;
+      },
+      "the frame of IN.xyz to draw, counted from 0 (default 0; -1 is the last)");
+  line.option(
+      "--angles", "T,P,F", [&o](const std::string& v) { return ParseAngles(v, o); },
+      "turn the view by the angles Teta, Psi and Phi in radians, about x, y and z, as the window's classic "
+      "picture does (default 0,0,0: x to the right, z downwards)");
+  line.flag(
+      "--numbers", [&o] { o.overlays.numbers = true; }, "the slot numbers beside the spheres");
+  line.flag(
+      "--axes", [&o] { o.overlays.axes = true; }, "the x, y and z axes from the origin, named X, Y and Z");
+  line.flag(
+      "--box", [&o] { o.overlays.box = true; }, "the box around the gravons");
+  line.flag(
+      "--taoscope", [&o] { o.mode = ColourMode::Taoscope; },
+      "Taoscope colours (--gravoscope the others); without either the frame's mode=... is followed, else "
+      "Gravoscope");
+  line.flag(
+      "--gravoscope", [&o] { o.mode = ColourMode::Gravoscope; }, "Gravoscope colours");
+  line.flag(
+      "--orthographic", [&o] { o.projection = Projection::Orthographic; }, "no perspective");
+  line.flag(
+      "--frames", [&o] { o.frames = true; },
+      "draw every frame of IN.xyz into the folder DIR (made when missing) as frame-000001.png, "
+      "frame-000002.png, ... (at least six digits); pictures of those names are replaced");
+  line.option(
+      "--every", "K",
+      [&o](const std::string& v) {
+        o.everyGiven = true;
+        return SetWhole(v, "--every", {1, INT32_MAX, "--every needs a number of frames of 1 or more"},
+                        o.every);
+      },
+      "with --frames: every K-th frame only (frames 0, K, 2K, ...)");
+}
+
 Problem ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o)
 {
-  OptionReader r(args);
-  while (r.next()) {
-    const std::string& name = r.name();
-    const bool takesValue = IsOutputOption(name) || name == "--size" || name == "--frame" ||
-                            name == "--angles" || name == "--every";
-    if (const Problem p = r.readValue(takesValue)) return p;
-    const std::string& value = r.value();
-    if (IsOutputOption(name)) {
-      if (const Problem p = SetFileName(value, "output", o.output)) return p;
-    } else if (name == "--size") {
-      if (const Problem p = ParseSize(value, o)) return p;
-    } else if (name == "--frame") {
-      std::int32_t k = 0;
-      if (const Problem p = SetInteger(value, k)) return p;
-      o.frame = k;
-    } else if (name == "--angles") {
-      if (const Problem p = ParseAngles(value, o)) return p;
-    } else if (name == "--every") {
-      if (const Problem p = SetInteger(value, o.every)) return p;
-      if (o.every < 1) return "--every needs a number of frames of 1 or more";
-      o.everyGiven = true;
-    } else if (name == "--numbers") {
-      o.overlays.numbers = true;
-    } else if (name == "--axes") {
-      o.overlays.axes = true;
-    } else if (name == "--box") {
-      o.overlays.box = true;
-    } else if (name == "--taoscope") {
-      o.mode = ColourMode::Taoscope;
-    } else if (name == "--gravoscope") {
-      o.mode = ColourMode::Gravoscope;
-    } else if (name == "--orthographic") {
-      o.projection = Projection::Orthographic;
-    } else if (name == "--frames") {
-      o.frames = true;
-    } else {
-      return "unknown option '" + r.arg() + "'";
-    }
-  }
-  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
+  CommandLine line;
+  DeclareRenderOptions(line, o);
+  if (const Problem p = line.parse(args)) return p;
+  if (const Problem p = SetInputFile(line.operands(), o.input)) return p;
   if (o.output.empty()) return std::string(o.frames ? "-o DIR is required" : "-o OUT.png is required");
   const bool xyz = IsXyzName(o.input);
   if (o.frames && !xyz) return std::string("--frames needs an .xyz trajectory");
@@ -346,25 +360,7 @@ const CommandInfo RenderCommand = {
     "slots) under Taoscope, slots 57 to 60 (which a pass leaves in place) ringed\n"
     "in yellow, farther spheres darker. The view frames every sphere.\n"
     "IN is read as extended XYZ when its name ends in .xyz (any case), else as a\n"
-    "configuration file.\n\n"
-    "  -o, --output OUT   the PNG file to write (with --frames: the folder)\n"
-    "  --size WxH         the picture's size in pixels (default 640x480, each side\n"
-    "                     1 to 8192)\n"
-    "  --frame K          the frame of IN.xyz to draw, counted from 0 (default 0;\n"
-    "                     -1 is the last)\n"
-    "  --angles T,P,F     turn the view by the angles Teta, Psi and Phi in radians,\n"
-    "                     about x, y and z, as the window's classic picture does\n"
-    "                     (default 0,0,0: x to the right, z downwards)\n"
-    "  --numbers          the slot numbers beside the spheres\n"
-    "  --axes             the x, y and z axes from the origin, named X, Y and Z\n"
-    "  --box              the box around the gravons\n"
-    "  --taoscope         Taoscope colours (--gravoscope the others); without either\n"
-    "                     the frame's mode=... is followed, else Gravoscope\n"
-    "  --orthographic     no perspective\n"
-    "  --frames           draw every frame of IN.xyz into the folder DIR (made when\n"
-    "                     missing) as frame-000001.png, frame-000002.png, ... (at\n"
-    "                     least six digits); pictures of those names are replaced\n"
-    "  --every K          with --frames: every K-th frame only (frames 0, K, 2K, ...)\n\n"
+    "configuration file.\n\n",
     "Without --numbers, --axes and --box only the spheres are drawn. With --frames\n"
     "all pictures share one view that frames every sphere of every frame drawn, and\n"
     "the number of pictures written is printed; a run longer than a couple of\n"
@@ -375,6 +371,7 @@ const CommandInfo RenderCommand = {
     "with a warning; one without a whole frame is an error.\n\n"
     "Exit status: 0 written, 1 wrong usage, 2 a file could not be read or written,\n"
     "130 stopped by Ctrl-C, 143 by SIGTERM.\n",
+    DeclareForHelp<RenderOptions, DeclareRenderOptions>,
     RunRender,
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/Options.h"
@@ -40,51 +41,55 @@ struct RunOptions {
   bool everyGiven = false;
 };
 
+void DeclareRunOptions(CommandLine& line, RunOptions& o)
+{
+  line.whole("--passes", "N", {0, INT32_MAX, "the number of passes cannot be negative"}, o.passes,
+             "the number of passes (0 or more)");
+  line.flag(
+      "--construction", [&o] { o.switches.Construction = true; },
+      "moves slots 1..52 only, factors 0.8 and 1.001");
+  line.flag(
+      "--cool", [&o] { o.switches.Cool = true; }, "a cooled step before the other one in every pass");
+  line.flag(
+      "--warm", [&o] { o.switches.Warm = true; }, "the second step warmed instead of plain");
+  line.flag(
+      "--taoscope", [&o] { o.switches.Taoscope = true; },
+      "\"Taoscope\" mode (--gravoscope, the default, the other)");
+  line.flag(
+      "--gravoscope", [&o] { o.switches.Taoscope = false; }, "\"Gravoscope\" mode, the default");
+  line.option(
+      "--dt", "X",
+      [&o](const std::string& v) {
+        Extended dt = 0;
+        const Problem p = SetReal(v, "--dt", RealRange::Any, dt);
+        if (!p) o.dt = dt;
+        return p;
+      },
+      "time step instead of the file's ('.' as decimal separator)");
+  line.fileName("-o,--output", "OUT", "output", o.output, "the file to write");
+  line.fileName("--energy-csv", "FILE", "energy", o.energyCsv,
+                "write the energies to FILE as CSV: the header pass,kinetic,potential,total and one line per "
+                "recorded pass");
+  line.fileName("--trajectory", "FILE", "trajectory", o.trajectory,
+                "write the present gravons to FILE in extended XYZ, one frame per recorded pass (see "
+                "'korvaline-cli export --help')");
+  line.option(
+      "--every", "K",
+      [&o](const std::string& v) {
+        o.everyGiven = true;
+        return SetWhole(v, "--every", {1, INT32_MAX, "--every needs a number of passes of 1 or more"},
+                        o.every);
+      },
+      "record every K-th pass (default 1); pass 0, the state as loaded, is always recorded");
+}
+
 // Parses the arguments; returns an error text for a usage error.
 Problem ParseRunArgs(const std::vector<std::string>& args, RunOptions& o)
 {
-  OptionReader r(args);
-  while (r.next()) {
-    const std::string& name = r.name();
-    const std::string& value = r.value();
-    const bool takesValue = name == "--passes" || name == "--dt" || IsOutputOption(name) ||
-                            name == "--energy-csv" || name == "--trajectory" || name == "--every";
-    if (const Problem p = r.readValue(takesValue)) return p;
-
-    if (name == "--passes") {
-      if (const Problem p = SetInteger(value, o.passes)) return p;
-      if (o.passes < 0) return "the number of passes cannot be negative";
-    } else if (name == "--dt") {
-      try {
-        o.dt = ParseExtended(value, '.');
-      } catch (const ConvertError& e) {
-        return std::string(e.what());
-      }
-    } else if (IsOutputOption(name)) {
-      if (const Problem p = SetFileName(value, "output", o.output)) return p;
-    } else if (name == "--energy-csv") {
-      if (const Problem p = SetFileName(value, "energy", o.energyCsv)) return p;
-    } else if (name == "--trajectory") {
-      if (const Problem p = SetFileName(value, "trajectory", o.trajectory)) return p;
-    } else if (name == "--every") {
-      if (const Problem p = SetInteger(value, o.every)) return p;
-      if (o.every < 1) return "--every needs a number of passes of 1 or more";
-      o.everyGiven = true;
-    } else if (name == "--construction") {
-      o.switches.Construction = true;
-    } else if (name == "--cool") {
-      o.switches.Cool = true;
-    } else if (name == "--warm") {
-      o.switches.Warm = true;
-    } else if (name == "--taoscope") {
-      o.switches.Taoscope = true;
-    } else if (name == "--gravoscope") {
-      o.switches.Taoscope = false;
-    } else {
-      return "unknown option '" + r.arg() + "'";
-    }
-  }
-  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
+  CommandLine line;
+  DeclareRunOptions(line, o);
+  if (const Problem p = line.parse(args)) return p;
+  if (const Problem p = SetInputFile(line.operands(), o.input)) return p;
   if (o.passes < 0) return std::string("--passes N is required");
   if (o.output.empty()) return std::string("-o OUT.var is required");
   if (o.everyGiven && o.energyCsv.empty() && o.trajectory.empty())
@@ -222,20 +227,7 @@ const CommandInfo RunCommand = {
     "run passes of the simulation and save the result",
     "Loads IN.var, runs N passes exactly as the window's run loop does and writes\n"
     "the committed state to OUT.var (a copy of the input record with the state\n"
-    "replaced), then prints the number of passes made.\n\n"
-    "  --passes N        the number of passes (0 or more)\n"
-    "  --construction    moves slots 1..52 only, factors 0.8 and 1.001\n"
-    "  --cool            a cooled step before the other one in every pass\n"
-    "  --warm            the second step warmed instead of plain\n"
-    "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
-    "  --dt X            time step instead of the file's ('.' as decimal separator)\n"
-    "  -o, --output OUT  the file to write\n"
-    "  --energy-csv FILE write the energies to FILE as CSV: the header\n"
-    "                    pass,kinetic,potential,total and one line per recorded pass\n"
-    "  --trajectory FILE write the present gravons to FILE in extended XYZ, one frame\n"
-    "                    per recorded pass (see 'korvaline-cli export --help')\n"
-    "  --every K         record every K-th pass (default 1); pass 0, the state as\n"
-    "                    loaded, is always recorded\n\n"
+    "replaced), then prints the number of passes made.\n\n",
     "Kinetic energy is the sum of |u|^2/2 over the present gravons, potential energy\n"
     "the sum over present pairs of the pair energy whose gradient is the force law.\n"
     "Numbers are written with as many digits as reading back the exact value needs.\n\n"
@@ -253,6 +245,7 @@ const CommandInfo RunCommand = {
     "then holds the state of the last completed step, and the energy and\n"
     "trajectory files what was recorded before), 130 stopped by Ctrl-C, 143 by\n"
     "SIGTERM.\n",
+    DeclareForHelp<RunOptions, DeclareRunOptions>,
     RunRun,
 };
 

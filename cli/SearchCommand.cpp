@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Interrupt.h"
 #include "cli/NumberArgs.h"
@@ -42,6 +43,8 @@ struct SearchOptions {
   std::int32_t walkers = 0;
   std::int32_t jobs = 1;
   std::int32_t shard = 1, shards = 1;
+  std::int32_t keep = 10;
+  bool walkersGiven = false, hopsGiven = false, seedGiven = false;
 };
 
 Problem SetShard(const std::string& value, std::int32_t& index, std::int32_t& count)
@@ -49,87 +52,116 @@ Problem SetShard(const std::string& value, std::int32_t& index, std::int32_t& co
   const std::size_t slash = value.find('/');
   const Problem wrong = "--shard needs I/N with 1 <= I <= N, not '" + value + "'";
   if (slash == std::string::npos) return wrong;
-  if (SetCount(value.substr(0, slash), "--shard", 1, index) ||
-      SetCount(value.substr(slash + 1), "--shard", 1, count))
+  if (SetWhole(value.substr(0, slash), "--shard", {1, INT32_MAX}, index) ||
+      SetWhole(value.substr(slash + 1), "--shard", {1, INT32_MAX}, count))
     return wrong;
   if (index > count) return wrong;
   return std::nullopt;
 }
 
-// A whole number from `least` to `most` of `what`; above that the bound is
-// named: a search of more would not fit in memory (SearchFolder.h).
-Problem SetBoundedCount(const std::string& value, const char* option, std::int64_t least, std::int64_t most,
-                        const char* what, std::int32_t& target)
+// The bounds of --walkers, --hops and --keep name the limit: a search of more
+// would not fit in memory (SearchFolder.h).
+void DeclareSearchOptions(CommandLine& line, SearchOptions& o)
 {
-  std::int64_t v = 0;
-  if (const Problem p = SetCount(value, option, least, v)) return p;
-  if (v > most) return std::string(option) + " can be at most " + std::to_string(most) + " " + what;
-  target = static_cast<std::int32_t>(v);
-  return std::nullopt;
+  SearchSettings& s = o.settings;
+  line.option(
+      "--gravons", "N",
+      [&o](const std::string& v) {
+        o.gravonsGiven = true;
+        return SetWhole(v, "--gravons", {1, INT32_MAX}, o.settings.gravons);
+      },
+      "start each walker from N gravons at random in slots 1..N (at most 56), at least 0.2 apart in a ball "
+      "of --density, with the parameters of the easy square and dt 0.001");
+  const auto start = [&o](bool grow) {
+    return [&o, grow](const std::string& v) {
+      if (!o.from.empty()) return Problem("--from and --grow name one start: give one of them once");
+      o.settings.grow = grow;
+      return SetFileName(v, "start", o.from);
+    };
+  };
+  line.option("--from", "FILE.var", start(false),
+              "start each walker from this configuration instead (its gravons in slots 57..60 stay fixed)");
+  line.option(
+      "--grow", "FILE.var", start(true),
+      "start from this configuration with one gravon more, in its first free slot, put 0.001 beside a "
+      "gravon (of that slot's parity in Taoscope): walker w beside the gravon ranked w (counted round) "
+      "by the energy that gives, walker 0 where it binds most");
+  line.flag(
+      "--taoscope", [&s] { s.taoscope = true; }, "\"Taoscope\" mode (--gravoscope, the default, the other)");
+  line.flag(
+      "--gravoscope", [&s] { s.taoscope = false; }, "\"Gravoscope\" mode, the default");
+  line.option(
+      "--walkers", "W",
+      [&o](const std::string& v) {
+        o.walkersGiven = true;
+        return SetWhole(v, "--walkers", AtMost("--walkers", 1, MaxWalkers, "walkers"), o.walkers);
+      },
+      "the number of walkers (at most 100000)");
+  line.option(
+      "--hops", "H",
+      [&o](const std::string& v) {
+        o.hopsGiven = true;
+        return SetWhole(v, "--hops", AtMost("--hops", 0, MaxHops, "hops"), o.settings.hops);
+      },
+      "hops per walker after the start's relaxation (at most 1000000000)");
+  line.real("--temperature", "T", RealRange::NonNegative, s.temperature,
+            "of the Metropolis rule (default 1; 0: downhill only)");
+  line.whole(
+      "--keep", "K", AtMost("--keep", 1, MaxKeep, "minima"), o.keep,
+      "the number of minima kept (default 10, at most 10000); the walkers' lists together, W x the "
+      "lesser of K and H + 1, hold at most 100000 minima, which keeps the memory a search needs within "
+      "about 4.5 GB");
+  line.option(
+      "--seed", "S",
+      [&o](const std::string& v) {
+        o.seedGiven = true;
+        return SetSeed(v, o.settings.seed);
+      },
+      "the seed; walker w's random numbers come from S and w alone");
+  line.real("--density", "D", RealRange::Positive, s.density,
+            "gravons per unit volume of the start ball (default 1); hops keep the gravons in a ball of that "
+            "size");
+  line.real("--fmax", "X", RealRange::Positive, s.fmax,
+            "a relaxation's end (default 1e-10; see 'relax --help')");
+  line.whole(
+      "--max-steps", "N", {1, INT64_MAX}, s.maxSteps,
+      "the most steps of one relaxation (default 20000); a hop whose relaxation does not end sooner is "
+      "rejected");
+  line.option(
+      "--method", "M",
+      [&s](const std::string& v) -> Problem {
+        const std::optional<RelaxMethod> m = RelaxMethodNamed(v);
+        if (!m) return "--method must be fire, fire2 or lbfgs, not '" + v + "'";
+        s.method = *m;
+        return std::nullopt;
+      },
+      "how relaxations go: lbfgs (the default), fire or fire2 (see 'relax --help')");
+  line.whole("--jobs", "J", {1, INT32_MAX}, o.jobs,
+             "walkers run on J threads (default 1); the result is the same");
+  line.option(
+      "--shard", "I/N", [&o](const std::string& v) { return SetShard(v, o.shard, o.shards); },
+      "run only the walkers w with w mod N = I - 1 (walkers are numbered from 0); 'korvaline-cli merge' puts "
+      "the N folders together into exactly the whole search's folder");
+  line.fileName(
+      "-o,--output", "DIR", "output", o.output,
+      "the folder to write: new or empty. It is claimed before the search starts (made, with a claim "
+      "file in it), so a second search or merge into it is refused at once, and the files are put "
+      "together in a temporary folder beside it that takes its place when they are complete: DIR is "
+      "empty or complete, never a part. A search that fails leaves DIR as it was.");
 }
 
 Problem ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o)
 {
   SearchSettings& s = o.settings;
-  bool walkersGiven = false, hopsGiven = false, seedGiven = false;
-  std::int32_t keep = 10;
-  OptionReader r(args);
-  while (r.next()) {
-    const std::string& name = r.name();
-    const bool flag = name == "--taoscope" || name == "--gravoscope";
-    if (const Problem p = r.readValue(!flag)) return p;
-    const std::string& value = r.value();
-    Problem p;
-    if (name == "--gravons") {
-      p = SetCount(value, "--gravons", 1, s.gravons);
-      o.gravonsGiven = true;
-    } else if (name == "--from" || name == "--grow") {
-      if (!o.from.empty()) return std::string("--from and --grow name one start: give one of them once");
-      p = SetFileName(value, "start", o.from);
-      s.grow = name == "--grow";
-    } else if (name == "--taoscope" || name == "--gravoscope") {
-      s.taoscope = name == "--taoscope";
-    } else if (name == "--walkers") {
-      p = SetBoundedCount(value, "--walkers", 1, MaxWalkers, "walkers", o.walkers);
-      walkersGiven = true;
-    } else if (name == "--hops") {
-      p = SetBoundedCount(value, "--hops", 0, MaxHops, "hops", s.hops);
-      hopsGiven = true;
-    } else if (name == "--temperature") {
-      p = SetNonNegativeReal(value, "--temperature", s.temperature);
-    } else if (name == "--keep") {
-      p = SetBoundedCount(value, "--keep", 1, MaxKeep, "minima", keep);
-    } else if (name == "--seed") {
-      p = SetSeed(value, s.seed);
-      seedGiven = true;
-    } else if (name == "--density") {
-      p = SetPositiveReal(value, "--density", s.density);
-    } else if (name == "--fmax") {
-      p = SetPositiveReal(value, "--fmax", s.fmax);
-    } else if (name == "--max-steps") {
-      p = SetCount(value, "--max-steps", 1, s.maxSteps);
-    } else if (name == "--method") {
-      if (const std::optional<RelaxMethod> m = RelaxMethodNamed(value))
-        s.method = *m;
-      else
-        p = "--method must be fire, fire2 or lbfgs, not '" + value + "'";
-    } else if (name == "--jobs") {
-      p = SetCount(value, "--jobs", 1, o.jobs);
-    } else if (name == "--shard") {
-      p = SetShard(value, o.shard, o.shards);
-    } else if (IsOutputOption(name)) {
-      p = SetFileName(value, "output", o.output);
-    } else {
-      return "unknown option '" + r.arg() + "'";
-    }
-    if (p) return p;
-  }
-  if (!r.operands().empty()) return "unexpected argument '" + r.operands().front() + "'";
+  CommandLine line;
+  DeclareSearchOptions(line, o);
+  if (const Problem p = line.parse(args)) return p;
+  if (!line.operands().empty()) return "unexpected argument '" + line.operands().front() + "'";
   if (!o.gravonsGiven && o.from.empty())
     return std::string("--gravons N, --from FILE.var or --grow FILE.var is required");
-  if (!walkersGiven) return std::string("--walkers W is required");
-  if (!hopsGiven) return std::string("--hops H is required");
-  if (!seedGiven) return std::string("--seed S is required");
+  if (!o.walkersGiven) return std::string("--walkers W is required");
+  if (!o.hopsGiven) return std::string("--hops H is required");
+  if (!o.seedGiven) return std::string("--seed S is required");
   if (o.output.empty()) return std::string("-o DIR is required");
   const int movable = MaxSlots - 4;
   if (o.gravonsGiven && s.gravons > movable)
@@ -137,12 +169,12 @@ Problem ParseSearchArgs(const std::vector<std::string>& args, SearchOptions& o)
   if (s.density > MaxStartDensity)
     return "--density can be at most " + FormatGeneral(MaxStartDensity, '.') +
            " (gravons start at least 0.2 apart)";
-  if (WalkerMinimaBound(o.walkers, keep, s.hops) > MaxWalkerMinima)
-    return "--walkers " + std::to_string(o.walkers) + " with --keep " + std::to_string(keep) +
-           " keep up to " + std::to_string(WalkerMinimaBound(o.walkers, keep, s.hops)) +
+  if (WalkerMinimaBound(o.walkers, o.keep, s.hops) > MaxWalkerMinima)
+    return "--walkers " + std::to_string(o.walkers) + " with --keep " + std::to_string(o.keep) +
+           " keep up to " + std::to_string(WalkerMinimaBound(o.walkers, o.keep, s.hops)) +
            " minima; a search keeps at most " + std::to_string(MaxWalkerMinima) +
            " (walkers x the lesser of keep and hops + 1)";
-  s.keep = static_cast<std::size_t>(keep);
+  s.keep = static_cast<std::size_t>(o.keep);
   s.randomStart = o.from.empty();
   return DistinctFiles(
       {{s.grow ? "the start (--grow)" : "the start (--from)", o.from}, {"the output (-o)", o.output}});
@@ -364,44 +396,7 @@ const CommandInfo SearchCommand = {
     "the same slot parity), takes one off a stack, or in Taoscope swaps an odd and\n"
     "an even one. The lowest K distinct minima are written to DIR (two minima are\n"
     "the same when their energies agree to a relative 1e-9 and they have the same\n"
-    "bonds: see docs/search.md).\n\n"
-    "  --gravons N       start each walker from N gravons at random in slots 1..N\n"
-    "                    (at most 56), at least 0.2 apart in a ball of --density,\n"
-    "                    with the parameters of the easy square and dt 0.001\n"
-    "  --from FILE.var   start each walker from this configuration instead (its\n"
-    "                    gravons in slots 57..60 stay fixed)\n"
-    "  --grow FILE.var   start from this configuration with one gravon more, in\n"
-    "                    its first free slot, put 0.001 beside a gravon (of that\n"
-    "                    slot's parity in Taoscope): walker w beside the gravon\n"
-    "                    ranked w (counted round) by the energy that gives, walker\n"
-    "                    0 where it binds most\n"
-    "  --taoscope        \"Taoscope\" mode (--gravoscope, the default, the other)\n"
-    "  --walkers W       the number of walkers (at most 100000)\n"
-    "  --hops H          hops per walker after the start's relaxation (at most\n"
-    "                    1000000000)\n"
-    "  --temperature T   of the Metropolis rule (default 1; 0: downhill only)\n"
-    "  --keep K          the number of minima kept (default 10, at most 10000); the\n"
-    "                    walkers' lists together, W x the lesser of K and H + 1,\n"
-    "                    hold at most 100000 minima, which keeps the memory a\n"
-    "                    search needs within about 4.5 GB\n"
-    "  --seed S          the seed; walker w's random numbers come from S and w alone\n"
-    "  --density D       gravons per unit volume of the start ball (default 1);\n"
-    "                    hops keep the gravons in a ball of that size\n"
-    "  --fmax X          a relaxation's end (default 1e-10; see 'relax --help')\n"
-    "  --max-steps N     the most steps of one relaxation (default 20000); a hop\n"
-    "                    whose relaxation does not end sooner is rejected\n"
-    "  --method M        how relaxations go: lbfgs (the default), fire or fire2\n"
-    "                    (see 'relax --help')\n"
-    "  --jobs J          walkers run on J threads (default 1); the result is the same\n"
-    "  --shard I/N       run only the walkers w with w mod N = I - 1 (walkers are\n"
-    "                    numbered from 0); 'korvaline-cli merge' puts the N folders\n"
-    "                    together into exactly the whole search's folder\n"
-    "  -o, --output DIR  the folder to write: new or empty. It is claimed before the\n"
-    "                    search starts (made, with a claim file in it), so a second\n"
-    "                    search or merge into it is refused at once, and the files\n"
-    "                    are put together in a temporary folder beside it that takes\n"
-    "                    its place when they are complete: DIR is empty or complete,\n"
-    "                    never a part. A search that fails leaves DIR as it was.\n\n"
+    "bonds: see docs/search.md).\n\n",
     "DIR receives minima.csv (rank,energy,largest_force,walker,hop,file; energies\n"
     "are the energy plot's potential, numbers with all the digits that read back\n"
     "exactly), minimum-001.var ... (full configuration files, velocities 0),\n"
@@ -424,6 +419,7 @@ const CommandInfo SearchCommand = {
     "written; 3 relaxing the start (--from, --grow) ends in a floating-point error,\n"
     "as 'korvaline-cli relax' would (nothing is written); 130 stopped by Ctrl-C,\n"
     "143 by SIGTERM.\n",
+    DeclareForHelp<SearchOptions, DeclareSearchOptions>,
     RunSearch,
 };
 

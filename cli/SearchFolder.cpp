@@ -131,7 +131,7 @@ std::vector<std::string_view> Fields(std::string_view line)
 std::int64_t WholeNumber(std::string_view text, const char* what)
 {
   std::int64_t v = 0;
-  if (const Problem p = SetCount(std::string(text), what, 0, v)) throw Error(*p);
+  if (const Problem p = SetWhole(std::string(text), what, {0, INT64_MAX}, v)) throw Error(*p);
   return v;
 }
 
@@ -396,7 +396,7 @@ std::int64_t SearchDescription::number(const std::string& key, std::int64_t leas
 {
   const std::string& value = setting(key);
   std::int64_t v = 0;
-  if (SetCount(value, key.c_str(), least, v, most))
+  if (SetWhole(value, key.c_str(), {least, most}, v))
     throw Error(key + " " + QuotedForMessage(value) + " is not a whole number from " + std::to_string(least) +
                 " to " + std::to_string(most));
   return v;
@@ -469,8 +469,8 @@ SearchDescription ParseSearchDescription(std::string_view text)
         std::int64_t index = 0, count = 0;
         const std::size_t slash = value.find('/');
         if (slash == std::string_view::npos ||
-            SetCount(std::string(value.substr(0, slash)), "shard", 1, index, INT32_MAX) ||
-            SetCount(std::string(value.substr(slash + 1)), "shard", 1, count, INT32_MAX) || index > count)
+            SetWhole(std::string(value.substr(0, slash)), "shard", {1, INT32_MAX}, index) ||
+            SetWhole(std::string(value.substr(slash + 1)), "shard", {1, INT32_MAX}, count) || index > count)
           throw Error(QuotedForMessage(value) + " is not a shard I/N");
         d.shard = static_cast<std::int32_t>(index);
         d.shards = static_cast<std::int32_t>(count);
@@ -489,7 +489,7 @@ SearchDescription ParseSearchDescription(std::string_view text)
         sealed = true;
       } else if (IsCountKey(key)) {
         std::int64_t count = 0;
-        if (SetCount(std::string(value), key.c_str(), std::int64_t{0}, count))
+        if (SetWhole(std::string(value), key.c_str(), {0, INT64_MAX}, count))
           throw Error(QuotedForMessage(value) + " is not a count");
         d.counts.emplace_back(key, count);
       } else {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "core/Errors.h"
@@ -20,45 +21,44 @@ namespace {
 struct FileArgs {
   std::string input;
   std::string output;
-  std::optional<std::string> frame;
+  std::int32_t frame = 0;
   bool taoscope = false;
 };
 
-// One input file, "-o OUT" (or --output), and the options `known` lists.
-// Returns an error text for a usage error.
-Problem ParseFileArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
+void DeclareImportOptions(CommandLine& line, FileArgs& o)
+{
+  line.fileName("-o,--output", "OUT", "output", o.output, "the configuration file to write");
+  line.whole("--frame", "K", {INT32_MIN, INT32_MAX}, o.frame, "the frame to take, counted from 0");
+}
+
+void DeclareExportOptions(CommandLine& line, FileArgs& o)
+{
+  line.fileName("-o,--output", "OUT", "output", o.output, "the file to write");
+  line.flag(
+      "--taoscope", [&o] { o.taoscope = true; },
+      "write mode=Taoscope (--gravoscope, the default, the other)");
+  line.flag(
+      "--gravoscope", [&o] { o.taoscope = false; }, "write mode=Gravoscope, the default");
+}
+
+// One input file and the options `declare` gives. Returns an error text for
+// a usage error.
+Problem ParseFileArgs(const std::vector<std::string>& args, void (*declare)(CommandLine&, FileArgs&),
                       FileArgs& o)
 {
-  OptionReader r(args);
-  while (r.next()) {
-    const std::string& name = r.name();
-    bool isKnown = IsOutputOption(name);
-    for (const std::string& kn : known) isKnown = isKnown || name == kn;
-    if (!isKnown) return "unknown option '" + r.arg() + "'";
-    if (const Problem p = r.readValue(IsOutputOption(name) || name == "--frame")) return p;
-    if (IsOutputOption(name)) {
-      if (const Problem p = SetFileName(r.value(), "output", o.output)) return p;
-    } else if (name == "--frame") {
-      o.frame = r.value();
-    } else if (name == "--taoscope") {
-      o.taoscope = true;
-    } else if (name == "--gravoscope") {
-      o.taoscope = false;
-    }
-  }
-  if (const Problem p = SetInputFile(r.operands(), o.input)) return p;
+  CommandLine line;
+  declare(line, o);
+  if (const Problem p = line.parse(args)) return p;
+  if (const Problem p = SetInputFile(line.operands(), o.input)) return p;
   return DistinctFiles({{"the input", o.input}, {"the output (-o)", o.output}});
 }
 
 int RunImport(const std::vector<std::string>& args)
 {
   FileArgs o;
-  if (const Problem problem = ParseFileArgs(args, {"--frame"}, o)) return UsageError(ImportCommand, *problem);
+  if (const Problem problem = ParseFileArgs(args, DeclareImportOptions, o))
+    return UsageError(ImportCommand, *problem);
   if (o.output.empty()) return UsageError(ImportCommand, "-o OUT.var is required");
-  std::int32_t frame = 0;
-  if (o.frame) {
-    if (const Problem p = SetInteger(*o.frame, frame)) return UsageError(ImportCommand, *p);
-  }
 
   // A configuration as the program starts with it: 60 empty slots, dt and
   // every parameter 0, then what the frame brings.
@@ -66,7 +66,7 @@ int RunImport(const std::vector<std::string>& args)
   s.BodyCount = MaxSlots;
   XyzFrameHeader header;
   try {
-    ImportXyzFrameAndHeader(s, o.input, frame, header);
+    ImportXyzFrameAndHeader(s, o.input, o.frame, header);
   } catch (const Error& e) {
     PrintError(FileErrorText(o.input, e.what()));
     return ExitError;
@@ -86,7 +86,7 @@ int RunImport(const std::vector<std::string>& args)
 int RunExport(const std::vector<std::string>& args)
 {
   FileArgs o;
-  if (const Problem problem = ParseFileArgs(args, {"--taoscope", "--gravoscope"}, o))
+  if (const Problem problem = ParseFileArgs(args, DeclareExportOptions, o))
     return UsageError(ExportCommand, *problem);
   if (o.output.empty()) return UsageError(ExportCommand, "-o OUT.xyz is required");
 
@@ -108,9 +108,7 @@ const CommandInfo ImportCommand = {
     "FILE.xyz -o OUT.var [--frame K]",
     "make a configuration file of one extended XYZ frame",
     "Reads frame K of FILE.xyz (0, the first, when not given; -1 is the last, -2\n"
-    "the one before, ...) and writes it as the configuration file OUT.var.\n\n"
-    "  -o, --output OUT  the configuration file to write\n"
-    "  --frame K         the frame to take, counted from 0\n\n"
+    "the one before, ...) and writes it as the configuration file OUT.var.\n\n",
     "The configuration starts as the program's own does: 60 empty slots, dt and all\n"
     "ten parameters 0. The atoms of the frame go to the slots that its slot column\n"
     "names, or, without one, to slots 1, 2, ... in the order of their lines; their\n"
@@ -128,6 +126,7 @@ const CommandInfo ImportCommand = {
     "Exit status: 0 written, 1 wrong usage, 2 the file could not be read or is\n"
     "not valid extended XYZ (the message names the line), or OUT.var could not be\n"
     "written.\n",
+    DeclareForHelp<FileArgs, DeclareImportOptions>,
     RunImport,
 };
 
@@ -147,10 +146,9 @@ const CommandInfo ExportCommand = {
     "decimal separator; nan, inf and -inf for values that are not numbers.\n"
     "'korvaline-cli import' gives back the same positions, velocities, dt and\n"
     "parameters bit for bit (a NaN comes back as a plain NaN; empty slots are not\n"
-    "written and come back empty and zero).\n\n"
-    "  -o, --output OUT  the file to write\n"
-    "  --taoscope        write mode=Taoscope (--gravoscope, the default, the other)\n\n"
+    "written and come back empty and zero).\n\n",
     "Exit status: 0 written, 1 wrong usage, 2 a file could not be read or written.\n",
+    DeclareForHelp<FileArgs, DeclareExportOptions>,
     RunExport,
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "core/Errors.h"
 #include "core/Version.h"
@@ -132,7 +133,13 @@ int Main(int argc, char** argv)
     if (arg == "--") break;
     if (IsHelpFlag(arg)) {
       std::cout << "Usage: " << kProgram << " " << command->name << " " << command->args << "\n\n"
-                << command->help;
+                << command->about;
+      if (command->declare) {
+        CommandLine line;
+        command->declare(line);
+        std::cout << line.optionsHelp() << "\n";
+      }
+      std::cout << command->notes;
       return ExitOk;
     }
   }

@@ -10,6 +10,8 @@ packages=(
   fonts-dejavu-core
   clang-format
   zlib1g-dev parallel
+  # The command line of korvaline-cli.
+  libcli11-dev
   # The install test and the Debian package: validators of the desktop entry,
   # the metainfo and the type database, gio to ask the database for a file's
   # type, dpkg-shlibdeps for the package's dependencies.

@@ -1,9 +1,9 @@
 #include "qt/main/CommandLine.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <algorithm>
-#include <array>
 #include <filesystem>
-#include <string_view>
 
 #include "core/Version.h"
 
@@ -13,51 +13,43 @@ namespace {
 
 const char* const kProgram = "korvaline";
 
-// The options Qt's application object reads itself (with one dash or two);
-// the first ones take a value, as the next argument or after '='.
-constexpr std::array<std::string_view, 14> kQtOptionsWithValue = {
-    "platform",        "platformpluginpath", "platformtheme", "plugin",
-    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
-    "display",         "geometry",           "name",          "title",
-    "style",           "stylesheet"};
-constexpr std::array<std::string_view, 5> kQtFlags = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
-
-bool Contains(const auto& names, std::string_view name)
+// The option as the user typed it, for the message: QCommandLineParser
+// names an unknown option without its dashes and value.
+std::string AsTyped(const std::vector<std::string>& arguments, const QString& name)
 {
-  return std::find(names.begin(), names.end(), name) != names.end();
+  for (const std::string& arg : arguments) {
+    if (arg == "--") break;
+    const std::string body = arg.substr(arg.find_first_not_of('-'));
+    if (arg.size() > 1 && arg[0] == '-' && body.substr(0, body.find('=')) == name.toStdString()) return arg;
+  }
+  return name.toStdString();
 }
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
-  CommandLine result;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& arg = arguments[i];
-    const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
-    if (!isOption) {
-      if (result.file)
-        throw CommandLineError("one file at most, not both '" + *result.file + "' and '" + arg + "'");
-      result.file = arg;
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--help" || arg == "-h") {
-      result.showHelp = true;
-    } else if (arg == "--version") {
-      result.showVersion = true;
-    } else {
-      const std::string_view body = std::string_view(arg).substr(arg[1] == '-' ? 2 : 1);
-      const std::string_view name = body.substr(0, body.find('='));
-      const bool valueAttached = name.size() < body.size();
-      if (Contains(kQtOptionsWithValue, name)) {
-        if (!valueAttached && ++i == arguments.size())
-          throw CommandLineError("option '" + arg + "' needs a value");
-      } else if (!Contains(kQtFlags, name) || valueAttached) {
-        throw CommandLineError("unknown option '" + arg + "'");
-      }
-    }
+  QCommandLineParser parser;
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{"h", "help"}), version("version");
+  parser.addOptions({help, version});
+  parser.addPositionalArgument("FILE", "a configuration or an extended XYZ file", "[FILE]");
+  QStringList given{kProgram};  // the parser skips the program's name
+  for (const std::string& arg : arguments) given << QString::fromLocal8Bit(arg.c_str());
+  if (!parser.parse(given)) {
+    if (!parser.unknownOptionNames().isEmpty())
+      throw CommandLineError("unknown option '" + AsTyped(arguments, parser.unknownOptionNames().front()) +
+                             "'");
+    throw CommandLineError(parser.errorText().toStdString());
   }
+  CommandLine result;
+  result.showHelp = parser.isSet(help);
+  result.showVersion = parser.isSet(version);
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1)
+    throw CommandLineError("one file at most, not both '" + files[0].toLocal8Bit().toStdString() + "' and '" +
+                           files[1].toLocal8Bit().toStdString() + "'");
+  if (!files.isEmpty()) result.file = files.front().toLocal8Bit().toStdString();
   return result;
 }
 
@@ -77,23 +69,33 @@ std::string UsageText()
          "to Qt. Exit status: 1 for a wrong command line.\n";
 }
 
+std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, std::ostream& out)
+{
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    if (arg == "--") break;
+    if (arg == "--help" || arg == "-h") {
+      out << UsageText();
+      return 0;
+    }
+    if (arg == "--version") {
+      out << kProgram << " " << ProgramVersion() << "\n";
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, CommandLine& into, std::ostream& out,
                                    std::ostream& err)
 {
+  if (const std::optional<int> status = AnswerHelpOrVersion(argc, argv, out)) return status;
   const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
   try {
     into = ParseCommandLine(arguments);
   } catch (const CommandLineError& e) {
     err << kProgram << ": " << e.what() << "\nTry '" << kProgram << " --help'.\n";
     return 1;
-  }
-  if (into.showHelp) {
-    out << UsageText();
-    return 0;
-  }
-  if (into.showVersion) {
-    out << kProgram << " " << ProgramVersion() << "\n";
-    return 0;
   }
   if (into.file) {
     std::error_code failed;

@@ -1,15 +1,16 @@
 #pragma once
-// The program's command line, read before the application object exists so
-// that --help and --version answer without a display. Qt-free.
+// The program's command line, read in two steps:
 //
 //   korvaline [FILE]          FILE opened at start-up (see StartUp in
 //                             session/StartUp.h)
 //   korvaline --help | -h     usage
 //   korvaline --version       the version
 //
-// Qt's own options (-platform NAME, -style NAME, -reverse, …) are left to
-// the application object, which takes them out of the arguments; `--` ends
-// the options, so that a file whose name starts with '-' can be named.
+// --help and --version are answered before the application object exists,
+// so that they need no display. The application object then takes Qt's own
+// options (-platform NAME, -style NAME, -reverse, ...) out of the arguments,
+// and what it leaves is read with QCommandLineParser. `--` ends the options,
+// so that a file whose name starts with '-' can be named.
 
 #include <optional>
 #include <ostream>
@@ -32,20 +33,25 @@ class CommandLineError : public Error {
   using Error::Error;
 };
 
-// Reads the arguments that follow the program's name. Throws
-// CommandLineError for an unknown option, a Qt option without its value and
-// a second file.
+// Reads the arguments that follow the program's name, Qt's own options
+// already taken out. Throws CommandLineError for an unknown option and a
+// second file.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage text that --help prints.
 std::string UsageText();
 
-// The start of the program: reads argv and answers --help and --version on
-// `out`, a wrong command line with a short message on `err`. Returns the
-// exit status when the program ends here (0 after --help or --version, 1
-// after a wrong command line), otherwise std::nullopt with `into` filled and
-// its file made absolute against the working folder, as the file dialogs
-// give names, so that the start file names it from anywhere.
+// Before the application object: answers --help and --version (given before
+// any "--") on `out` and returns 0; otherwise std::nullopt.
+std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, std::ostream& out);
+
+// Reads argv as the application object left it: answers --help and
+// --version on `out`, a wrong command line with a short message on `err`.
+// Returns the exit status when the program ends here (0 after --help or
+// --version, 1 after a wrong command line), otherwise std::nullopt with
+// `into` filled and its file made absolute against the working folder, as
+// the file dialogs give names, so that the start file names it from
+// anywhere.
 std::optional<int> ReadCommandLine(int argc, const char* const* argv, CommandLine& into, std::ostream& out,
                                    std::ostream& err);
 

@@ -10,11 +10,13 @@
 int main(int argc, char** argv)
 {
   // Before the application object, which needs a display.
+  if (const auto status = korvaline::AnswerHelpOrVersion(argc, argv, std::cout)) return *status;
+
+  // The application object takes Qt's own options out of argv.
+  korvaline::KorvalineApplication app(argc, argv);
   korvaline::CommandLine commandLine;
   if (const auto status = korvaline::ReadCommandLine(argc, argv, commandLine, std::cout, std::cerr))
     return *status;
-
-  korvaline::KorvalineApplication app(argc, argv);
   static korvaline::State state;
   korvaline::TMainForm mainForm(state);
   if (commandLine.file)

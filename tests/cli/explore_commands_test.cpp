@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -422,7 +424,8 @@ TEST_F(ExploreCommandsTest, AStoppedSearchWritesWhatItFound)
     _exit(127);
   }
   // Stopped once it has claimed its folder, which it does after it listens
-  // for Ctrl-C; a walker's first relaxation is always finished.
+  // for Ctrl-C. A walker that has begun finishes its hop; one that has not
+  // yet begun when the stop comes (on a busy machine, both) adds nothing.
   test::WaitForPath(out + "/.korvaline-claim", std::chrono::seconds(60));
   ::kill(pid, SIGINT);
   int status = 0;
@@ -432,7 +435,15 @@ TEST_F(ExploreCommandsTest, AStoppedSearchWritesWhatItFound)
   EXPECT_EQ(test::ReadText(dir.file("stderr")), "");
   const std::string description = test::ReadText(out + "/search.txt");
   EXPECT_NE(description.find("status interrupted\n"), std::string::npos) << description;
-  EXPECT_TRUE(fs::exists(out + "/minimum-001.var"));
+  // What was found is written whole: a file for every minimum the table lists.
+  const std::string table = test::ReadText(out + "/minima.csv");
+  const auto found = std::count(table.begin(), table.end(), '\n') - 1;
+  ASSERT_GE(found, 0) << table;
+  for (int rank = 1; rank <= found + 1; ++rank) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/minimum-%03d.var", rank);
+    EXPECT_EQ(fs::exists(out + name), rank <= found) << name;
+  }
 }
 
 }  // namespace

@@ -32,11 +32,9 @@ TEST(CommandLine, ParsesWhatTheUserAsksFor)
       {{"a.var", "b.var"}, false, false, std::nullopt, "one file at most, not both 'a.var' and 'b.var'"},
       {{"--bogus"}, false, false, std::nullopt, "unknown option '--bogus'"},
       {{"-x", "a.var"}, false, false, std::nullopt, "unknown option '-x'"},
-      // Qt's own options and their values are left to Qt.
-      {{"-style", "fusion", "a.var"}, false, false, "a.var", nullptr},
-      {{"--platform=offscreen", "-reverse", "a.var"}, false, false, "a.var", nullptr},
-      {{"a.var", "-style"}, false, false, std::nullopt, "option '-style' needs a value"},
+      // What Qt leaves of its own options is the user's mistake.
       {{"-reverse=yes"}, false, false, std::nullopt, "unknown option '-reverse=yes'"},
+      {{"a.var", "--style"}, false, false, std::nullopt, "unknown option '--style'"},
       // After "--", and alone, '-' starts a file name.
       {{"--", "-a.var"}, false, false, "-a.var", nullptr},
       {{"-"}, false, false, "-", nullptr},
@@ -116,7 +114,7 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay)
        QByteArray("korvaline ") + QByteArray::fromStdString(std::string(ProgramVersion())) + "\n",
        ""},
       {{"--help"}, 0, QByteArray::fromStdString(UsageText()), ""},
-      {{"--unknown-option", "a.var"}, 1, "", "korvaline: unknown option '--unknown-option'\n"},
+      {{"-style", "fusion", "--help"}, 0, QByteArray::fromStdString(UsageText()), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -128,6 +126,30 @@ TEST(CommandLine, TheProgramAnswersWithoutADisplay)
     EXPECT_EQ(program.exitCode(), c.status);
     EXPECT_EQ(program.readAllStandardOutput(), c.out);
     EXPECT_TRUE(program.readAllStandardError().startsWith(c.errStart));
+  }
+}
+
+// A wrong command line is told once the application object has taken Qt's
+// own options and their values out of the arguments, before any window.
+TEST(CommandLine, TheProgramRefusesWhatQtLeaves)
+{
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  const std::pair<QStringList, QByteArray> cases[] = {
+      {{"--unknown-option", "a.var"}, "korvaline: unknown option '--unknown-option'\n"},
+      {{"-style", "fusion", "-reverse", "--nope", "a.var"}, "korvaline: unknown option '--nope'\n"},
+      {{"-style", "fusion", "a.var", "b.var"}, "korvaline: one file at most, not both 'a.var' and 'b.var'\n"},
+  };
+  for (const auto& [arguments, errStart] : cases) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(KORVALINE_PROGRAM_PATH), arguments);
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardOutput(), "");
+    EXPECT_TRUE(program.readAllStandardError().contains(errStart));  // after Qt's own warnings
   }
 }
 
