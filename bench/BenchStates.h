@@ -17,7 +17,7 @@ namespace korvaline::bench {
 inline State BenchState(int count, double packing = 1.0)
 {
   State s;
-  s.BodyCount = korvaline::MaxSlots;
+  s.usedSlotCount = korvaline::MaxSlots;
   SetStartUpLaw(s);
   s.dt = 0.001L;
   std::mt19937_64 rng(20240611u + static_cast<unsigned>(count));
@@ -33,9 +33,9 @@ inline State BenchState(int count, double packing = 1.0)
       }
       if (!clear) continue;
       s.Present[i] = 1;
-      s.X[i] = s.XNew[i] = s.DispX[i] = x;
-      s.Y[i] = s.YNew[i] = s.DispY[i] = y;
-      s.Z[i] = s.ZNew[i] = s.DispZ[i] = z;
+      s.X[i] = s.XNew[i] = s.DisplayX[i] = x;
+      s.Y[i] = s.YNew[i] = s.DisplayY[i] = y;
+      s.Z[i] = s.ZNew[i] = s.DisplayZ[i] = z;
       break;
     }
   }
@@ -50,7 +50,7 @@ inline State BenchState(int count, double packing = 1.0)
 inline State RandomState60()
 {
   State s;
-  s.BodyCount = korvaline::MaxSlots;
+  s.usedSlotCount = korvaline::MaxSlots;
   std::mt19937_64 rng(0x5eed6060u);
   std::uniform_real_distribution<double> param(-2, 3);
   Extended* const free[] = {&s.A1, &s.B1, &s.A2, &s.B2, &s.C2, &s.D2};
@@ -68,9 +68,9 @@ inline State RandomState60()
       }
       if (!clear) continue;
       s.Present[i] = 1;
-      s.X[i] = s.XNew[i] = s.DispX[i] = x;
-      s.Y[i] = s.YNew[i] = s.DispY[i] = y;
-      s.Z[i] = s.ZNew[i] = s.DispZ[i] = z;
+      s.X[i] = s.XNew[i] = s.DisplayX[i] = x;
+      s.Y[i] = s.YNew[i] = s.DisplayY[i] = y;
+      s.Z[i] = s.ZNew[i] = s.DisplayZ[i] = z;
       break;
     }
   }

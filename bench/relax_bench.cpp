@@ -6,7 +6,7 @@
 //                         [--seed 1] [--max-steps 100000] [--export DIR]
 //
 // A start is what `korvaline-cli search` relaxes first: the easy square's
-// parameters with every slot cleared, BodyCount 60, dt 0.001, and N gravons
+// parameters with every slot cleared, usedSlotCount 60, dt 0.001, and N gravons
 // placed by PlaceRandomStart at density 1 with the random numbers of walker k
 // (k = 0 .. starts − 1) of the seed; with 60 gravons slots 57..60 stay fixed.
 // Every method relaxes the same starts with the default settings but fmax.

@@ -45,7 +45,7 @@ from ase.calculators.calculator import Calculator, all_changes
 from ase.constraints import FixAtoms
 from ase.optimize import FIRE, LBFGS
 
-# The starts have BodyCount 60; a plain pass moves slots 1..56.
+# The starts have usedSlotCount 60; a plain pass moves slots 1..56.
 MOVED_SLOTS = 56
 # Below this distance a pair counts as the law's limit, no force and energy
 # -m, as the relaxation counts gravons that coincide.

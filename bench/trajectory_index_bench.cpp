@@ -105,7 +105,7 @@ void BM_TrajectoryReadFrameAt(benchmark::State& bm)
 {
   const XyzTrajectory trajectory(Trajectory().path);
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   XyzFrameHeader header;
   std::mt19937 rng(2);
   std::uniform_int_distribution<int> frame(0, trajectory.frameCount() - 1);

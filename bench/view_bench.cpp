@@ -57,7 +57,7 @@ void BM_ShowPass(benchmark::State& bm)
   for (auto _ : bm) {
     // Every gravon moves a little, so every value is formatted anew.
     shift += 1e-9L;
-    for (int i = 1; i <= 56; ++i) s.X[i] += shift, s.DispX[i] = s.X[i];
+    for (int i = 1; i <= 56; ++i) s.X[i] += shift, s.DisplayX[i] = s.X[i];
     showing.show(s);
   }
 }

@@ -29,7 +29,7 @@
 #include "files/AtomicFile.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/view/ViewWindow.h"
 
 namespace {
@@ -61,7 +61,7 @@ class BenchConfiguration {
   {
     const std::string config = (m_dir.path() + "/run.var").toStdString();
     state = bench::BenchState(60);
-    state.BodyCount = MaxSlots;
+    state.usedSlotCount = MaxSlots;
     WriteVarFile(state, config);
     const std::string startFile = (m_dir.path() + "/Start.drga").toStdString();
     SetStartFilePathForTesting(startFile);
@@ -90,7 +90,7 @@ struct WindowRun {
 WindowRun RunInTheWindow(bool listing, bool view)
 {
   State state;
-  TMainForm window(state);
+  MainWindow window(state);
   window.startUp();
   window.show();
   window.findChild<QCheckBox*>(QStringLiteral("ShowList"))->setChecked(listing);
@@ -103,7 +103,7 @@ WindowRun RunInTheWindow(bool listing, bool view)
   const int framesBefore = shown ? shown->framesDrawn() : 0;
   const double drawingBefore = shown ? shown->drawingMs() : 0;
   QPushButton* go = window.findChild<QPushButton*>(QStringLiteral("Go"));
-  const std::int32_t before = state.StepCount;
+  const std::int32_t before = state.passCount;
   QElapsedTimer t;
   go->click();
   t.start();
@@ -111,7 +111,7 @@ WindowRun RunInTheWindow(bool listing, bool view)
   const double elapsed = t.elapsed();
   go->click();
   WindowRun made;
-  made.passesPerSecond = (state.StepCount - before) * 1000.0 / elapsed;
+  made.passesPerSecond = (state.passCount - before) * 1000.0 / elapsed;
   made.framesDrawn = shown ? shown->framesDrawn() - framesBefore : 0;
   made.drawingMs = shown ? shown->drawingMs() - drawingBefore : 0;
   return made;

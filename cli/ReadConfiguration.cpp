@@ -7,11 +7,11 @@ namespace korvaline::cli {
 
 bool ReadConfiguration(const std::string& name, State& s)
 {
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   try {
     // Read-only, unlike the program's own ReadVarFile: no command writes its
     // input, so a write-protected file will do.
-    if (const int code = ReadVarRecord(s.VarRec, name, VarFileAccess::ReadOnly)) throw InOutError(code);
+    if (const int code = ReadVarRecord(s.recordBytes, name, VarFileAccess::ReadOnly)) throw InOutError(code);
   } catch (const InOutError& e) {
     PrintError(FileErrorText(name, e.what()));
     return false;

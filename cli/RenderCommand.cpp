@@ -190,7 +190,7 @@ std::string RenderPng(const State& s, const Picture& p, const Overlays& overlays
 State EmptyConfiguration()
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   return s;
 }
 

@@ -159,7 +159,7 @@ int RunRun(const std::vector<std::string>& args)
   InterruptGuard interruptible;
   State s;
   if (!ReadConfiguration(o.input, s)) return ExitError;
-  s.StepCount = 0;  // as after Open
+  s.passCount = 0;  // as after Open
   if (o.dt) s.dt = *o.dt;
 
   // A recording that cannot start ends the command before the first pass,
@@ -168,12 +168,12 @@ int RunRun(const std::vector<std::string>& args)
   std::optional<std::string> recordError;
   try {
     recorder.emplace(o);
-    recorder->record(s, s.StepCount);
+    recorder->record(s, s.passCount);
   } catch (const InOutError& e) {
     recordError = e.what();
   }
 
-  // The window's run loop: the counter starts at StepCount and every pass
+  // The window's run loop: the counter starts at passCount and every pass
   // writes it back; an error ends the run with the committed state of the
   // last completed step. So does a failure to record, after which the run
   // would go on unseen, and Ctrl-C or SIGTERM, after the pass in progress.
@@ -181,7 +181,7 @@ int RunRun(const std::vector<std::string>& args)
   int interrupted = 0;
   if (!recordError) {
     Progress progress(o.passes, "passes");
-    std::int32_t counter = s.StepCount;
+    std::int32_t counter = s.passCount;
     try {
       for (std::int32_t p = 0; p < o.passes; ++p) {
         if ((interrupted = InterruptSignal())) break;
@@ -196,7 +196,7 @@ int RunRun(const std::vector<std::string>& args)
     }
     progress.finish();
     if (!interrupted) interrupted = InterruptSignal();
-    std::cout << s.StepCount << "\n";
+    std::cout << s.passCount << "\n";
     if (floatError) PrintError(*floatError);
     if (!recordError) {
       try {

@@ -208,7 +208,7 @@ SearchDescription Describe(const SearchOptions& o, const State& start, const Wal
   d.settings = {
       {"gravons", std::to_string(s.gravons)},
       {"start", s.randomStart ? std::string("random")
-                              : (s.grow ? "grown from record " : "record ") + RecordHash(start.VarRec)},
+                              : (s.grow ? "grown from record " : "record ") + RecordHash(start.recordBytes)},
       {"mode", s.taoscope ? "taoscope" : "gravoscope"},
       {"walkers", std::to_string(o.walkers)},
       {"hops", std::to_string(s.hops)},
@@ -241,7 +241,7 @@ VarRecBytes RecordOf(const State& start, const SearchSettings& settings, const M
   for (int i : UsedSlots(s)) SyncSlot(s, i);
   ZeroVelocities(s);
   StateToVarRec(s);
-  return s.VarRec;
+  return s.recordBytes;
 }
 
 int CountMoved(const State& s)

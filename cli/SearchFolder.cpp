@@ -89,7 +89,7 @@ std::string MinimumFileName(std::size_t rank)
 Minimum ToMinimum(const FoundMinimum& found, bool taoscope)
 {
   Configuration c;
-  c.BodyCount = MaxSlots;
+  c.usedSlotCount = MaxSlots;
   RecordToConfiguration(found.record, c);
   Minimum m;
   m.energy = found.energy;
@@ -172,8 +172,8 @@ bool SameBits(Extended a, Extended b)
 Extended EnergyOf(const VarRecBytes& record, bool taoscope)
 {
   State s;
-  s.BodyCount = MaxSlots;
-  s.VarRec = record;
+  s.usedSlotCount = MaxSlots;
+  s.recordBytes = record;
   VarRecToState(s);
   return ComputeEnergies(s, taoscope).potential;
 }

@@ -63,7 +63,7 @@ int RunImport(const std::vector<std::string>& args)
   // A configuration as the program starts with it: 60 empty slots, dt and
   // every parameter 0, then what the frame brings.
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   XyzFrameHeader header;
   try {
     ImportXyzFrameAndHeader(s, o.input, o.frame, header);

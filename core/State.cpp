@@ -16,11 +16,11 @@ void CopyValue(Extended& to, const Extended& from)
 void SyncSlot(Configuration& c, int i)
 {
   CopyValue(c.XNew[i], c.X[i]);
-  CopyValue(c.DispX[i], c.X[i]);
+  CopyValue(c.DisplayX[i], c.X[i]);
   CopyValue(c.YNew[i], c.Y[i]);
-  CopyValue(c.DispY[i], c.Y[i]);
+  CopyValue(c.DisplayY[i], c.Y[i]);
   CopyValue(c.ZNew[i], c.Z[i]);
-  CopyValue(c.DispZ[i], c.Z[i]);
+  CopyValue(c.DisplayZ[i], c.Z[i]);
   CopyValue(c.UXNew[i], c.UX[i]);
   CopyValue(c.UYNew[i], c.UY[i]);
   CopyValue(c.UZNew[i], c.UZ[i]);

@@ -41,17 +41,17 @@ struct Configuration {
   ExtSlots UX{}, UY{}, UZ{};        // committed velocity
   ExtSlots XNew{}, YNew{}, ZNew{};  // working position
   ExtSlots UXNew{}, UYNew{}, UZNew{};
-  ExtSlots DispX{}, DispY{}, DispZ{};  // display coordinates
+  ExtSlots DisplayX{}, DisplayY{}, DisplayZ{};  // display coordinates
 
   Extended dt = 0;
   Extended A1 = 0, B1 = 0;                  // "for PE" (not used by the dynamics)
   Extended A2 = 0, B2 = 0, C2 = 0, D2 = 0;  // "for PES1" (not used by the dynamics)
   Extended A3 = 0, B3 = 0, C3 = 0, D3 = 0;  // strength and the three ranges
 
-  // The slots that loops over the configuration look at: 1..BodyCount. It is
+  // The slots that loops over the configuration look at: 1..usedSlotCount. It is
   // 60 once the program has started; a value outside 0..60 is taken as the
   // nearer bound (see `UsedSlots`).
-  std::int32_t BodyCount = 0;
+  std::int32_t usedSlotCount = 0;
 
   bool isPresent(int slot) const { return Present[slot] != 0; }
 };
@@ -86,10 +86,10 @@ class SlotRange {
   int m_last;
 };
 
-// The number of slots the loops over `c` look at: BodyCount kept within 0..60.
+// The number of slots the loops over `c` look at: usedSlotCount kept within 0..60.
 constexpr int UsedSlotCount(const Configuration& c)
 {
-  return std::clamp<std::int32_t>(c.BodyCount, 0, MaxSlots);
+  return std::clamp<std::int32_t>(c.usedSlotCount, 0, MaxSlots);
 }
 
 // Slots 1..UsedSlotCount(c), present or not.
@@ -100,8 +100,8 @@ constexpr SlotRange UsedSlots(const Configuration& c)
 
 // Whether a run is going and how many passes the shown configuration has made.
 struct RunState {
-  bool Stopped = false;
-  std::int32_t StepCount = 0;
+  bool running = true;
+  std::int32_t passCount = 0;
 };
 
 // What the picture and the listing show.
@@ -125,7 +125,7 @@ struct FileState {
   LegacyCodePage CommentCodePage = LegacyCodePage::Windows1252;
   // Buffer of one configuration record. It keeps the padding bytes of the
   // last record read, which the next write repeats.
-  std::array<std::uint8_t, VarRecSize> VarRec{};
+  std::array<std::uint8_t, VarRecSize> recordBytes{};
 };
 
 // The view: orientation, zoom, pan and the projected points.
@@ -133,8 +133,8 @@ struct ViewState {
   Extended Scale = 0;
   Extended ShiftX = 0, ShiftY = 0;
   std::int32_t CenterX = 0, CenterY = 0;
-  Extended DTeta = 0, DPsi = 0, DPhi = 0;        // rotation increments about x, y, z
-  Extended Teta = 0, Psi = 0, Phi = 0;           // orientation angles about x, y, z
+  Extended DTheta = 0, DPsi = 0, DPhi = 0;       // rotation increments about x, y, z
+  Extended Theta = 0, Psi = 0, Phi = 0;          // orientation angles about x, y, z
   std::array<std::array<Extended, 3>, 3> Rot{};  // Rot[r][c], 0-based rows/columns
   ExtSlots ViewX{}, ViewY{}, ViewZ{};
   IntSlots ScrX{}, ScrY{};

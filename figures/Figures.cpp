@@ -11,14 +11,14 @@ namespace {
 
 Point3 Slot(const State& s, int k)
 {
-  return {s.DispX[k], s.DispY[k], s.DispZ[k]};
+  return {s.DisplayX[k], s.DisplayY[k], s.DisplayZ[k]};
 }
 
 void SetSlot(State& s, int k, const Point3& p)
 {
-  s.DispX[k] = p.x;
-  s.DispY[k] = p.y;
-  s.DispZ[k] = p.z;
+  s.DisplayX[k] = p.x;
+  s.DisplayY[k] = p.y;
+  s.DisplayZ[k] = p.z;
 }
 
 // One row of the chain: reflect slot d through the centroid of the triangle
@@ -85,11 +85,11 @@ void BuildEasySquare(State& s)
     s.UXNew[i] = s.UX[i];
     s.UYNew[i] = s.UY[i];
     s.UZNew[i] = s.UZ[i];
-    s.X[i] = s.DispX[i];
+    s.X[i] = s.DisplayX[i];
     s.XNew[i] = s.X[i];
-    s.Y[i] = s.DispY[i];
+    s.Y[i] = s.DisplayY[i];
     s.YNew[i] = s.Y[i];
-    s.Z[i] = s.DispZ[i];
+    s.Z[i] = s.DisplayZ[i];
     s.ZNew[i] = s.Z[i];
   }
 }
@@ -105,9 +105,9 @@ Point3 WeightedPoint(double a, const Point3& p1, const Point3& p2)
 void BuildFigure(State& s)
 {
   for (int i = 1; i <= MaxSlots; ++i) {
-    s.DispX[i] = 0;
-    s.DispY[i] = 0;
-    s.DispZ[i] = 0;
+    s.DisplayX[i] = 0;
+    s.DisplayY[i] = 0;
+    s.DisplayZ[i] = 0;
   }
   if (!s.FigureView) {
     BuildEasySquare(s);
@@ -127,7 +127,7 @@ State EmptyStateWithEasySquareLaw(Extended dt)
     s.UX[i] = s.UY[i] = s.UZ[i] = 0;
     SyncSlot(s, i);
   }
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   s.dt = dt;
   return s;
 }

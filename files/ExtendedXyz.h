@@ -6,7 +6,7 @@
 //   line 1: the number of present gravons
 //   line 2: Properties=species:S:1:pos:R:3:velo:R:3:slot:I:1 pass=N dt=… mode=Gravoscope|Taoscope
 //           followed by the ten parameters A1=… B1=… A2=… B2=… C2=… D2=… A3=… B3=… C3=… D3=…
-//   then one line per present gravon of slots 1..BodyCount, in slot order:
+//   then one line per present gravon of slots 1..usedSlotCount, in slot order:
 //           an element symbol ("Ar" for odd slots, "Ne" for even ones, as the
 //           Taoscope colours alternate), x y z, ux uy uz, the slot number.
 // Every real is written as the shortest text that reads back as the same
@@ -46,7 +46,7 @@ struct XyzFrameInfo {
 // The element symbol a slot is written with.
 const char* XyzSpecies(int slot);
 
-// One frame of the present gravons of slots 1..BodyCount, each line ended by
+// One frame of the present gravons of slots 1..usedSlotCount, each line ended by
 // '\n'. The parameters come from `s`; pass, dt and mode from `info`.
 std::string XyzFrame(const Configuration& s, const XyzFrameInfo& info);
 
@@ -120,12 +120,12 @@ void TakeNumbers(const XyzFrameHeader& header, Configuration& c);
 // frame counted from the end needs a file that can be read twice; a pipe is
 // refused with an XyzError that says so. Each atom's position and velocity go to the slot of the slot column
 // when there is one, else to slots 1, 2, … in the order of the lines; those
-// slots become present and every other slot of 1..BodyCount absent, keeping
+// slots become present and every other slot of 1..usedSlotCount absent, keeping
 // its old values as an absent slot does. Then the working arrays and display
-// coordinates of slots 1..BodyCount are set from the committed values. dt,
-// the parameters, BodyCount and StepCount are not touched.
+// coordinates of slots 1..usedSlotCount are set from the committed values. dt,
+// the parameters, usedSlotCount and passCount are not touched.
 //
-// Throws XyzError for malformed input, a slot outside 1..BodyCount or given
+// Throws XyzError for malformed input, a slot outside 1..usedSlotCount or given
 // twice, more atoms than slots, or a missing frame; InOutError when the file
 // cannot be read. On any error `s` is left exactly as it was.
 void ImportXyzFrame(Configuration& s, const std::string& path, int frameIndex);

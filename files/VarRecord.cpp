@@ -75,12 +75,12 @@ void RecordToConfiguration(const VarRecBytes& rec, Configuration& c)
 
 void StateToVarRec(State& s)
 {
-  ConfigurationToRecord(s, s.VarRec);
+  ConfigurationToRecord(s, s.recordBytes);
 }
 
 void VarRecToState(State& s)
 {
-  RecordToConfiguration(s.VarRec, s);
+  RecordToConfiguration(s.recordBytes, s);
 }
 
 int ReadVarRecord(VarRecBytes& rec, const std::string& name, VarFileAccess access)
@@ -98,14 +98,14 @@ int ReadVarRecord(VarRecBytes& rec, const std::string& name, VarFileAccess acces
 
 int ReadVarFile(State& s, const std::string& name)
 {
-  return ReadVarRecord(s.VarRec, name, VarFileAccess::ReadWrite);
+  return ReadVarRecord(s.recordBytes, name, VarFileAccess::ReadWrite);
 }
 
 void WriteVarFile(State& s, const std::string& name)
 {
   StateToVarRec(s);
-  WriteFileAtomically(name,
-                      std::string_view(reinterpret_cast<const char*>(s.VarRec.data()), s.VarRec.size()));
+  WriteFileAtomically(
+      name, std::string_view(reinterpret_cast<const char*>(s.recordBytes.data()), s.recordBytes.size()));
 }
 
 }  // namespace korvaline

@@ -1,5 +1,5 @@
 #pragma once
-// The configuration record `VarRec` and the configuration file (*.var) that
+// The configuration record `recordBytes` and the configuration file (*.var) that
 // holds exactly one of it: 3784 bytes, no header.
 //
 //   offset  size  field
@@ -20,7 +20,7 @@
 // with its explicit integer bit, bytes 8-9 sign and biased exponent. Values are
 // copied as bytes, never through arithmetic, so every 10-byte pattern (NaNs
 // with their payloads, pseudo-denormals, unnormals) survives a load and a save.
-// Padding is never written: `VarRec` keeps whatever the last record read held.
+// Padding is never written: `recordBytes` keeps whatever the last record read held.
 
 #include <array>
 #include <cstddef>
@@ -78,7 +78,7 @@ void ConfigurationToRecord(const Configuration& c, VarRecBytes& rec);
 // coordinates of those slots from the committed values. Nothing else changes.
 void RecordToConfiguration(const VarRecBytes& rec, Configuration& c);
 
-// The same with the state's own record buffer `VarRec`.
+// The same with the state's own record buffer `recordBytes`.
 void StateToVarRec(State& s);
 void VarRecToState(State& s);
 
@@ -92,13 +92,13 @@ enum class VarFileAccess { ReadWrite, ReadOnly };
 // Bytes past the first record are ignored.
 int ReadVarRecord(VarRecBytes& rec, const std::string& name, VarFileAccess access);
 
-// `ReadVarFile`: reads the record into s.VarRec, opening the file for reading
+// `ReadVarFile`: reads the record into s.recordBytes, opening the file for reading
 // and writing as the program always has (a read-only file therefore does not
 // open: code 5). Returns the open's I/O code; never touches anything but
-// s.VarRec. Throws as ReadVarRecord.
+// s.recordBytes. Throws as ReadVarRecord.
 int ReadVarFile(State& s, const std::string& name);
 
-// `WriteVarFile`: StateToVarRec, then saves s.VarRec as the whole file `name`
+// `WriteVarFile`: StateToVarRec, then saves s.recordBytes as the whole file `name`
 // (atomically: a failed save leaves the old file intact). Throws InOutError.
 void WriteVarFile(State& s, const std::string& name);
 

@@ -14,7 +14,7 @@ namespace {
 // A configuration that replaced the shown one, from pass 0.
 void ShowNewConfiguration(State& s, Shown& out)
 {
-  s.StepCount = 0;
+  s.passCount = 0;
   out.passCountReset = true;
   out.picture = out.listing = out.parameterFields = true;
 }
@@ -104,7 +104,7 @@ void ShowEditedConfiguration(State& s, Shown& out)
 
 bool ZeroVelocitiesCommand(State& s, Shown& out)
 {
-  if (s.FigureView || !s.Stopped) return false;
+  if (s.FigureView || s.running) return false;
   ZeroVelocities(s);
   out.listing = true;
   return true;

@@ -49,7 +49,7 @@ RelaxSettings WindowRelaxSettings(bool taoscope)
 std::unique_ptr<Relaxation> BeginRelaxation(State& s, bool taoscope, std::function<bool()> stopRequested,
                                             Shown& out)
 {
-  if (s.FigureView || !s.Stopped) return nullptr;
+  if (s.FigureView || s.running) return nullptr;
   RelaxSettings settings = WindowRelaxSettings(taoscope);
   settings.stopRequested = std::move(stopRequested);
   auto relaxation = std::make_unique<Relaxation>(s, std::move(settings));

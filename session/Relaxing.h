@@ -17,7 +17,7 @@ namespace korvaline {
 // What korvaline-cli relax uses without options, in the mode `taoscope`.
 RelaxSettings WindowRelaxSettings(bool taoscope);
 
-// Relax: when idle (Stopped) in configuration view, begins relaxing `s` in
+// Relax: when idle (not running) in configuration view, begins relaxing `s` in
 // the mode `taoscope` — every velocity of the used slots becomes 0, which the
 // listing shows — and returns the relaxation, to be advanced by the caller,
 // which ends at the next turn once `stopRequested` says so; otherwise

@@ -25,7 +25,7 @@ struct TaonsResult : Shown {
 // FileName := LastFileName and its record is read and taken over
 // (VarRecToState), or the easy square is set up when it does not open.
 // A missing start file gives the information "The start File not found.".
-// BodyCount, StepCount, the parameter fields, the commentary and the start
+// usedSlotCount, passCount, the parameter fields, the commentary and the start
 // file are left alone. The picture and the listing are shown anew for the
 // easy square set up at once and for a loaded configuration.
 // Throws InOutError when reading the start file or reading an opened

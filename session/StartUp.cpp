@@ -22,9 +22,9 @@ const char* const kSpiralName = "ThetraSpiral";
 void PrepareStartUp(State& s)
 {
   s.View.Scale = 120;
-  s.View.DTeta = s.View.DPsi = s.View.DPhi = 0;
+  s.View.DTheta = s.View.DPsi = s.View.DPhi = 0;
   s.FigureView = true;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   s.FigureNo = 1;
   RotFromIncrements(s.View);
 }
@@ -36,7 +36,7 @@ void FinishStartUp(State& s, Shown& out)
   s.View.RotStep = 0.01L;
   out.listing = true;
   out.parameterFields = true;
-  s.Stopped = true;
+  s.running = false;
 }
 
 // Open at start-up; returns its error, if any, for the end of the start-up.

@@ -10,7 +10,7 @@
 namespace korvaline {
 
 // `LoadLastConfiguration`: the start-up loading, for a state whose FigureView
-// is true, BodyCount 60 and FigureNo 1.
+// is true, usedSlotCount 60 and FigureNo 1.
 //   - start file cannot be opened: it is created empty; BuildFigure (the
 //     spiral); FileName "ThetraSpiral".
 //   - its first line is empty: BuildFigure; FileName "ThetraSpiral".

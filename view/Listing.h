@@ -32,9 +32,9 @@ class ListingTexts {
   };
 
   // FillListing: the three headers for `ListVelocities`, the slot number of
-  // rows 1..BodyCount in column 0, and in columns 1..3 the committed position
+  // rows 1..usedSlotCount in column 0, and in columns 1..3 the committed position
   // or velocity of each present slot in the general number format (empty for
-  // an absent slot). The corner cell and rows beyond BodyCount are not
+  // an absent slot). The corner cell and rows beyond usedSlotCount are not
   // written. Returns the cells whose text changed, valid until the next fill.
   const std::vector<Cell>& fill(const State& s, char decimalSeparator);
 

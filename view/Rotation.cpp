@@ -45,12 +45,12 @@ int CappedSlotCount(int n)
 
 void RotFromIncrements(ViewState& v)
 {
-  BuildRot(v, v.DTeta, v.DPsi, v.DPhi);
+  BuildRot(v, v.DTheta, v.DPsi, v.DPhi);
 }
 
 void RotFromAngles(ViewState& v)
 {
-  BuildRot(v, v.Teta, v.Psi, v.Phi);
+  BuildRot(v, v.Theta, v.Psi, v.Phi);
 }
 
 void RotatePoint(const ViewState& v, Extended& x, Extended& y, Extended& z)
@@ -89,8 +89,8 @@ void RotateFigurePoints(State& s, int n)
   auto& v = s.View;
   const int count = CappedSlotCount(n);
   for (int i = 1; i <= count; ++i) {
-    RotatePoint(v, s.DispX[i], s.DispY[i], s.DispZ[i]);
-    const ScreenPoint p = ProjectPoint(v, s.DispX[i], s.DispZ[i]);
+    RotatePoint(v, s.DisplayX[i], s.DisplayY[i], s.DisplayZ[i]);
+    const ScreenPoint p = ProjectPoint(v, s.DisplayX[i], s.DisplayZ[i]);
     v.ScrX[i] = p.x;
     v.ScrY[i] = p.y;
   }
@@ -102,7 +102,7 @@ void ProjectScene(State& s)
   RotFromAngles(v);
   for (int i : UsedSlots(s)) {
     if (!s.isPresent(i)) continue;
-    Extended x = s.DispX[i], y = s.DispY[i], z = s.DispZ[i];
+    Extended x = s.DisplayX[i], y = s.DisplayY[i], z = s.DisplayZ[i];
     RotatePoint(v, x, y, z);
     v.ViewX[i] = x;
     v.ViewY[i] = y;

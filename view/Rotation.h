@@ -31,8 +31,8 @@ struct ScreenPoint {
 };
 
 // Rot = Rx(a)·Ry(b)·Rz(c) for the angle triple (a, b, c).
-void RotFromIncrements(ViewState& v);  // (DTeta, DPsi, DPhi)
-void RotFromAngles(ViewState& v);      // (Teta, Psi, Phi)
+void RotFromIncrements(ViewState& v);  // (DTheta, DPsi, DPhi)
+void RotFromAngles(ViewState& v);      // (Theta, Psi, Phi)
 
 // Rot·p, each sum from left to right, all three from the old coordinates.
 void RotatePoint(const ViewState& v, Extended& x, Extended& y, Extended& z);
@@ -45,12 +45,12 @@ ScreenPoint ProjectPoint(const ViewState& v, Extended rotatedX, Extended rotated
 // True when slot i's screen entry is a pixel position (not NoScreenPoint).
 bool HasScreenPoint(const ViewState& v, int slot);
 
-// Figure view: for i = 1..n (capped at 60) rotates (DispX, DispY, DispZ)[i]
+// Figure view: for i = 1..n (capped at 60) rotates (DisplayX, DisplayY, DisplayZ)[i]
 // in place by Rot and projects it into ScrX[i], ScrY[i], ignoring Present.
 // n <= 0 does nothing.
 void RotateFigurePoints(State& s, int n);
 
-// Configuration view: RotFromAngles, then for every present slot 1..BodyCount
+// Configuration view: RotFromAngles, then for every present slot 1..usedSlotCount
 // (capped at 60) rotates the display coordinates into ViewX, ViewY, ViewZ and
 // projects them into ScrX, ScrY. Absent slots keep their old entries.
 void ProjectScene(State& s);

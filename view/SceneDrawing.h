@@ -25,7 +25,7 @@ struct SceneSwitches {
 void ClearPicture(Canvas& canvas, const PictureArea& area);
 
 // Configuration view: ProjectScene, ClearPicture, then for every present slot
-// (1..BodyCount) a dot of four pixels at its screen point, red/lime (odd/even)
+// (1..usedSlotCount) a dot of four pixels at its screen point, red/lime (odd/even)
 // under Taoscope or aqua under Gravoscope, the yellow diagonal marks of the
 // marked slots under Gravoscope with Diagonal, and with ShowNumbers the slot
 // numbers at 2 pixels right of and below each dot, after all dots.

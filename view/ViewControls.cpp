@@ -12,7 +12,7 @@ std::int32_t HalfRounded(int size)
 
 }  // namespace
 
-Drawn Redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area)
+Drawn redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area)
 {
   if (s.FigureView) {
     DrawFigure(s, canvas, area);
@@ -22,9 +22,9 @@ Drawn Redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const Pict
   return Drawn::Scene;
 }
 
-Drawn Redraw(State& s, const DrawContext& ctx)
+Drawn redraw(State& s, const DrawContext& ctx)
 {
-  return Redraw(s, ctx.canvas, ctx.switches, ctx.area);
+  return redraw(s, ctx.canvas, ctx.switches, ctx.area);
 }
 
 void SetCenter(ViewState& v, int windowWidth, int panelTop)
@@ -61,13 +61,13 @@ PanelGeometry panelGeometry(int controlPanelLeft, int tabsHeight)
 Drawn resize(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
 {
   SetCenter(s.View, windowWidth, panelTop);
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 Drawn spinTick(State& s, const DrawContext& ctx)
 {
   if (!s.View.SpinOn) return Drawn::Nothing;
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 void mouseDown(ViewState& v, MouseButton button, int x, int y)
@@ -93,7 +93,7 @@ Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx
     if (dy != 0) v.Scale = v.Scale - static_cast<Extended>(dy) * v.ZoomStep;
   } else {
     if (dx != 0) v.DPhi = v.DPhi - static_cast<Extended>(dx) * v.RotStep;
-    if (dy != 0) v.DTeta = v.DTeta + static_cast<Extended>(dy) * v.RotStep;
+    if (dy != 0) v.DTheta = v.DTheta + static_cast<Extended>(dy) * v.RotStep;
   }
 
   Drawn drawn;
@@ -105,18 +105,18 @@ Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx
       v.Psi = v.Psi + v.DPsi;
     } else {
       v.Phi = v.Phi + v.DPhi;
-      v.Teta = v.Teta + v.DTeta;
+      v.Theta = v.Theta + v.DTheta;
     }
     DrawScene(s, ctx.canvas, ctx.switches, ctx.area);
     v.DPsi = 0;
     v.DPhi = 0;
-    v.DTeta = 0;
+    v.DTheta = 0;
     drawn = Drawn::Scene;
   }
   if (!v.SpinOn) {
     v.DPsi = 0;
     v.DPhi = 0;
-    v.DTeta = 0;
+    v.DTheta = 0;
   }
   return drawn;
 }
@@ -129,12 +129,12 @@ Drawn rotate(State& s, RotationButton button, const DrawContext& ctx)
     bool subtract;
   };
   static constexpr std::array<Rule, 6> rules{{
-      {&ViewState::DTeta, &ViewState::Teta, true},   // TetaMinus
-      {&ViewState::DTeta, &ViewState::Teta, false},  // TetaPlus
-      {&ViewState::DPsi, &ViewState::Psi, true},     // PsiMinus
-      {&ViewState::DPsi, &ViewState::Psi, false},    // PsiPlus
-      {&ViewState::DPhi, &ViewState::Phi, false},    // PhiPlus
-      {&ViewState::DPhi, &ViewState::Phi, true},     // PhiMinus
+      {&ViewState::DTheta, &ViewState::Theta, true},   // ThetaMinus
+      {&ViewState::DTheta, &ViewState::Theta, false},  // ThetaPlus
+      {&ViewState::DPsi, &ViewState::Psi, true},       // PsiMinus
+      {&ViewState::DPsi, &ViewState::Psi, false},      // PsiPlus
+      {&ViewState::DPhi, &ViewState::Phi, false},      // PhiPlus
+      {&ViewState::DPhi, &ViewState::Phi, true},       // PhiMinus
   }};
   const Rule& rule = rules[static_cast<std::size_t>(button)];
   ViewState& v = s.View;
@@ -158,9 +158,9 @@ Drawn rotate(State& s, RotationButton button, const DrawContext& ctx)
 Drawn stopSpin(State& s, const DrawContext& ctx)
 {
   s.View.DPsi = 0;
-  s.View.DTeta = 0;
+  s.View.DTheta = 0;
   s.View.DPhi = 0;
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 Drawn zoomOut(State& s, const DrawContext& ctx)
@@ -171,13 +171,13 @@ Drawn zoomOut(State& s, const DrawContext& ctx)
   } else {
     v.Scale = v.Scale / v.ZoomStep;
   }
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 Drawn zoomIn(State& s, const DrawContext& ctx)
 {
   s.View.Scale = s.View.Scale + 3 * s.View.ZoomStep;
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 bool setStepSizes(ViewState& v, int position)
@@ -213,7 +213,7 @@ bool toggleSpin(ViewState& v)
 Drawn toggleNumbers(State& s, const DrawContext& ctx)
 {
   s.View.ShowNumbers = !s.View.ShowNumbers;
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 Drawn moveToCenter(State& s, const DrawContext& ctx)
@@ -221,7 +221,7 @@ Drawn moveToCenter(State& s, const DrawContext& ctx)
   s.View.Scale = 120;
   s.View.ShiftX = 0;
   s.View.ShiftY = 0;
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 Drawn pan(State& s, PanDirection direction, const DrawContext& ctx)
@@ -241,7 +241,7 @@ Drawn pan(State& s, PanDirection direction, const DrawContext& ctx)
       v.ShiftY = v.ShiftY + v.PanStep;
       break;
   }
-  return Redraw(s, ctx);
+  return redraw(s, ctx);
 }
 
 }  // namespace korvaline

@@ -29,8 +29,8 @@ struct DrawContext {
   PictureArea area;
 };
 
-Drawn Redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area);
-Drawn Redraw(State& s, const DrawContext& ctx);
+Drawn redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area);
+Drawn redraw(State& s, const DrawContext& ctx);
 
 // CenterX = round(windowWidth / 2), CenterY = round(panelTop / 2), halves to
 // even (703 gives 352, 185 gives 92). `windowWidth` is the main window's
@@ -74,9 +74,9 @@ void mouseDown(ViewState& v, MouseButton button, int x, int y);
 
 // A button released in the picture: a drag acts on release, by the distance
 // from the press. Right: DPsi -= dx*RotStep, Scale -= dy*ZoomStep.
-// Left/middle: DPhi -= dx*RotStep, DTeta += dy*RotStep (a zero distance
+// Left/middle: DPhi -= dx*RotStep, DTheta += dy*RotStep (a zero distance
 // leaves its value alone). Figure view: DrawFigure. Configuration view: right
-// adds DPsi to Psi, the others DPhi to Phi and then DTeta to Teta; DrawScene;
+// adds DPsi to Psi, the others DPhi to Phi and then DTheta to Theta; DrawScene;
 // all three increments 0. Finally, with ShowSpin off (SpinOn false), all
 // increments 0.
 Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx);
@@ -85,10 +85,10 @@ Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx
 // D: each changes D by RotStep and, in configuration view, adds it to its
 // angle A before drawing; D is cleared after drawing, the other increments
 // stay.
-//   TetaMinus: DTeta - RotStep, Teta   TetaPlus: DTeta + RotStep, Teta   (about x)
+//   ThetaMinus: DTheta - RotStep, Theta   ThetaPlus: DTheta + RotStep, Theta   (about x)
 //   PsiMinus:  DPsi  - RotStep, Psi    PsiPlus:  DPsi  + RotStep, Psi    (about y)
 //   PhiPlus:   DPhi  + RotStep, Phi    PhiMinus: DPhi  - RotStep, Phi    (about z)
-enum class RotationButton { TetaMinus, TetaPlus, PsiMinus, PsiPlus, PhiPlus, PhiMinus };
+enum class RotationButton { ThetaMinus, ThetaPlus, PsiMinus, PsiPlus, PhiPlus, PhiMinus };
 Drawn rotate(State& s, RotationButton button, const DrawContext& ctx);
 
 // Stop the spin: all three increments 0, then redraw.

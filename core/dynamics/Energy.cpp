@@ -47,7 +47,7 @@ void AppendNumber(std::string& out, Extended v)
 Energies ComputeEnergies(const State& s, bool taoscope)
 {
   QuietFloatEnvironment quiet;
-  const int bodies = BodiesOf(s);
+  const int bodies = UsedSlotCount(s);
   const PotentialParameters law{ModeSign(taoscope), s.B3, s.C3, s.D3};
 
   Energies e;

@@ -2,7 +2,7 @@
 // The energies of a configuration: kinetic, potential and their sum, for the
 // energy plot and `korvaline-cli run --energy-csv`.
 //
-// Kinetic energy is Σ ½|u|² over the present slots 1..BodyCount, from the
+// Kinetic energy is Σ ½|u|² over the present slots 1..usedSlotCount, from the
 // committed velocities UX, UY, UZ (every gravon has unit mass). Potential
 // energy is Σ over present pairs i < j of c · A3 · U(r), with c the pair
 // factor of the force law (PairSign · ModeSign) and U the pair potential of

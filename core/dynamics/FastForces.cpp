@@ -1068,7 +1068,7 @@ template <class Probe>
 bool ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out,
                    NearPairs near = NearPairs::Literal, int meetAt = -1)
 {
-  const int bodies = BodiesOf(s);
+  const int bodies = UsedSlotCount(s);
   n = std::clamp(n, 0, bodies);
 
   Work& w = ScratchFor();

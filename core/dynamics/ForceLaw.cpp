@@ -17,11 +17,6 @@ int PairSign(int i, int j, bool taoscope)
   return (i - j) % 2 == 0 ? 1 : -ModeSign(taoscope);
 }
 
-int BodiesOf(const State& s)
-{
-  return UsedSlotCount(s);
-}
-
 namespace {
 
 // The terms of the radial factor, written out in the order of the
@@ -89,7 +84,7 @@ Extended RangeTermT(Extended r, Extended p)
 template <class O>
 Extended ForceComponentT(const State& s, int i, Axis axis, bool taoscope, Extended flatBelow)
 {
-  const int bodies = BodiesOf(s);
+  const int bodies = UsedSlotCount(s);
   Extended sum = 0;
   for (int j = 1; j <= bodies; ++j) {
     if (j == i || !s.isPresent(j)) continue;

@@ -35,7 +35,7 @@ int PairSign(int i, int j, bool taoscope);
 
 enum class Axis { X, Y, Z };
 
-// The component of the total force that the other present slots 1..BodyCount
+// The component of the total force that the other present slots 1..usedSlotCount
 // exert on slot i, read from the committed positions. Slot i is expected to
 // be present (the step only asks for present slots). `near` says how a pair
 // closer than FlatDistance counts (FlatLimit.h); a run's is Literal.
@@ -49,9 +49,6 @@ Extended Force(const State& s, int i, Axis axis, bool taoscope, NearPairs near =
 Extended ShortRangeTerm(Extended r, bool taoscope);  // T1
 Extended LongRangeTerm(Extended r);                  // T2
 Extended RangeTerm(Extended r, Extended p);          // Tp for p = B3, C3 or D3
-
-// The number of slots the force law looks at: BodyCount, kept within 0..60.
-int BodiesOf(const State& s);
 
 namespace detail {
 // Re-evaluates one force component operation by operation, testing the

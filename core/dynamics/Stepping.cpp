@@ -46,7 +46,7 @@ Extended WarmingFactor(const PassSwitches& sw)
 
 int MovedSlots(const State& s, bool construction)
 {
-  return std::max(0, BodiesOf(s) - (construction ? 8 : 4));
+  return std::max(0, UsedSlotCount(s) - (construction ? 8 : 4));
 }
 
 namespace {
@@ -162,7 +162,7 @@ KernelThreads ThreadsOf(StepKernel kernel)
 
 void Step(State& s, int n, std::optional<Extended> factor, bool taoscope, StepKernel kernel)
 {
-  n = std::clamp(n, 0, BodiesOf(s));
+  n = std::clamp(n, 0, UsedSlotCount(s));
   const Extended* f = factor ? &*factor : nullptr;
   x87::ControlWordScope controlWord;
 
@@ -183,7 +183,7 @@ void Step(State& s, int n, std::optional<Extended> factor, bool taoscope, StepKe
 
 void Commit(State& s, int n)
 {
-  n = std::clamp(n, 0, BodiesOf(s));
+  n = std::clamp(n, 0, UsedSlotCount(s));
   for (int i = 1; i <= n; ++i) {
     if (!s.isPresent(i)) continue;
     s.X[i] = s.XNew[i];
@@ -192,9 +192,9 @@ void Commit(State& s, int n)
     s.UY[i] = s.UYNew[i];
     s.Z[i] = s.ZNew[i];
     s.UZ[i] = s.UZNew[i];
-    s.DispX[i] = s.XNew[i];
-    s.DispY[i] = s.YNew[i];
-    s.DispZ[i] = s.ZNew[i];
+    s.DisplayX[i] = s.XNew[i];
+    s.DisplayY[i] = s.YNew[i];
+    s.DisplayZ[i] = s.ZNew[i];
   }
 }
 
@@ -212,13 +212,13 @@ std::int32_t RunPass(State& s, const PassSwitches& sw, std::int32_t passCounter,
   else
     Step(s, n, std::nullopt, sw.Taoscope, kernel);
   Commit(s, n);
-  s.StepCount = counter;
+  s.passCount = counter;
   return counter;
 }
 
 void ZeroVelocities(State& s)
 {
-  const int bodies = BodiesOf(s);
+  const int bodies = UsedSlotCount(s);
   for (int i = 1; i <= bodies; ++i) {
     s.UX[i] = s.UY[i] = s.UZ[i] = 0;
     s.UXNew[i] = s.UYNew[i] = s.UZNew[i] = 0;

@@ -12,7 +12,7 @@
 // fails in the written order — and leaves the state exactly as that order
 // does: slots (and components) already advanced keep their new working
 // values, the failing assignment is not made, nothing of the step is
-// committed, and StepCount still holds the last completed pass.
+// committed, and passCount still holds the last completed pass.
 
 #include <cstdint>
 #include <optional>
@@ -57,14 +57,14 @@ Extended CoolingFactor(const PassSwitches& sw);
 // `WarmFactor`() − 0.001 + 0.005 (1.005).
 Extended WarmingFactor(const PassSwitches& sw);
 
-// The highest slot a pass moves: BodyCount − 8 with Construction, else
-// BodyCount − 4 (52 or 56); never below 0.
+// The highest slot a pass moves: usedSlotCount − 8 with Construction, else
+// usedSlotCount − 4 (52 or 56); never below 0.
 int MovedSlots(const State& s, bool construction);
 
 // One step over the present slots 1..n: for each slot in order, for x, y, z
 // in turn, UXNew := factor · UXNew + ForceX · dt (UXNew + ForceX · dt without
 // a factor), then XNew := XNew + UXNew · dt. Forces are read from the
-// committed positions of all present slots 1..BodyCount. Throws FloatError.
+// committed positions of all present slots 1..usedSlotCount. Throws FloatError.
 void Step(State& s, int n, std::optional<Extended> factor, bool taoscope,
           StepKernel kernel = StepKernel::Fast);
 
@@ -74,14 +74,14 @@ void Commit(State& s, int n);
 
 // One pass of the run loop: the counter + 1; with Cool a step with the
 // cooling factor and its commit; then a step with the warming factor (Warm)
-// or a plain step, and its commit; StepCount := the counter. Returns the new
-// counter. On a FloatError nothing after the failing step happens (StepCount
+// or a plain step, and its commit; passCount := the counter. Returns the new
+// counter. On a FloatError nothing after the failing step happens (passCount
 // is not written) and the error propagates.
 std::int32_t RunPass(State& s, const PassSwitches& sw, std::int32_t passCounter,
                      StepKernel kernel = StepKernel::Fast);
 
 // "Make null of velocity": committed and working velocities of every slot
-// 1..BodyCount, present or not, := 0.
+// 1..usedSlotCount, present or not, := 0.
 void ZeroVelocities(State& s);
 
 }  // namespace korvaline

@@ -150,7 +150,7 @@ bool SameKind(int i, int j, bool taoscope)
 std::vector<int> OtherSites(const State& s, int i, bool ownKind, bool taoscope)
 {
   std::vector<int> out;
-  for (const int j : PresentSlots(s, BodiesOf(s)))
+  for (const int j : PresentSlots(s, UsedSlotCount(s)))
     if (j != i && Distance(s, i, j) >= StackRadius && (!ownKind || SameKind(i, j, taoscope)))
       out.push_back(j);
   return out;
@@ -171,7 +171,7 @@ bool Stack(State& s, bool taoscope, WalkerRandom& random)
 bool Unstack(State& s, bool taoscope, const Ball& container, WalkerRandom& random)
 {
   std::vector<int> stacked;
-  const std::vector<int> all = PresentSlots(s, BodiesOf(s));
+  const std::vector<int> all = PresentSlots(s, UsedSlotCount(s));
   for (const int i : PresentSlots(s, MovedSlots(s, false)))
     for (const int j : all)
       if (j != i && Distance(s, i, j) < StackRadius) {
@@ -212,7 +212,7 @@ bool Swap(State& s, WalkerRandom& random)
 // crawl, or leaves it apart on a flat slope; on one point it is a stack.
 std::optional<std::pair<int, int>> OpenStack(const State& s, bool taoscope)
 {
-  const std::vector<int> all = PresentSlots(s, BodiesOf(s));
+  const std::vector<int> all = PresentSlots(s, UsedSlotCount(s));
   for (const int i : PresentSlots(s, MovedSlots(s, false)))
     for (const int j : all) {
       if (j == i || !SameKind(i, j, taoscope)) continue;
@@ -227,7 +227,7 @@ std::optional<std::pair<int, int>> OpenStack(const State& s, bool taoscope)
 // gravon of the lowest slot.
 void CloseStacks(State& s, bool taoscope)
 {
-  const std::vector<int> all = PresentSlots(s, BodiesOf(s));
+  const std::vector<int> all = PresentSlots(s, UsedSlotCount(s));
   std::vector<int> root(MaxSlots + 1);
   for (int i = 0; i <= MaxSlots; ++i) root[i] = i;
   const auto find = [&](int i) {
@@ -288,9 +288,9 @@ void Grow(State& s, bool taoscope, std::int32_t walker, WalkerRandom& random)
   const int slot = GrowSlot(s);
   if (slot == 0) throw Error("no free slot to grow into: every slot a run moves is taken");
   std::vector<int> sites;
-  for (const int j : PresentSlots(s, BodiesOf(s)))
+  for (const int j : PresentSlots(s, UsedSlotCount(s)))
     if (SameKind(slot, j, taoscope)) sites.push_back(j);
-  if (sites.empty()) sites = PresentSlots(s, BodiesOf(s));
+  if (sites.empty()) sites = PresentSlots(s, UsedSlotCount(s));
   if (sites.empty()) throw Error("no gravon to grow beside");
 
   const Offset d = RandomDirection(random);

@@ -149,7 +149,7 @@ struct WalkerReport {
   bool stopped = false;  // stopRequested ended the walk early
 };
 
-// Runs walker `walker` from `start` (the dt, the parameters, BodyCount and,
+// Runs walker `walker` from `start` (the dt, the parameters, usedSlotCount and,
 // for a start from a configuration, the gravons; a random start replaces
 // slots 1..gravons). Throws Error when a random start cannot be placed or a
 // grown one has no free moved slot or no gravon to grow beside.

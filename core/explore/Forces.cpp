@@ -12,7 +12,7 @@ namespace korvaline {
 
 void ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, SlotForces& out)
 {
-  n = std::clamp(n, 0, BodiesOf(s));
+  n = std::clamp(n, 0, UsedSlotCount(s));
   x87::ControlWordScope controlWord;
   if (ComputeFastForces(s, n, taoscope, threads, out, NearPairs::Flat)) return;
   for (int i = 1; i <= n; ++i) {
@@ -25,7 +25,7 @@ void ComputeForces(const State& s, int n, bool taoscope, KernelThreads threads, 
 
 Extended LargestForceComponent(const State& s, int n, const SlotForces& forces)
 {
-  n = std::clamp(n, 0, BodiesOf(s));
+  n = std::clamp(n, 0, UsedSlotCount(s));
   Extended largest = 0;
   for (int i = 1; i <= n; ++i) {
     if (!s.isPresent(i)) continue;

@@ -16,7 +16,7 @@
 namespace korvaline {
 
 // Fills `out` with the force on every present slot 1..n, read from the
-// committed positions of all present slots 1..BodyCount, in the mode
+// committed positions of all present slots 1..usedSlotCount, in the mode
 // `taoscope`. Other entries of `out` are left alone. Throws FloatError
 // ("Invalid floating point operation", "Floating point division by zero",
 // "Floating point overflow"): the error of the first failing operation of the

@@ -47,7 +47,7 @@ struct BondSignature {
   bool operator==(const BondSignature&) const = default;
 };
 
-// The signature of the present slots 1..BodyCount of `c` in the mode
+// The signature of the present slots 1..usedSlotCount of `c` in the mode
 // `taoscope`, from the committed positions and the law's parameters.
 BondSignature BondSignatureOf(const Configuration& c, bool taoscope);
 

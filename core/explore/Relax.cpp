@@ -166,9 +166,9 @@ void MoveTo(State& s, int n, const Vectors& p)
 {
   for (int i = 1; i <= n; ++i) {
     if (!s.isPresent(i)) continue;
-    s.X[i] = s.XNew[i] = s.DispX[i] = p.X[i];
-    s.Y[i] = s.YNew[i] = s.DispY[i] = p.Y[i];
-    s.Z[i] = s.ZNew[i] = s.DispZ[i] = p.Z[i];
+    s.X[i] = s.XNew[i] = s.DisplayX[i] = p.X[i];
+    s.Y[i] = s.YNew[i] = s.DisplayY[i] = p.Y[i];
+    s.Z[i] = s.ZNew[i] = s.DisplayZ[i] = p.Z[i];
   }
 }
 
@@ -307,9 +307,9 @@ bool Relaxation::advanceLbfgs()
   const std::vector<Extended>& x = q.minimiser.trial();
   for (std::size_t k = 0; k < q.slots.size(); ++k) {
     const int i = q.slots[k];
-    s.X[i] = s.XNew[i] = s.DispX[i] = x[3 * k];
-    s.Y[i] = s.YNew[i] = s.DispY[i] = x[3 * k + 1];
-    s.Z[i] = s.ZNew[i] = s.DispZ[i] = x[3 * k + 2];
+    s.X[i] = s.XNew[i] = s.DisplayX[i] = x[3 * k];
+    s.Y[i] = s.YNew[i] = s.DisplayY[i] = x[3 * k + 1];
+    s.Z[i] = s.ZNew[i] = s.DisplayZ[i] = x[3 * k + 2];
   }
   ++result.steps;
   if (m_settings.onStep) m_settings.onStep(result.steps, result.largestForce);

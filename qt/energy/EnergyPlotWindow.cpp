@@ -288,7 +288,7 @@ void EnergyPlotWindow::add(std::int32_t pass, const State& s, bool taoscope)
 
 void EnergyPlotWindow::passFinished(const State& s, bool taoscope)
 {
-  add(s.StepCount, s, taoscope);
+  add(s.passCount, s, taoscope);
   scheduleRepaint();
 }
 
@@ -301,13 +301,13 @@ void EnergyPlotWindow::stepFinished(const State& s, std::int32_t step, bool taos
 void EnergyPlotWindow::restart(const State& s, bool taoscope)
 {
   m_series.clear();
-  if (isVisible()) add(s.StepCount, s, taoscope);
+  if (isVisible()) add(s.passCount, s, taoscope);
   repaintNow();
 }
 
 void EnergyPlotWindow::beginWith(const State& s, bool taoscope)
 {
-  if (m_series.points().empty()) add(s.StepCount, s, taoscope);
+  if (m_series.points().empty()) add(s.passCount, s, taoscope);
   repaintNow();
 }
 

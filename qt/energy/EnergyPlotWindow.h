@@ -29,7 +29,7 @@ class EnergyPlotWindow : public QWidget {
  public:
   explicit EnergyPlotWindow(QWidget* parent = nullptr, std::size_t maxPoints = 100000);
 
-  // After a pass of the run: the energies of `s` at its StepCount, in the
+  // After a pass of the run: the energies of `s` at its passCount, in the
   // mode the pass used.
   void passFinished(const State& s, bool taoscope);
   // After step `step` of a relaxation (0: as it begins), which leaves the

@@ -5,9 +5,9 @@
 
 namespace korvaline {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
  public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr);
 };
 
 }  // namespace korvaline

@@ -4,7 +4,7 @@
 
 #include "qt/main/CommandLine.h"
 #include "qt/main/KorvalineApplication.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/shared/Placement.h"
 
 int main(int argc, char** argv)
@@ -18,7 +18,7 @@ int main(int argc, char** argv)
   if (const auto status = korvaline::ReadCommandLine(argc, argv, commandLine, std::cout, std::cerr))
     return *status;
   static korvaline::State state;
-  korvaline::TMainForm mainForm(state);
+  korvaline::MainWindow mainForm(state);
   if (commandLine.file)
     mainForm.startUpOpening(*commandLine.file);
   else

@@ -63,7 +63,7 @@ ViewWindow::ViewWindow(const State& state, SceneSettings settings, QWidget* pare
   // The main window alone decides when the program ends.
   setAttribute(Qt::WA_QuitOnClose, false);
   m_overlays.trails = false;
-  m_frame.BodyCount = MaxSlots;
+  m_frame.usedSlotCount = MaxSlots;
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -305,7 +305,7 @@ void ViewWindow::frameScene()
 {
   m_lastFigureView = showsFigure();
   m_sphereRadius = AutoSphereRadius(shownState());
-  m_camera.setAngles(m_state.View.Teta, m_state.View.Psi, m_state.View.Phi);
+  m_camera.setAngles(m_state.View.Theta, m_state.View.Psi, m_state.View.Phi);
   m_camera.setPan(0, 0);
   m_framed = true;
   FitScene(m_camera, BuildViewerScene(shownState(), sceneOptions()));

@@ -183,7 +183,7 @@ void ViewWindow::exportNextFrame()
     return;
   }
   State frame;
-  frame.BodyCount = MaxSlots;
+  frame.usedSlotCount = MaxSlots;
   XyzFrameHeader header;
   m_trajectory->readFrame(frame, job.frames[job.next], header);
   SceneOptions options = job.options;

@@ -34,7 +34,7 @@ void ViewWindow::openTrajectory(const std::string& path)
   const auto restoreCursor = onExit([] { QApplication::restoreOverrideCursor(); });
   XyzTrajectory trajectory(path);
   State first;
-  first.BodyCount = MaxSlots;
+  first.usedSlotCount = MaxSlots;
   XyzFrameHeader header;
   if (trajectory.frameCount() > 0) trajectory.readFrame(first, 0, header);
   // Nothing has changed until here.

@@ -82,7 +82,7 @@ void CliFixture::ExpectErrors(std::span<const CliErrorCase> cases)
 State CliFixture::ThreeGravons(Extended dt, const Extended (&at)[3][3], int step)
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   s.dt = dt;
   SetStartUpLaw(s);
   for (int k = 0; k < 3; ++k) {
@@ -98,7 +98,7 @@ State CliFixture::ThreeGravons(Extended dt, const Extended (&at)[3][3], int step
 std::vector<std::uint8_t> CliFixture::RecordOf(State s)
 {
   StateToVarRec(s);
-  return std::vector<std::uint8_t>(s.VarRec.begin(), s.VarRec.end());
+  return std::vector<std::uint8_t>(s.recordBytes.begin(), s.recordBytes.end());
 }
 
 void CliFixture::WriteVar(const std::string& name, const State& s)
@@ -109,7 +109,7 @@ void CliFixture::WriteVar(const std::string& name, const State& s)
 State CliFixture::DriftingOntoFixed()
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   s.A3 = 0;
   s.B3 = 0.3L;
   s.C3 = 0.671L;

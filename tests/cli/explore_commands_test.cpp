@@ -37,7 +37,7 @@ class ExploreCommandsTest : public test::CliFixture {
   static State Cluster()
   {
     State s;
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.dt = 0.002L;
     s.A1 = 5;  // unused by the dynamics, kept in the output
     SetStartUpLaw(s);
@@ -59,12 +59,12 @@ class ExploreCommandsTest : public test::CliFixture {
                                                  const RelaxSettings& settings)
   {
     State s;
-    s.BodyCount = MaxSlots;
-    std::copy(rec.begin(), rec.end(), s.VarRec.begin());
+    s.usedSlotCount = MaxSlots;
+    std::copy(rec.begin(), rec.end(), s.recordBytes.begin());
     VarRecToState(s);
     Relax(s, settings);
     StateToVarRec(s);
-    return {s.VarRec.begin(), s.VarRec.end()};
+    return {s.recordBytes.begin(), s.recordBytes.end()};
   }
 
   std::vector<std::string> SearchArgs(const std::string& out, std::vector<std::string> extra = {})
@@ -181,8 +181,8 @@ TEST_F(ExploreCommandsTest, ASearchIsTheSameWhateverTheThreadsAndRepeats)
   EXPECT_TRUE(fs::exists(once + "/minimum-001.var"));
   EXPECT_FALSE(fs::exists(once + "/minimum-005.var"));
   State best;
-  ASSERT_EQ(ReadVarRecord(best.VarRec, once + "/minimum-001.var", VarFileAccess::ReadOnly), 0);
-  best.BodyCount = MaxSlots;
+  ASSERT_EQ(ReadVarRecord(best.recordBytes, once + "/minimum-001.var", VarFileAccess::ReadOnly), 0);
+  best.usedSlotCount = MaxSlots;
   VarRecToState(best);
   EXPECT_EQ(test::ReadAll(once + "/minimum-001.var").size(), VarRecSize);
   EXPECT_EQ(best.B3, 0.3L);
@@ -328,7 +328,7 @@ TEST_F(ExploreCommandsTest, SearchUsageErrors)
   fs::create_directory(dir.file("full"));
   test::WriteText(dir.file("full/x"), "");
   State empty;
-  empty.BodyCount = MaxSlots;
+  empty.usedSlotCount = MaxSlots;
   WriteVar("empty.var", empty);
   WriteVar("cluster.var", Cluster());
   const std::string out = dir.file("out");
@@ -397,8 +397,8 @@ TEST_F(ExploreCommandsTest, ASearchFromAFileKeepsItsRecordAndItsFixedGravons)
                            "--seed", "5", "--keep", "2", "--fmax", "1e-7", "-o", out});
   ASSERT_EQ(r.status, 0) << r.err;
   State best;
-  best.BodyCount = MaxSlots;
-  ASSERT_EQ(ReadVarRecord(best.VarRec, out + "/minimum-001.var", VarFileAccess::ReadOnly), 0)
+  best.usedSlotCount = MaxSlots;
+  ASSERT_EQ(ReadVarRecord(best.recordBytes, out + "/minimum-001.var", VarFileAccess::ReadOnly), 0)
       << test::ReadText(out + "/walkers.csv") << test::ReadText(out + "/search.txt");
   VarRecToState(best);
   const State start = Cluster();

@@ -110,7 +110,7 @@ class RenderCommandTest : public test::CliFixture {
   static State EasySquare()
   {
     State s;
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.FigureView = false;
     BuildFigure(s);
     return s;
@@ -132,7 +132,7 @@ class RenderCommandTest : public test::CliFixture {
     std::string text;
     for (int k = 0; k < frames; ++k) {
       State s;
-      s.BodyCount = MaxSlots;
+      s.usedSlotCount = MaxSlots;
       for (int i : {1, 2, 3}) {
         s.Present[i] = 1;
         s.X[i] = i * (1 + 0.1L * k);

@@ -24,7 +24,7 @@ class RunCommandTest : public test::CliFixture {
   std::vector<std::uint8_t> Record(int count, std::uint64_t seed, Extended B3 = 0.3L)
   {
     State s;
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.dt = 0.002L;
     s.A3 = 1;
     s.B3 = B3;
@@ -54,8 +54,8 @@ class RunCommandTest : public test::CliFixture {
                                                              std::optional<Extended> dt = std::nullopt)
   {
     State s;
-    s.BodyCount = MaxSlots;
-    std::copy(rec.begin(), rec.end(), s.VarRec.begin());
+    s.usedSlotCount = MaxSlots;
+    std::copy(rec.begin(), rec.end(), s.recordBytes.begin());
     VarRecToState(s);
     if (dt) s.dt = *dt;
     std::string error;
@@ -66,7 +66,7 @@ class RunCommandTest : public test::CliFixture {
       error = e.what();
     }
     StateToVarRec(s);
-    return {std::vector<std::uint8_t>(s.VarRec.begin(), s.VarRec.end()), error};
+    return {std::vector<std::uint8_t>(s.recordBytes.begin(), s.recordBytes.end()), error};
   }
 
   test::TempDir dir;

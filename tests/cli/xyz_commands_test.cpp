@@ -35,7 +35,7 @@ class XyzCommandsTest : public test::CliFixture {
   static State Moving()
   {
     State s;
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.dt = 0.002L;
     SetStartUpLaw(s);
     s.B1 = -4.5L;
@@ -56,8 +56,8 @@ class XyzCommandsTest : public test::CliFixture {
   static State ReadVar(const std::string& path)
   {
     State s;
-    s.BodyCount = MaxSlots;
-    EXPECT_EQ(ReadVarRecord(s.VarRec, path, VarFileAccess::ReadOnly), 0) << path;
+    s.usedSlotCount = MaxSlots;
+    EXPECT_EQ(ReadVarRecord(s.recordBytes, path, VarFileAccess::ReadOnly), 0) << path;
     VarRecToState(s);
     return s;
   }
@@ -143,7 +143,7 @@ TEST_F(XyzCommandsTest, ExportThenImportGivesTheConfigurationBackBitForBit)
   // them; empty slots all zero, as import makes them.
   std::mt19937_64 rng(11);
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   auto random = [&] {
     std::uint64_t m = rng() | (1ull << 63);
     std::uint16_t e = static_cast<std::uint16_t>(rng() % 0x7ffe + 1) | (rng() & 1 ? 0x8000 : 0);

@@ -32,7 +32,7 @@ TEST(Rounding, ValuesWithoutAnIntegerSaturate)
 TEST(State, SyncSetsWorkingAndDisplayFromCommitted)
 {
   State s;
-  s.BodyCount = 60;
+  s.usedSlotCount = 60;
   s.X[7] = 1.5L;
   s.Y[7] = -2;
   s.Z[7] = 3;
@@ -41,8 +41,8 @@ TEST(State, SyncSetsWorkingAndDisplayFromCommitted)
   s.UZ[7] = 6;
   SyncWorkingAndDisplay(s);
   EXPECT_EQ(s.XNew[7], 1.5L);
-  EXPECT_EQ(s.DispY[7], -2);
-  EXPECT_EQ(s.DispZ[7], 3);
+  EXPECT_EQ(s.DisplayY[7], -2);
+  EXPECT_EQ(s.DisplayZ[7], 3);
   EXPECT_EQ(s.UZNew[7], 6);
 }
 

@@ -19,7 +19,7 @@ namespace korvaline::test {
 inline State EmptyState()
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   return s;
 }
 
@@ -28,9 +28,9 @@ inline void Place(State& s, int slot, Extended x, Extended y, Extended z, Extend
                   Extended uz = 0)
 {
   s.Present[slot] = 1;
-  s.X[slot] = s.XNew[slot] = s.DispX[slot] = x;
-  s.Y[slot] = s.YNew[slot] = s.DispY[slot] = y;
-  s.Z[slot] = s.ZNew[slot] = s.DispZ[slot] = z;
+  s.X[slot] = s.XNew[slot] = s.DisplayX[slot] = x;
+  s.Y[slot] = s.YNew[slot] = s.DisplayY[slot] = y;
+  s.Z[slot] = s.ZNew[slot] = s.DisplayZ[slot] = z;
   s.UX[slot] = s.UXNew[slot] = ux;
   s.UY[slot] = s.UYNew[slot] = uy;
   s.UZ[slot] = s.UZNew[slot] = uz;
@@ -43,7 +43,7 @@ inline void UsualLaw(State& s)
 }
 
 // The first difference in bits between two states, over every array a step
-// or a commit writes (slots 0..60) and StepCount; empty when there is none.
+// or a commit writes (slots 0..60) and passCount; empty when there is none.
 inline std::string FirstDifference(const State& a, const State& b)
 {
   struct Field {
@@ -51,17 +51,27 @@ inline std::string FirstDifference(const State& a, const State& b)
     const ExtSlots Configuration::*member;
   };
   static const Field fields[] = {
-      {"X", &Configuration::X},         {"Y", &Configuration::Y},         {"Z", &Configuration::Z},
-      {"UX", &Configuration::UX},       {"UY", &Configuration::UY},       {"UZ", &Configuration::UZ},
-      {"XNew", &Configuration::XNew},   {"YNew", &Configuration::YNew},   {"ZNew", &Configuration::ZNew},
-      {"UXNew", &Configuration::UXNew}, {"UYNew", &Configuration::UYNew}, {"UZNew", &Configuration::UZNew},
-      {"DispX", &Configuration::DispX}, {"DispY", &Configuration::DispY}, {"DispZ", &Configuration::DispZ},
+      {"X", &Configuration::X},
+      {"Y", &Configuration::Y},
+      {"Z", &Configuration::Z},
+      {"UX", &Configuration::UX},
+      {"UY", &Configuration::UY},
+      {"UZ", &Configuration::UZ},
+      {"XNew", &Configuration::XNew},
+      {"YNew", &Configuration::YNew},
+      {"ZNew", &Configuration::ZNew},
+      {"UXNew", &Configuration::UXNew},
+      {"UYNew", &Configuration::UYNew},
+      {"UZNew", &Configuration::UZNew},
+      {"DisplayX", &Configuration::DisplayX},
+      {"DisplayY", &Configuration::DisplayY},
+      {"DisplayZ", &Configuration::DisplayZ},
   };
   for (const Field& f : fields)
     for (int i = 0; i <= MaxSlots; ++i)
       if (!SameBits((a.*f.member)[i], (b.*f.member)[i]))
         return std::string(f.name) + "[" + std::to_string(i) + "]";
-  if (a.StepCount != b.StepCount) return "StepCount";
+  if (a.passCount != b.passCount) return "passCount";
   return {};
 }
 

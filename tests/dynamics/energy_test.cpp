@@ -81,8 +81,8 @@ TEST(Energy, KineticEnergyCountsPresentSlotsOnly)
   EXPECT_EQ(e.potential, 0);
   EXPECT_EQ(e.total, 7.125L);
 
-  // BodyCount bounds the slots looked at, as it bounds the force law.
-  s.BodyCount = 10;
+  // usedSlotCount bounds the slots looked at, as it bounds the force law.
+  s.usedSlotCount = 10;
   EXPECT_EQ(ComputeEnergies(s, false).kinetic, 7);
 }
 

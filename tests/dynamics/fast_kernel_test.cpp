@@ -30,7 +30,7 @@ struct Outcome {
 Outcome RunPasses(State s, const PassSwitches& sw, int passes, StepKernel kernel)
 {
   Outcome out;
-  std::int32_t counter = s.StepCount;
+  std::int32_t counter = s.passCount;
   try {
     for (int p = 0; p < passes; ++p) counter = RunPass(s, sw, counter, kernel);
   } catch (const FloatError& e) {
@@ -248,7 +248,7 @@ TEST(FastKernel, NaNCoordinatesAndParametersFollowTheLiteralLaw)
 }
 
 // The error cases: the message and the state left behind (working values of
-// the slots already advanced, nothing committed, StepCount of the last
+// the slots already advanced, nothing committed, passCount of the last
 // completed pass) are the literal ones.
 TEST(FastKernel, ErrorsLeaveTheLiteralState)
 {
@@ -300,7 +300,7 @@ TEST(FastKernel, ErrorsLeaveTheLiteralState)
     for (const std::uint64_t seed : {31u, 32u, 33u}) {
       ConfigurationMaker maker(seed);
       State s = maker.Make(8);
-      s.StepCount = 41;
+      s.passCount = 41;
       s.A3 = 1;
       s.dt = 0.001L;
       int present[8], k = 0;
@@ -316,7 +316,7 @@ TEST(FastKernel, ErrorsLeaveTheLiteralState)
         const Outcome lit = ExpectSameAsLiteral(s, SwitchesOf(variant), 2,
                                                 std::string(c.what) + " " + Describe(seed, 8, variant));
         EXPECT_EQ(lit.error, c.message) << c.what;
-        EXPECT_EQ(lit.state.StepCount, 41) << c.what;
+        EXPECT_EQ(lit.state.passCount, 41) << c.what;
       }
     }
   }

@@ -96,15 +96,15 @@ TEST(Pass, VariantsScaleTheVelocityStepByStep)
       UsualLaw(s);
       s.dt = 0;
       Place(s, 10, 1, 2, 3, 0.5L, -0.5L, 0);
-      s.StepCount = 7;
+      s.passCount = 7;
       EXPECT_EQ(RunPass(s, Switches(c.construction, c.cool, c.warm), 7, kernel), 8);
-      EXPECT_EQ(s.StepCount, 8);
+      EXPECT_EQ(s.passCount, 8);
       EXPECT_SAME_BITS(s.UX[10], std::ldexp(c.factor, -1));
       EXPECT_SAME_BITS(s.UXNew[10], std::ldexp(c.factor, -1));
       EXPECT_SAME_BITS(s.UY[10], -std::ldexp(c.factor, -1));
       EXPECT_SAME_BITS(s.UZ[10], 0.0L);
       EXPECT_SAME_BITS(s.X[10], 1.0L);
-      EXPECT_SAME_BITS(s.DispZ[10], 3.0L);
+      EXPECT_SAME_BITS(s.DisplayZ[10], 3.0L);
     }
   }
 }
@@ -123,7 +123,7 @@ TEST(Pass, ZeroTimeStepChangesNothingWithoutFactors)
     for (int p = 0; p < 3; ++p) counter = RunPass(s, Switches(false, false, false), counter, kernel);
     EXPECT_EQ(counter, 3);
     State expected = before;
-    expected.StepCount = 3;
+    expected.passCount = 3;
     EXPECT_EQ(FirstDifference(s, expected), "");
   }
 }
@@ -135,9 +135,9 @@ TEST(Pass, CounterWrapsLikeA32BitInteger)
   const std::int32_t min = std::numeric_limits<std::int32_t>::min();
   State s = WithoutForces();
   EXPECT_EQ(RunPass(s, Switches(false, false, false), max), min);
-  EXPECT_EQ(s.StepCount, min);
+  EXPECT_EQ(s.passCount, min);
   EXPECT_EQ(RunPass(s, Switches(false, false, false), -1), 0);
-  EXPECT_EQ(s.StepCount, 0);
+  EXPECT_EQ(s.passCount, 0);
 }
 
 TEST(Pass, LoneGravonAtRestStaysPut)
@@ -171,9 +171,9 @@ TEST(Pass, PairAtPointThreeAfterOnePass)
     EXPECT_NEAR(static_cast<double>(s.X[1]), 1.20957e-5, 1e-10);
     EXPECT_SAME_BITS(s.UX[3], -s.UX[1]);
     EXPECT_NEAR(static_cast<double>(s.X[3]), 0.3 - 1.20957e-5, 1e-10);
-    EXPECT_SAME_BITS(s.DispX[1], s.X[1]);
+    EXPECT_SAME_BITS(s.DisplayX[1], s.X[1]);
     EXPECT_SAME_BITS(s.UY[1], 0.0L);
-    EXPECT_EQ(s.StepCount, 1);
+    EXPECT_EQ(s.passCount, 1);
   }
 }
 
@@ -223,7 +223,7 @@ TEST(Pass, MovedRangeBoundaries)
       s.dt = 0.001L;
       Place(s, c.moved, 0, 0, 0);
       Place(s, c.fixed, 0.3L, 0, 0);
-      s.DispX[c.fixed] = 99;  // a run never writes the display point of a fixed slot
+      s.DisplayX[c.fixed] = 99;  // a run never writes the display point of a fixed slot
       EXPECT_EQ(MovedSlots(s, c.construction), c.moved);
       RunPass(s, Switches(c.construction, true, true), 0, kernel);
       EXPECT_GT(s.X[c.moved], 0) << c.moved;
@@ -231,7 +231,7 @@ TEST(Pass, MovedRangeBoundaries)
       EXPECT_SAME_BITS(s.XNew[c.fixed], 0.3L);
       EXPECT_SAME_BITS(s.UX[c.fixed], 0.0L);
       EXPECT_SAME_BITS(s.UXNew[c.fixed], 0.0L);
-      EXPECT_SAME_BITS(s.DispX[c.fixed], 99.0L);
+      EXPECT_SAME_BITS(s.DisplayX[c.fixed], 99.0L);
     }
   }
 }
@@ -279,9 +279,9 @@ TEST(Step, WorkedExampleAdvancesWorkingValuesAndCommitCopiesThem)
 
       Commit(s, 3);
       for (const int i : {1, 3}) {
-        expected.X[i] = expected.DispX[i] = expected.XNew[i];
-        expected.Y[i] = expected.DispY[i] = expected.YNew[i];
-        expected.Z[i] = expected.DispZ[i] = expected.ZNew[i];
+        expected.X[i] = expected.DisplayX[i] = expected.XNew[i];
+        expected.Y[i] = expected.DisplayY[i] = expected.YNew[i];
+        expected.Z[i] = expected.DisplayZ[i] = expected.ZNew[i];
         expected.UX[i] = expected.UXNew[i];
         expected.UY[i] = expected.UYNew[i];
         expected.UZ[i] = expected.UZNew[i];
@@ -342,7 +342,7 @@ TEST(Step, FailureLeavesAdvancedSlotsAndCommitsNothing)
     Place(s, 1, 0, 0, 0, 0.25L, 0, 0);
     Place(s, 2, 0.4L, 0.1L, 0);
     Place(s, 5, 0.4L, 0.1L, 0);  // on top of slot 2
-    s.StepCount = 12;
+    s.passCount = 12;
     State expected = s;
     Step(expected, 1, std::nullopt, false, StepKernel::Literal);
     EXPECT_FALSE(SameBits(expected.XNew[1], s.XNew[1]));  // slot 1 does move
@@ -422,7 +422,7 @@ TEST(Step, FailureWithinASlot)
       EXPECT_SAME_BITS(s.UX[1], u1);
       EXPECT_SAME_BITS(s.UXNew[1], u1);
       EXPECT_SAME_BITS(s.XNew[1], x1);
-      EXPECT_EQ(s.StepCount, 0);
+      EXPECT_EQ(s.passCount, 0);
     }
   }
 }

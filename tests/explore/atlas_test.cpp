@@ -63,8 +63,9 @@ TEST(Atlas, EveryFileHasItsEnergyAndIsAMinimum)
     char name[64];
     std::snprintf(name, sizeof name, "/docs/atlas/%s-%02d.var", a.mode.c_str(), a.gravons);
     State s;
-    s.BodyCount = MaxSlots;
-    ASSERT_EQ(ReadVarRecord(s.VarRec, KORVALINE_SOURCE_DIR + std::string(name), VarFileAccess::ReadOnly), 0)
+    s.usedSlotCount = MaxSlots;
+    ASSERT_EQ(ReadVarRecord(s.recordBytes, KORVALINE_SOURCE_DIR + std::string(name), VarFileAccess::ReadOnly),
+              0)
         << name;
     VarRecToState(s);
     const bool taoscope = a.mode == "taoscope";

@@ -276,7 +276,7 @@ TEST(Relax, FixedAndEmptySlotsStayAndTheMovedOnesReachFmax)
     EXPECT_EQ(s.UZNew[i], 0);
     if (s.isPresent(i)) {
       EXPECT_SAME_BITS(s.XNew[i], s.X[i]);
-      EXPECT_SAME_BITS(s.DispZ[i], s.Z[i]);
+      EXPECT_SAME_BITS(s.DisplayZ[i], s.Z[i]);
     }
   }
   // The energy went down, and the forces left are those of the law.

@@ -15,9 +15,9 @@ using test::SameBits;
 
 Extended Distance(const State& s, int i, int j)
 {
-  const Extended dx = s.DispX[i] - s.DispX[j];
-  const Extended dy = s.DispY[i] - s.DispY[j];
-  const Extended dz = s.DispZ[i] - s.DispZ[j];
+  const Extended dx = s.DisplayX[i] - s.DisplayX[j];
+  const Extended dy = s.DisplayY[i] - s.DisplayY[j];
+  const Extended dz = s.DisplayZ[i] - s.DisplayZ[j];
   return sqrtl(dx * dx + dy * dy + dz * dz);
 }
 
@@ -34,8 +34,8 @@ State FigureState(int figureNo)
 State BusyState()
 {
   State s;
-  s.BodyCount = 60;
-  s.StepCount = 1234;
+  s.usedSlotCount = 60;
+  s.passCount = 1234;
   s.dt = 0.0125L;
   s.FileName = "C:\\data\\busy.var";
   s.A1 = 11;
@@ -62,9 +62,9 @@ State BusyState()
     s.UXNew[i] = -100 - i;
     s.UYNew[i] = -200 - i;
     s.UZNew[i] = -300 - i;
-    s.DispX[i] = 7 * i;
-    s.DispY[i] = 8 * i;
-    s.DispZ[i] = 9 * i;
+    s.DisplayX[i] = 7 * i;
+    s.DisplayY[i] = 8 * i;
+    s.DisplayZ[i] = 9 * i;
   }
   return s;
 }
@@ -92,8 +92,8 @@ void ExpectAllButDisplayEqual(const State& a, const State& b)
   const Extended State::*params[] = {&State::dt, &State::A1, &State::B1, &State::A2, &State::B2, &State::C2,
                                      &State::D2, &State::A3, &State::B3, &State::C3, &State::D3};
   for (auto p : params) EXPECT_SAME_BITS(a.*p, b.*p);
-  EXPECT_EQ(a.BodyCount, b.BodyCount);
-  EXPECT_EQ(a.StepCount, b.StepCount);
+  EXPECT_EQ(a.usedSlotCount, b.usedSlotCount);
+  EXPECT_EQ(a.passCount, b.passCount);
   EXPECT_EQ(a.FileName, b.FileName);
   EXPECT_EQ(a.FigureView, b.FigureView);
   EXPECT_EQ(a.FigureNo, b.FigureNo);
@@ -138,14 +138,14 @@ TEST(Spiral, PointsMatchTheirTable)
   const double tol = 0.5e-10 + 1e-15;
   for (const Row& r : table) {
     SCOPED_TRACE(r.slot);
-    EXPECT_NEAR(static_cast<double>(s.DispX[r.slot]), r.x, tol);
-    EXPECT_NEAR(static_cast<double>(s.DispY[r.slot]), r.y, tol);
-    EXPECT_NEAR(static_cast<double>(s.DispZ[r.slot]), r.z, tol);
+    EXPECT_NEAR(static_cast<double>(s.DisplayX[r.slot]), r.x, tol);
+    EXPECT_NEAR(static_cast<double>(s.DisplayY[r.slot]), r.y, tol);
+    EXPECT_NEAR(static_cast<double>(s.DisplayZ[r.slot]), r.z, tol);
   }
   for (int i = 20; i <= MaxSlots; ++i) {
-    EXPECT_EQ(s.DispX[i], 0) << i;
-    EXPECT_EQ(s.DispY[i], 0) << i;
-    EXPECT_EQ(s.DispZ[i], 0) << i;
+    EXPECT_EQ(s.DisplayX[i], 0) << i;
+    EXPECT_EQ(s.DisplayY[i], 0) << i;
+    EXPECT_EQ(s.DisplayZ[i], 0) << i;
   }
 }
 
@@ -161,9 +161,9 @@ TEST(Spiral, DistancesOfTheStartingTetrahedron)
   for (int k : {1, 2, 3}) EXPECT_NEAR(Distance(s, 5, k), lateral, eps) << k;
   EXPECT_NEAR(static_cast<double>(lateral), 0.9128709292, 0.5e-10);
   // Slot 4 is the mirror image of slot 5 in the plane y = 0.
-  EXPECT_SAME_BITS(s.DispX[4], s.DispX[5]);
-  EXPECT_SAME_BITS(s.DispY[4], -s.DispY[5]);
-  EXPECT_SAME_BITS(s.DispZ[4], s.DispZ[5]);
+  EXPECT_SAME_BITS(s.DisplayX[4], s.DisplayX[5]);
+  EXPECT_SAME_BITS(s.DisplayY[4], -s.DisplayY[5]);
+  EXPECT_SAME_BITS(s.DisplayZ[4], s.DisplayZ[5]);
 }
 
 TEST(Spiral, SlotSixIsTheReflectionOfSlotThree)
@@ -171,9 +171,9 @@ TEST(Spiral, SlotSixIsTheReflectionOfSlotThree)
   State s = FigureState(1);
   BuildFigure(s);
   const Extended eps = 8 * std::numeric_limits<Extended>::epsilon();
-  EXPECT_NEAR(s.DispX[6], 0.5L, eps);
-  EXPECT_NEAR(s.DispY[6], -sqrtl(2) / 3, eps);
-  EXPECT_NEAR(s.DispZ[6], -7 * sqrtl(3) / 18, eps);
+  EXPECT_NEAR(s.DisplayX[6], 0.5L, eps);
+  EXPECT_NEAR(s.DisplayY[6], -sqrtl(2) / 3, eps);
+  EXPECT_NEAR(s.DisplayZ[6], -7 * sqrtl(3) / 18, eps);
 }
 
 TEST(Spiral, DoesNotDependOnPreviousDisplayCoordinates)
@@ -186,13 +186,13 @@ TEST(Spiral, DoesNotDependOnPreviousDisplayCoordinates)
   BuildFigure(busy);
   for (int i = 1; i <= MaxSlots; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_SAME_BITS(busy.DispX[i], clean.DispX[i]);
-    EXPECT_SAME_BITS(busy.DispY[i], clean.DispY[i]);
-    EXPECT_SAME_BITS(busy.DispZ[i], clean.DispZ[i]);
+    EXPECT_SAME_BITS(busy.DisplayX[i], clean.DisplayX[i]);
+    EXPECT_SAME_BITS(busy.DisplayY[i], clean.DisplayY[i]);
+    EXPECT_SAME_BITS(busy.DisplayZ[i], clean.DisplayZ[i]);
   }
   // A second call gives the same as the first.
   BuildFigure(busy);
-  for (int i = 1; i <= MaxSlots; ++i) EXPECT_SAME_BITS(busy.DispZ[i], clean.DispZ[i]) << i;
+  for (int i = 1; i <= MaxSlots; ++i) EXPECT_SAME_BITS(busy.DisplayZ[i], clean.DisplayZ[i]) << i;
 }
 
 TEST(FigureView, LeavesTheConfigurationAlone)
@@ -215,9 +215,9 @@ TEST(FigureView, UnknownFigureGivesAllZeroPoints)
   s.FigureNo = 2;
   BuildFigure(s);
   for (int i = 1; i <= MaxSlots; ++i) {
-    EXPECT_SAME_BITS(s.DispX[i], 0.0L) << i;
-    EXPECT_SAME_BITS(s.DispY[i], 0.0L) << i;
-    EXPECT_SAME_BITS(s.DispZ[i], 0.0L) << i;
+    EXPECT_SAME_BITS(s.DisplayX[i], 0.0L) << i;
+    EXPECT_SAME_BITS(s.DisplayY[i], 0.0L) << i;
+    EXPECT_SAME_BITS(s.DisplayZ[i], 0.0L) << i;
   }
 }
 
@@ -237,9 +237,9 @@ TEST(EasySquare, FourGravonsAtRestWithItsParameters)
     SCOPED_TRACE(i);
     const Corner& c = corners[i - 1];
     EXPECT_EQ(s.Present[i], 1);
-    for (auto [disp, pos, next, want] :
-         {std::tuple{s.DispX[i], s.X[i], s.XNew[i], c.x}, std::tuple{s.DispY[i], s.Y[i], s.YNew[i], c.y},
-          std::tuple{s.DispZ[i], s.Z[i], s.ZNew[i], c.z}}) {
+    for (auto [disp, pos, next, want] : {std::tuple{s.DisplayX[i], s.X[i], s.XNew[i], c.x},
+                                         std::tuple{s.DisplayY[i], s.Y[i], s.YNew[i], c.y},
+                                         std::tuple{s.DisplayZ[i], s.Z[i], s.ZNew[i], c.z}}) {
       EXPECT_SAME_BITS(disp, want);
       EXPECT_SAME_BITS(pos, want);
       EXPECT_SAME_BITS(next, want);
@@ -284,13 +284,13 @@ TEST(EasySquare, LeavesOtherSlotsAndRunFieldsAlone)
     EXPECT_SAME_BITS(after.UXNew[i], before.UXNew[i]);
     EXPECT_SAME_BITS(after.UYNew[i], before.UYNew[i]);
     EXPECT_SAME_BITS(after.UZNew[i], before.UZNew[i]);
-    EXPECT_SAME_BITS(after.DispX[i], 0.0L);
-    EXPECT_SAME_BITS(after.DispY[i], 0.0L);
-    EXPECT_SAME_BITS(after.DispZ[i], 0.0L);
+    EXPECT_SAME_BITS(after.DisplayX[i], 0.0L);
+    EXPECT_SAME_BITS(after.DisplayY[i], 0.0L);
+    EXPECT_SAME_BITS(after.DisplayZ[i], 0.0L);
   }
   EXPECT_SAME_BITS(after.dt, before.dt);
-  EXPECT_EQ(after.BodyCount, before.BodyCount);
-  EXPECT_EQ(after.StepCount, before.StepCount);
+  EXPECT_EQ(after.usedSlotCount, before.usedSlotCount);
+  EXPECT_EQ(after.passCount, before.passCount);
   EXPECT_EQ(after.FileName, before.FileName);
   EXPECT_FALSE(after.FigureView);
 }

@@ -20,7 +20,7 @@ using test::SameBits;
 State Slots60()
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   return s;
 }
 
@@ -38,15 +38,16 @@ void Put(State& s, int slot, Extended x, Extended y, Extended z, Extended ux = 0
 }
 
 const ExtSlots Configuration::*const AllArrays[] = {
-    &Configuration::X,     &Configuration::Y,     &Configuration::Z,     &Configuration::UX,
-    &Configuration::UY,    &Configuration::UZ,    &Configuration::XNew,  &Configuration::YNew,
-    &Configuration::ZNew,  &Configuration::UXNew, &Configuration::UYNew, &Configuration::UZNew,
-    &Configuration::DispX, &Configuration::DispY, &Configuration::DispZ};
+    &Configuration::X,        &Configuration::Y,        &Configuration::Z,       &Configuration::UX,
+    &Configuration::UY,       &Configuration::UZ,       &Configuration::XNew,    &Configuration::YNew,
+    &Configuration::ZNew,     &Configuration::UXNew,    &Configuration::UYNew,   &Configuration::UZNew,
+    &Configuration::DisplayX, &Configuration::DisplayY, &Configuration::DisplayZ};
 
 // Every slot value, flag and parameter of two states alike in their bits.
 bool SameSlots(const State& a, const State& b)
 {
-  if (a.Present != b.Present || a.BodyCount != b.BodyCount || a.StepCount != b.StepCount) return false;
+  if (a.Present != b.Present || a.usedSlotCount != b.usedSlotCount || a.passCount != b.passCount)
+    return false;
   for (const auto member : AllArrays)
     for (int i = 0; i <= MaxSlots; ++i)
       if (!SameBits((a.*member)[i], (b.*member)[i])) return false;
@@ -167,7 +168,7 @@ TEST(ExtendedXyz, ImportGivesBackEveryFrameBitForBit)
       const Extended got[6] = {back.X[i], back.Y[i], back.Z[i], back.UX[i], back.UY[i], back.UZ[i]};
       for (int k = 0; k < 6; ++k) ASSERT_TRUE(SameBits(got[k], want[k])) << "frame " << f << " slot " << i;
       EXPECT_TRUE(SameBits(back.XNew[i], s.X[i]) && SameBits(back.UZNew[i], s.UZ[i]) &&
-                  SameBits(back.DispY[i], s.Y[i]));
+                  SameBits(back.DisplayY[i], s.Y[i]));
     }
   }
   // Counting from the end.
@@ -210,7 +211,7 @@ TEST(ExtendedXyz, HeaderAndUntouchedState)
   State target = Slots60();
   Put(target, 5, 9, 9, 9);
   Put(target, 6, 8, 8, 8, 1, 1, 1);  // not in the frame: becomes absent, keeps its values
-  target.StepCount = 4;
+  target.passCount = 4;
   target.dt = 5;
   XyzFrameHeader header;
   ImportXyzFrameFromText(target, text, 0, header);
@@ -221,7 +222,7 @@ TEST(ExtendedXyz, HeaderAndUntouchedState)
   EXPECT_EQ(target.UXNew[6], 1);
   EXPECT_EQ(target.dt, 5);  // the caller decides about dt and the parameters
   EXPECT_EQ(target.A1, 0);
-  EXPECT_EQ(target.StepCount, 4);
+  EXPECT_EQ(target.passCount, 4);
 
   EXPECT_TRUE(header.hasPass && header.pass == 77);
   EXPECT_EQ(header.number("dt"), 0.002L);
@@ -297,7 +298,7 @@ TEST(ExtendedXyz, ReadsWhatOtherToolsWrite)
       EXPECT_TRUE(SameBits(s.Y[p.slot], p.y)) << c.name;
       EXPECT_TRUE(SameBits(s.Z[p.slot], p.z)) << c.name;
       EXPECT_TRUE(SameBits(s.UX[p.slot], p.ux)) << c.name;
-      EXPECT_TRUE(SameBits(s.XNew[p.slot], p.x) && SameBits(s.DispZ[p.slot], p.z)) << c.name;
+      EXPECT_TRUE(SameBits(s.XNew[p.slot], p.x) && SameBits(s.DisplayZ[p.slot], p.z)) << c.name;
     }
   }
 }
@@ -460,7 +461,7 @@ TEST(ExtendedXyz, DamagedTextsAreReadOrRefusedWhole)
       ImportXyzFrameFromText(s, text, frame, header);
       ++taken;
       for (int i = 1; i <= MaxSlots; ++i)
-        ASSERT_TRUE(SameBits(s.XNew[i], s.X[i]) && SameBits(s.DispZ[i], s.Z[i]));
+        ASSERT_TRUE(SameBits(s.XNew[i], s.X[i]) && SameBits(s.DisplayZ[i], s.Z[i]));
     } catch (const XyzError& e) {
       ++refused;
       ASSERT_TRUE(std::string(e.what()).rfind("Line ", 0) == 0 ||

@@ -85,7 +85,7 @@ std::string SlotBytes(const State& s)
   std::string bytes;
   for (int i = 1; i <= MaxSlots; ++i) {
     bytes.push_back(static_cast<char>(s.Present[i]));
-    for (const ExtSlots* a : {&s.X, &s.Y, &s.Z, &s.UX, &s.UY, &s.UZ, &s.XNew, &s.DispX}) {
+    for (const ExtSlots* a : {&s.X, &s.Y, &s.Z, &s.UX, &s.UY, &s.UZ, &s.XNew, &s.DisplayX}) {
       const auto bits = test::Bits((*a)[i]);
       bytes.append(bits.begin(), bits.end());
     }
@@ -97,9 +97,9 @@ std::string SlotBytes(const State& s)
 void Put(State& s, int slot, Extended x, Extended y, Extended z, Extended ux, Extended uy, Extended uz)
 {
   s.Present[slot] = 1;
-  s.X[slot] = s.XNew[slot] = s.DispX[slot] = x;
-  s.Y[slot] = s.YNew[slot] = s.DispY[slot] = y;
-  s.Z[slot] = s.ZNew[slot] = s.DispZ[slot] = z;
+  s.X[slot] = s.XNew[slot] = s.DisplayX[slot] = x;
+  s.Y[slot] = s.YNew[slot] = s.DisplayY[slot] = y;
+  s.Z[slot] = s.ZNew[slot] = s.DisplayZ[slot] = z;
   s.UX[slot] = s.UXNew[slot] = ux;
   s.UY[slot] = s.UYNew[slot] = uy;
   s.UZ[slot] = s.UZNew[slot] = uz;
@@ -109,7 +109,7 @@ void Put(State& s, int slot, Extended x, Extended y, Extended z, Extended ux, Ex
 State ImportTarget()
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   Put(s, 5, 9, 9, 9, 1, 1, 1);
   return s;
 }

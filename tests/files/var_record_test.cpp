@@ -21,7 +21,7 @@ constexpr std::size_t kRecord = 3784;
 State SixtySlots()
 {
   State s;
-  s.BodyCount = 60;
+  s.usedSlotCount = 60;
   return s;
 }
 
@@ -61,7 +61,7 @@ TEST(VarRecord, FieldsLieAtTheirOffsets)
   s.dt = 1;  // 1.0 is stored as 00 00 00 00 00 00 00 80 FF 3F
   StateToVarRec(s);
   const std::uint8_t one[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
-  EXPECT_TRUE(std::equal(one, one + 10, s.VarRec.begin()));
+  EXPECT_TRUE(std::equal(one, one + 10, s.recordBytes.begin()));
 
   // Each field gets a value of its own; the record must hold exactly those
   // bytes at exactly the offsets of the file format.
@@ -103,7 +103,7 @@ TEST(VarRecord, FieldsLieAtTheirOffsets)
   expected[3720 + 32] = 2;
   expected[3779] = 255;
   StateToVarRec(s);
-  EXPECT_EQ(std::vector<std::uint8_t>(s.VarRec.begin(), s.VarRec.end()), expected);
+  EXPECT_EQ(std::vector<std::uint8_t>(s.recordBytes.begin(), s.recordBytes.end()), expected);
 }
 
 TEST(VarRecord, ToStateCopiesAndSetsWorkingAndDisplayArrays)
@@ -115,8 +115,8 @@ TEST(VarRecord, ToStateCopiesAndSetsWorkingAndDisplayArrays)
   PutRaw(rec, 120 + 10 * 6, 0xA000000000000000ull, 0xC001);    // X[7] -5
   PutRaw(rec, 3120 + 10 * 59, 0xFFFFFFFFFFFFFFFFull, 0x7FFF);  // UZ[60] NaN
   rec[3720 + 6] = 2;
-  std::copy(rec.begin(), rec.end(), s.VarRec.begin());
-  s.StepCount = 77;
+  std::copy(rec.begin(), rec.end(), s.recordBytes.begin());
+  s.passCount = 77;
   s.FileName = "kept";
   s.Present[9] = 1;
 
@@ -125,13 +125,13 @@ TEST(VarRecord, ToStateCopiesAndSetsWorkingAndDisplayArrays)
   EXPECT_EQ(s.D3, 2.0L);
   EXPECT_EQ(s.X[7], -5.0L);
   EXPECT_EQ(s.XNew[7], -5.0L);
-  EXPECT_EQ(s.DispX[7], -5.0L);
+  EXPECT_EQ(s.DisplayX[7], -5.0L);
   EXPECT_EQ(s.Present[7], 2);  // the flag byte as it was, not squeezed to 1
   EXPECT_EQ(s.Present[9], 0);  // every slot is taken from the record
   EXPECT_TRUE(SameBits(s.UZNew[60], FromParts(0xFFFFFFFFFFFFFFFFull, 0x7FFF)));
-  EXPECT_EQ(s.StepCount, 77);
+  EXPECT_EQ(s.passCount, 77);
   EXPECT_EQ(s.FileName, "kept");
-  EXPECT_EQ(s.BodyCount, 60);
+  EXPECT_EQ(s.usedSlotCount, 60);
 }
 
 TEST_F(VarFileTest, SaveAndLoadRestoreEveryEncodingBitForBit)
@@ -169,9 +169,9 @@ TEST_F(VarFileTest, SaveAndLoadRestoreEveryEncodingBitForBit)
     for (const auto& [member, offset] : arrays)
       EXPECT_TRUE(SameBits((t.*member)[i], (s.*member)[i])) << "slot " << i << " offset " << offset;
     EXPECT_EQ(t.Present[i], s.Present[i]);
-    EXPECT_TRUE(SameBits(t.XNew[i], s.X[i]) && SameBits(t.DispX[i], s.X[i]));
-    EXPECT_TRUE(SameBits(t.YNew[i], s.Y[i]) && SameBits(t.DispY[i], s.Y[i]));
-    EXPECT_TRUE(SameBits(t.ZNew[i], s.Z[i]) && SameBits(t.DispZ[i], s.Z[i]));
+    EXPECT_TRUE(SameBits(t.XNew[i], s.X[i]) && SameBits(t.DisplayX[i], s.X[i]));
+    EXPECT_TRUE(SameBits(t.YNew[i], s.Y[i]) && SameBits(t.DisplayY[i], s.Y[i]));
+    EXPECT_TRUE(SameBits(t.ZNew[i], s.Z[i]) && SameBits(t.DisplayZ[i], s.Z[i]));
     EXPECT_TRUE(SameBits(t.UXNew[i], s.UX[i]) && SameBits(t.UYNew[i], s.UY[i]) &&
                 SameBits(t.UZNew[i], s.UZ[i]));
   }
@@ -198,7 +198,7 @@ TEST_F(VarFileTest, AnyRecordComesBackByteForByteThroughTheState)
   // only come from the state (and the padding from the buffer).
   for (std::size_t k = 0; k < kRecord; ++k) {
     const bool padding = (k >= 10 && k < 16) || (k >= 116 && k < 120) || k >= 3780;
-    if (!padding) s.VarRec[k] = 0x5A;
+    if (!padding) s.recordBytes[k] = 0x5A;
   }
   WriteVarFile(s, file("out.var"));
   EXPECT_EQ(ReadAll(file("out.var")), original);
@@ -211,10 +211,10 @@ TEST_F(VarFileTest, ShortFilesFailWithReadBeyondEndOfFileAndChangeNothing)
     std::vector<std::uint8_t> bytes(size, 0x11);
     WriteAll(file("short.var"), bytes);
     State s = SixtySlots();
-    s.VarRec.fill(0x22);
+    s.recordBytes.fill(0x22);
     s.dt = 3;
     EXPECT_THROW_MSG(ReadVarFile(s, file("short.var")), InOutError, "Read beyond end of file");
-    EXPECT_EQ(s.VarRec[0], 0x22);
+    EXPECT_EQ(s.recordBytes[0], 0x22);
     EXPECT_EQ(s.dt, 3);
     try {
       ReadVarFile(s, file("short.var"));
@@ -231,7 +231,7 @@ TEST_F(VarFileTest, ALongerFileLoadsItsFirstRecord)
   WriteAll(file("long.var"), bytes);
   State s = SixtySlots();
   ASSERT_EQ(ReadVarFile(s, file("long.var")), 0);
-  EXPECT_TRUE(std::equal(s.VarRec.begin(), s.VarRec.end(), bytes.begin()));
+  EXPECT_TRUE(std::equal(s.recordBytes.begin(), s.recordBytes.end(), bytes.begin()));
 }
 
 TEST_F(VarFileTest, AFailedOpenReturnsItsCodeAndLeavesTheBufferAlone)
@@ -252,9 +252,9 @@ TEST_F(VarFileTest, AFailedOpenReturnsItsCodeAndLeavesTheBufferAlone)
   };
   for (const Case& c : cases) {
     State s = SixtySlots();
-    s.VarRec.fill(0x33);
+    s.recordBytes.fill(0x33);
     EXPECT_EQ(ReadVarFile(s, c.name), c.code) << c.name;
-    EXPECT_EQ(s.VarRec[100], 0x33);
+    EXPECT_EQ(s.recordBytes[100], 0x33);
   }
 }
 

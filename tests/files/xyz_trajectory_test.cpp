@@ -25,7 +25,7 @@ static_assert(sizeof(XyzFrameStart) == 16, "an index entry is meant to take 16 b
 State Slots60()
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   return s;
 }
 
@@ -34,9 +34,9 @@ State Slots60()
 {
   if (a.Present != b.Present) return ::testing::AssertionFailure() << "other slots present";
   const ExtSlots Configuration::*arrays[] = {
-      &Configuration::X,     &Configuration::Y,    &Configuration::Z,    &Configuration::UX,
-      &Configuration::UY,    &Configuration::UZ,   &Configuration::XNew, &Configuration::UZNew,
-      &Configuration::DispX, &Configuration::DispZ};
+      &Configuration::X,        &Configuration::Y,       &Configuration::Z,    &Configuration::UX,
+      &Configuration::UY,       &Configuration::UZ,      &Configuration::XNew, &Configuration::UZNew,
+      &Configuration::DisplayX, &Configuration::DisplayZ};
   for (const auto member : arrays)
     for (int i = 0; i <= MaxSlots; ++i)
       if (!SameBits((a.*member)[i], (b.*member)[i]))

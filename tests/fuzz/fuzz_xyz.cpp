@@ -31,7 +31,7 @@ using namespace korvaline;
 bool SameSlots(const Configuration& a, const Configuration& b)
 {
   for (auto member : {&Configuration::X, &Configuration::Y, &Configuration::Z, &Configuration::UX,
-                      &Configuration::UY, &Configuration::UZ, &Configuration::XNew, &Configuration::DispX})
+                      &Configuration::UY, &Configuration::UZ, &Configuration::XNew, &Configuration::DisplayX})
     for (int i = 1; i <= MaxSlots; ++i)
       if (std::memcmp(&(a.*member)[i], &(b.*member)[i], 10) != 0) return false;
   return a.Present == b.Present;
@@ -40,7 +40,7 @@ bool SameSlots(const Configuration& a, const Configuration& b)
 Configuration Start()
 {
   Configuration c;
-  c.BodyCount = MaxSlots;
+  c.usedSlotCount = MaxSlots;
   for (int i = 1; i <= MaxSlots; ++i) c.X[i] = c.Y[i] = c.UZ[i] = i;  // not what a frame gives
   return c;
 }

@@ -18,7 +18,7 @@ class ExtrasTest : public MainFormTest {
   static State Triple()
   {
     State s;
-    s.BodyCount = 60;
+    s.usedSlotCount = 60;
     s.dt = 0.001L;
     SetStartUpLaw(s);
     s.Present[1] = s.Present[2] = s.Present[5] = 1;
@@ -30,7 +30,7 @@ class ExtrasTest : public MainFormTest {
   }
 
   // Starts the window with `s` as the last configuration.
-  TMainForm& startWith(State s, const std::string& file = "triple.var")
+  MainWindow& startWith(State s, const std::string& file = "triple.var")
   {
     config = temp.file(file);
     WriteVarFile(s, config);
@@ -42,15 +42,15 @@ class ExtrasTest : public MainFormTest {
   // the passes done (Stop may come a pass or two later than asked).
   int runPasses(int passes)
   {
-    const int before = state.StepCount;
+    const int before = state.passCount;
     QPushButton* go = control<QPushButton>("Go");
     go->click();
     QElapsedTimer t;
     t.start();
-    while (state.StepCount < before + passes && !state.Stopped && t.elapsed() < 20000)
+    while (state.passCount < before + passes && state.running && t.elapsed() < 20000)
       QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!state.Stopped) go->click();
-    return state.StepCount - before;
+    if (state.running) go->click();
+    return state.passCount - before;
   }
 
   std::string config;

@@ -15,7 +15,7 @@
 #include "Controls.h"
 #include "ScriptedDialogs.h"
 #include "files/StartFile.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "support/TestSupport.h"
 
 namespace korvaline::test {
@@ -35,9 +35,9 @@ class MainFormTest : public ::testing::Test {
   }
 
   // Creates the window and runs its start-up, as the program does.
-  TMainForm& start()
+  MainWindow& start()
   {
-    form = std::make_unique<TMainForm>(state);
+    form = std::make_unique<MainWindow>(state);
     form->startUp();
     return *form;
   }
@@ -74,7 +74,7 @@ class MainFormTest : public ::testing::Test {
   std::string startFile;
   State state;
   ScopedScriptedDialogs dialogs;
-  std::unique_ptr<TMainForm> form;
+  std::unique_ptr<MainWindow> form;
 };
 
 }  // namespace korvaline::test

@@ -13,7 +13,7 @@ namespace {
 
 TEST(AboutBoxTest, EveryLineIsWholeCentredAndApart)
 {
-  TAboutBox box;
+  AboutBox box;
   const QFrame* panel = box.findChild<QFrame*>(QStringLiteral("Panel1"));
   ASSERT_NE(panel, nullptr);
   std::vector<const QLabel*> lines;

@@ -24,7 +24,7 @@
 #include "core/NumberText.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 #include "qt/editor/EnergyPicture.h"
 #include "qt/shared/NumberFields.h"
 #include "session/DistanceCalculator.h"
@@ -46,20 +46,20 @@ void Put(State& s, int slot, bool present, Extended x, Extended y, Extended z, E
   s.UX[slot] = ux, s.UY[slot] = uy, s.UZ[slot] = uz;
   // Working and display values that differ from the committed ones show
   // which arrays a step writes.
-  s.XNew[slot] = s.DispX[slot] = x + 100;
-  s.YNew[slot] = s.DispY[slot] = y + 100;
-  s.ZNew[slot] = s.DispZ[slot] = z + 100;
+  s.XNew[slot] = s.DisplayX[slot] = x + 100;
+  s.YNew[slot] = s.DisplayY[slot] = y + 100;
+  s.ZNew[slot] = s.DisplayZ[slot] = z + 100;
   s.UXNew[slot] = ux + 100, s.UYNew[slot] = uy + 100, s.UZNew[slot] = uz + 100;
 }
 
-class EditorDialog : public ::testing::Test {
+class EditorDialogTest : public ::testing::Test {
  protected:
   void SetUp() override
   {
     QLocale::setDefault(QLocale::c());
     SetStartFilePathForTesting(m_dir.file("state/Start.drga"));
 
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.FileName = s.LastFileName = "old.var";
     s.dt = 0.01L;
     s.A1 = 1, s.B1 = 2.718L, s.A2 = 1, s.B2 = 2.718L, s.C2 = 0, s.D2 = 1.2L;
@@ -68,7 +68,7 @@ class EditorDialog : public ::testing::Test {
     Put(s, 2, true, 3, 4, 0, 0.5L, 3, -4);
     Put(s, 3, false, 9, 9, 9, 1, 1, 1);
     Put(s, 7, true, -1.25L, 1e-5L, 2.5e20L, 0, 0, 0);
-    dlg = std::make_unique<TEditDlg>(s, nullptr, [this] { return taoscope; });
+    dlg = std::make_unique<EditorDialog>(s, nullptr, [this] { return taoscope; });
   }
 
   void TearDown() override
@@ -134,7 +134,7 @@ class EditorDialog : public ::testing::Test {
   State s;
   bool taoscope = false;
   ScopedScriptedDialogs dialogs;
-  std::unique_ptr<TEditDlg> dlg;
+  std::unique_ptr<EditorDialog> dlg;
 
  private:
   TempDir m_dir;
@@ -143,7 +143,7 @@ class EditorDialog : public ::testing::Test {
 
 // ---- Showing, selecting, the grid ----
 
-TEST_F(EditorDialog, FirstShowingShowsSlotOneTheParametersAndTheGrid)
+TEST_F(EditorDialogTest, FirstShowingShowsSlotOneTheParametersAndTheGrid)
 {
   dlg->show();
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral(" Editing of gravon's values"));
@@ -175,7 +175,7 @@ TEST_F(EditorDialog, FirstShowingShowsSlotOneTheParametersAndTheGrid)
   EXPECT_EQ(cell(1, 3), QString());  // slot 3 is empty
 }
 
-TEST_F(EditorDialog, CornerCellFollowsTheMainWindowsMode)
+TEST_F(EditorDialogTest, CornerCellFollowsTheMainWindowsMode)
 {
   taoscope = true;
   dlg->show();
@@ -186,7 +186,7 @@ TEST_F(EditorDialog, CornerCellFollowsTheMainWindowsMode)
   EXPECT_EQ(cell(0, 0), QStringLiteral("Gravons"));
 }
 
-TEST_F(EditorDialog, RepaintKeepsTypedTextAndShowingAnewReloadsIt)
+TEST_F(EditorDialogTest, RepaintKeepsTypedTextAndShowingAnewReloadsIt)
 {
   dlg->show();
   field("EditX")->setText(QStringLiteral("42"));
@@ -204,7 +204,7 @@ TEST_F(EditorDialog, RepaintKeepsTypedTextAndShowingAnewReloadsIt)
   EXPECT_EQ(field("EditFileName")->text(), QStringLiteral("new name.var"));
 }
 
-TEST_F(EditorDialog, SelectingARowLoadsThatGravonAndLeavesTheParameters)
+TEST_F(EditorDialogTest, SelectingARowLoadsThatGravonAndLeavesTheParameters)
 {
   dlg->show();
   field("EditX")->setText(QStringLiteral("42"));
@@ -224,7 +224,7 @@ TEST_F(EditorDialog, SelectingARowLoadsThatGravonAndLeavesTheParameters)
   EXPECT_EQ(control<QLabel>(QStringLiteral("NumberOfTaon"))->text(), QStringLiteral("4"));
 }
 
-TEST_F(EditorDialog, DoubleClickSwitchesTheGridToVelocitiesAndBack)
+TEST_F(EditorDialogTest, DoubleClickSwitchesTheGridToVelocitiesAndBack)
 {
   dlg->show();
   doubleClickGrid(1, 2);
@@ -249,7 +249,7 @@ TEST_F(EditorDialog, DoubleClickSwitchesTheGridToVelocitiesAndBack)
 
 // ---- "&Yes" ----
 
-TEST_F(EditorDialog, YesStoresIntoTheCommittedArraysOnly)
+TEST_F(EditorDialogTest, YesStoresIntoTheCommittedArraysOnly)
 {
   dlg->show();
   dlg->selectSlot(3);
@@ -271,9 +271,9 @@ TEST_F(EditorDialog, YesStoresIntoTheCommittedArraysOnly)
   EXPECT_EQ(s.UZ[3], 6e-3L);
   EXPECT_EQ(s.Present[3], 1);
   ExtSlots Configuration::*const untouched[] = {
-      &Configuration::XNew,  &Configuration::YNew,  &Configuration::ZNew,
-      &Configuration::UXNew, &Configuration::UYNew, &Configuration::UZNew,
-      &Configuration::DispX, &Configuration::DispY, &Configuration::DispZ};
+      &Configuration::XNew,     &Configuration::YNew,     &Configuration::ZNew,
+      &Configuration::UXNew,    &Configuration::UYNew,    &Configuration::UZNew,
+      &Configuration::DisplayX, &Configuration::DisplayY, &Configuration::DisplayZ};
   for (ExtSlots Configuration::*arr : untouched) EXPECT_EQ((s.*arr)[3], (before.*arr)[3]);
   EXPECT_EQ(s.dt, before.dt);
 
@@ -283,7 +283,7 @@ TEST_F(EditorDialog, YesStoresIntoTheCommittedArraysOnly)
   EXPECT_EQ(field("EditZ")->text(), QStringLiteral("0.333333333333333"));
 }
 
-TEST_F(EditorDialog, UncheckedGravonEmptiesItsRowButKeepsItsValues)
+TEST_F(EditorDialogTest, UncheckedGravonEmptiesItsRowButKeepsItsValues)
 {
   dlg->show();
   dlg->selectSlot(2);
@@ -301,7 +301,7 @@ TEST_F(EditorDialog, UncheckedGravonEmptiesItsRowButKeepsItsValues)
   EXPECT_EQ(cell(2, 2), QStringLiteral("4"));
 }
 
-TEST_F(EditorDialog, BadNumberStopsYesAtThatField)
+TEST_F(EditorDialogTest, BadNumberStopsYesAtThatField)
 {
   struct Case {
     const char* field;
@@ -331,7 +331,7 @@ TEST_F(EditorDialog, BadNumberStopsYesAtThatField)
 
 // ---- OK, Save As ----
 
-TEST_F(EditorDialog, OkSavesUnderTheChosenNameAndTakesTheConfigurationOver)
+TEST_F(EditorDialogTest, OkSavesUnderTheChosenNameAndTakesTheConfigurationOver)
 {
   const std::string name = file("new.var");
   dialogs->fileAnswers.push_back(QString::fromStdString(name));
@@ -369,16 +369,16 @@ TEST_F(EditorDialog, OkSavesUnderTheChosenNameAndTakesTheConfigurationOver)
   // the empty slot 2 keeps its old ones.
   for (int slot : {1, 3, 7}) {
     EXPECT_EQ(s.XNew[slot], s.X[slot]) << slot;
-    EXPECT_EQ(s.DispX[slot], s.X[slot]) << slot;
-    EXPECT_EQ(s.DispZ[slot], s.Z[slot]) << slot;
+    EXPECT_EQ(s.DisplayX[slot], s.X[slot]) << slot;
+    EXPECT_EQ(s.DisplayZ[slot], s.Z[slot]) << slot;
     EXPECT_EQ(s.UYNew[slot], s.UY[slot]) << slot;
   }
   EXPECT_EQ(s.XNew[2], 103);
-  EXPECT_EQ(s.DispY[2], 104);
+  EXPECT_EQ(s.DisplayY[2], 104);
   EXPECT_EQ(s.UZNew[2], 96);
 }
 
-TEST_F(EditorDialog, ParameterWithMoreDigitsKeepsTheFifteenItsFieldShowed)
+TEST_F(EditorDialogTest, ParameterWithMoreDigitsKeepsTheFifteenItsFieldShowed)
 {
   s.A1 = 1.0L / 3;
   dialogs->fileAnswers.push_back(QString::fromStdString(file("third.var")));
@@ -387,7 +387,7 @@ TEST_F(EditorDialog, ParameterWithMoreDigitsKeepsTheFifteenItsFieldShowed)
   EXPECT_EQ(s.A1, ParseExtended("0.333333333333333"));
 }
 
-TEST_F(EditorDialog, OkWithCancelledSaveDialogClosesWithOkAndWritesNothing)
+TEST_F(EditorDialogTest, OkWithCancelledSaveDialogClosesWithOkAndWritesNothing)
 {
   const State before = s;
   dialogs->fileAnswers = {QString()};
@@ -402,7 +402,7 @@ TEST_F(EditorDialog, OkWithCancelledSaveDialogClosesWithOkAndWritesNothing)
   EXPECT_EQ(s.XNew[1], before.XNew[1]);
 }
 
-TEST_F(EditorDialog, OkWithABadNumberReportsItStopsThereAndStillClosesWithOk)
+TEST_F(EditorDialogTest, OkWithABadNumberReportsItStopsThereAndStillClosesWithOk)
 {
   dialogs->fileAnswers.push_back(QString::fromStdString(file("bad.var")));
   dlg->open();
@@ -424,7 +424,7 @@ TEST_F(EditorDialog, OkWithABadNumberReportsItStopsThereAndStillClosesWithOk)
   EXPECT_EQ(s.XNew[1], 100);
 }
 
-TEST_F(EditorDialog, OkWithAFileErrorReportsItAndSkipsTheTakeOver)
+TEST_F(EditorDialogTest, OkWithAFileErrorReportsItAndSkipsTheTakeOver)
 {
   // A folder where the file should go cannot be written, root or not.
   std::filesystem::create_directory(file("taken.var"));
@@ -440,7 +440,7 @@ TEST_F(EditorDialog, OkWithAFileErrorReportsItAndSkipsTheTakeOver)
   EXPECT_EQ(s.XNew[1], 100);
 }
 
-TEST_F(EditorDialog, SaveAsWritesTheFileButKeepsTheCurrentName)
+TEST_F(EditorDialogTest, SaveAsWritesTheFileButKeepsTheCurrentName)
 {
   const std::string name = file("copy.var");
   dialogs->fileAnswers.push_back(QString::fromStdString(name));
@@ -467,7 +467,7 @@ TEST_F(EditorDialog, SaveAsWritesTheFileButKeepsTheCurrentName)
 
 // A name beyond ASCII, as the file dialog gives it: Save As and OK write the
 // same file, the one named (both through the one conversion of file names).
-TEST_F(EditorDialog, SaveAsAndOkWriteTheFileOfANameBeyondAscii)
+TEST_F(EditorDialogTest, SaveAsAndOkWriteTheFileOfANameBeyondAscii)
 {
   const std::string name = file("caf\xC3\xA9 \xD0\x96.var");
   const QString asShown = QFile::decodeName(QByteArray::fromStdString(name));
@@ -482,7 +482,7 @@ TEST_F(EditorDialog, SaveAsAndOkWriteTheFileOfANameBeyondAscii)
   EXPECT_EQ(ReadAll(name), savedAs);
 }
 
-TEST_F(EditorDialog, SaveAsWithABadNumberWritesNothing)
+TEST_F(EditorDialogTest, SaveAsWithABadNumberWritesNothing)
 {
   dialogs->fileAnswers.push_back(QString::fromStdString(file("copy.var")));
   dlg->open();
@@ -497,7 +497,7 @@ TEST_F(EditorDialog, SaveAsWithABadNumberWritesNothing)
 
 // ---- Keys ----
 
-TEST_F(EditorDialog, EnterInAFieldPressesOkAndEscapeCancels)
+TEST_F(EditorDialogTest, EnterInAFieldPressesOkAndEscapeCancels)
 {
   dialogs->fileAnswers = {QString()};
   dlg->open();
@@ -514,7 +514,7 @@ TEST_F(EditorDialog, EnterInAFieldPressesOkAndEscapeCancels)
   EXPECT_EQ(dialogs->fileDialogs.size(), 1);
 }
 
-TEST_F(EditorDialog, KeyFilterGuardsTheNineNumberFieldsOnly)
+TEST_F(EditorDialogTest, KeyFilterGuardsTheNineNumberFieldsOnly)
 {
   dlg->show();
   QLineEdit* filtered[] = {field("EditDT"), field("EditA1"), field("EditB1"), field("EditX"), field("EditY"),
@@ -532,7 +532,7 @@ TEST_F(EditorDialog, KeyFilterGuardsTheNineNumberFieldsOnly)
 
 // ---- The user's decimal separator ----
 
-TEST_F(EditorDialog, FieldsAndGridUseTheUsersDecimalSeparator)
+TEST_F(EditorDialogTest, FieldsAndGridUseTheUsersDecimalSeparator)
 {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   dlg->show();
@@ -549,7 +549,7 @@ TEST_F(EditorDialog, FieldsAndGridUseTheUsersDecimalSeparator)
 
 // ---- Potential plot ----
 
-TEST_F(EditorDialog, PlotFollowsTheRangeFieldsAndTheMode)
+TEST_F(EditorDialogTest, PlotFollowsTheRangeFieldsAndTheMode)
 {
   taoscope = true;
   dlg->show();
@@ -564,7 +564,7 @@ TEST_F(EditorDialog, PlotFollowsTheRangeFieldsAndTheMode)
 
 // ---- Distance calculators ----
 
-TEST_F(EditorDialog, EachCalculatorMeasuresTheDistanceOfTwoGravons)
+TEST_F(EditorDialogTest, EachCalculatorMeasuresTheDistanceOfTwoGravons)
 {
   dlg->show();
   const QString captions[] = {
@@ -593,7 +593,7 @@ TEST_F(EditorDialog, EachCalculatorMeasuresTheDistanceOfTwoGravons)
   EXPECT_TRUE(dialogs->errors.isEmpty());
 }
 
-TEST_F(EditorDialog, CalculatorReadsTheGridAsItIsShown)
+TEST_F(EditorDialogTest, CalculatorReadsTheGridAsItIsShown)
 {
   dlg->show();
   const CalculatorControls c = calculatorControls(1);
@@ -615,7 +615,7 @@ TEST_F(EditorDialog, CalculatorReadsTheGridAsItIsShown)
   EXPECT_EQ(c.result->text(), QStringLiteral("13"));
 }
 
-TEST_F(EditorDialog, CalculatorErrorsAreReportedAndLeaveTheResultAlone)
+TEST_F(EditorDialogTest, CalculatorErrorsAreReportedAndLeaveTheResultAlone)
 {
   struct Case {
     const char* first;
@@ -663,7 +663,7 @@ TEST_F(EditorDialog, CalculatorErrorsAreReportedAndLeaveTheResultAlone)
   }
 }
 
-TEST_F(EditorDialog, ResetSetsOneCalculatorBackToZero)
+TEST_F(EditorDialogTest, ResetSetsOneCalculatorBackToZero)
 {
   dlg->show();
   for (int k = 1; k <= 4; ++k) {

@@ -39,11 +39,11 @@ std::vector<std::int32_t> Range(std::int32_t from, std::int32_t to)
 
 TEST_F(EnergyPlotTest, OnePointPerPassWhileOpenAndNoneWhileClosed)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   runPasses(3);
   EXPECT_EQ(f.energyPlot(), nullptr) << "nothing exists for the plot until it is asked for";
 
-  const int first = state.StepCount;
+  const int first = state.passCount;
   trigger("EnergyPlot1");
   ASSERT_NE(f.energyPlot(), nullptr);
   EXPECT_TRUE(f.energyPlot()->isVisible());
@@ -92,7 +92,7 @@ TEST_F(EnergyPlotTest, PointsAreTheCoresEnergiesAndTheCsvIsTheCoresFormat)
 
 TEST_F(EnergyPlotTest, LoadingAConfigurationStartsANewSeries)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   trigger("EnergyPlot1");
   runPasses(3);
   State other = Triple();
@@ -113,7 +113,7 @@ TEST_F(EnergyPlotTest, LoadingAConfigurationStartsANewSeries)
 
 TEST_F(EnergyPlotTest, PictureShowsTheThreeCurves)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   trigger("EnergyPlot1");
   runPasses(30);
   QApplication::processEvents();

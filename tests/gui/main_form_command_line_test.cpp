@@ -14,9 +14,9 @@ namespace {
 class CommandLineStartTest : public MainFormTest {
  protected:
   // Creates the window and runs its start-up with `file`, as the program does.
-  TMainForm& startWith(const std::string& file)
+  MainWindow& startWith(const std::string& file)
   {
-    form = std::make_unique<TMainForm>(state);
+    form = std::make_unique<MainWindow>(state);
     form->startUpOpening(file);
     return *form;
   }
@@ -24,7 +24,7 @@ class CommandLineStartTest : public MainFormTest {
   std::string writeConfiguration(const std::string& file, Extended x1)
   {
     State s;
-    s.BodyCount = 60;
+    s.usedSlotCount = 60;
     s.dt = 0.5L;
     s.Present[1] = 1;
     s.X[1] = x1;
@@ -40,7 +40,7 @@ TEST_F(CommandLineStartTest, TheNamedConfigurationIsOpened)
   WriteText(startFile, writeConfiguration("last.var", 1));
   const std::string name = writeConfiguration("b.var", 0.75L);
   WriteText(temp.file("b.txt"), "about b");
-  TMainForm& f = startWith(name);
+  MainWindow& f = startWith(name);
   QApplication::processEvents();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(fileNameField(), QString::fromStdString(name));
@@ -76,7 +76,7 @@ TEST_F(CommandLineStartTest, AnXyzFileIsImportedUntitledAndPlayedInThe3DView)
   const std::string last = writeConfiguration("last.var", 1);
   WriteText(startFile, last);
   WriteText(temp.file("t.xyz"), "1\n\nAr 2 3 4\n");
-  TMainForm& f = startWith(temp.file("t.xyz"));
+  MainWindow& f = startWith(temp.file("t.xyz"));
   QApplication::processEvents();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(fileNameField(), QString::fromStdString("Untitled, imported from " + temp.file("t.xyz")));

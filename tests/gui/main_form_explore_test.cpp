@@ -61,7 +61,7 @@ class ExploreTest : public ExtrasTest {
   // The look of the window while something runs (true) or while idle.
   void expectRunningLook(bool running)
   {
-    EXPECT_EQ(state.Stopped, !running);
+    EXPECT_EQ(state.running, running);
     EXPECT_EQ(control<QPushButton>("Go")->text(), running ? "Stop" : "Go");
     EXPECT_EQ(action("Relax1")->isEnabled(), !running);
     EXPECT_EQ(control<QMenu>("Images")->isEnabled(), !running);
@@ -96,7 +96,7 @@ class ExploreTest : public ExtrasTest {
 TEST_F(ExploreTest, RelaxIsTheCommandLinesRelaxationAndSaveWritesIt)
 {
   dialogs->reportsAreFailures = true;
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   trigger("EnergyPlot1");
   // Three gravons at the corners of a square: the pair of slots 1 and 3 has
   // another factor in each mode, and the two modes relax them apart.
@@ -116,7 +116,7 @@ TEST_F(ExploreTest, RelaxIsTheCommandLinesRelaxationAndSaveWritesIt)
 
     trigger("Relax1");
     expectRunningLook(true);
-    runUntil([&] { return state.Stopped; });
+    runUntil([&] { return !state.running; });
     expectRunningLook(false);
 
     RelaxSettings cli;  // korvaline-cli relax IN.var -o OUT.var [--taoscope]
@@ -124,7 +124,7 @@ TEST_F(ExploreTest, RelaxIsTheCommandLinesRelaxationAndSaveWritesIt)
     const RelaxResult expected = Relax(reference, cli);
     ASSERT_EQ(expected.stop, RelaxStop::Converged);
     expectSamePositions(state, reference);
-    EXPECT_EQ(state.StepCount, 0) << "a relaxation makes no pass";
+    EXPECT_EQ(state.passCount, 0) << "a relaxation makes no pass";
     EXPECT_EQ(control<QLabel>("LTime")->text(), "done " + QString::number(expected.steps));
     EXPECT_TRUE(control<QLabel>("LTime")->toolTip().startsWith("The relaxation converged after"));
 
@@ -157,7 +157,7 @@ TEST_F(ExploreTest, StopAndEscKeepTheLastCompletedStep)
     State reference = state;
     trigger("Relax1");
     runUntil([&] { return labelSteps() >= 3; });
-    ASSERT_FALSE(state.Stopped);
+    ASSERT_TRUE(state.running);
     if (byEsc)
       trigger("GoCancel");
     else
@@ -210,7 +210,7 @@ TEST_F(ExploreTest, OpeningAnotherFileEndsTheRelaxationAndAGoRunsAsBefore)
   // run shows the label as it was before.
   control<QRadioButton>("Gravoscope")->setChecked(true);
   trigger("Relax1");
-  runUntil([&] { return state.Stopped; });
+  runUntil([&] { return !state.running; });
   EXPECT_TRUE(control<QLabel>("LTime")->text().startsWith("done "));
   runPasses(2);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "0");

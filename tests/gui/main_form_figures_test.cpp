@@ -28,7 +28,7 @@ int CountPixels(const QImage& image, QRgb colour)
 
 TEST_F(FiguresTest, TaonsWithAnEmptyStartFileShowsTheEasySquare)
 {
-  TMainForm& f = start();
+  MainWindow& f = start();
   trigger("Daons1");
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_FALSE(state.FigureView);
@@ -83,13 +83,13 @@ QPoint AquaDotNear(const QImage& image, QPoint around)
 TEST_F(FiguresTest, PanZoomAndMoveToCenterShiftTheDotsByExactPixels)
 {
   WriteText(startFile, temp.file("gone.var"));
-  TMainForm& f = start();
+  MainWindow& f = start();
   f.show();
   QApplication::setActiveWindow(&f);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   QLineEdit* dt = control<QLineEdit>("EditDT");
   dt->setFocus();  // a text field must not swallow the pan keys
-  f.Redraw();
+  f.redraw();
   const QPoint slot1 = AquaDotNear(picture(), {365, 105});
   ASSERT_EQ(slot1, QPoint(365, 105));  // round(352 + 0.212*60), round(92 + 0.212*60)
 
@@ -113,8 +113,8 @@ TEST_F(FiguresTest, PanZoomAndMoveToCenterShiftTheDotsByExactPixels)
 TEST_F(FiguresTest, ModeAndNumbersShowAtOnce)
 {
   WriteText(startFile, temp.file("gone.var"));
-  TMainForm& f = start();
-  f.Redraw();
+  MainWindow& f = start();
+  f.redraw();
   control<QRadioButton>("Taoscope")->setChecked(true);
   EXPECT_TRUE(f.isTaoscope());
   EXPECT_EQ(CountPixels(picture(), qRgb(255, 0, 0)), 8);  // slots 1 and 3

@@ -24,26 +24,26 @@ class FileCommandsTest : public MainFormTest {
   std::string writeConfiguration(const std::string& file, Extended x1)
   {
     State s;
-    s.BodyCount = 60;
+    s.usedSlotCount = 60;
     s.dt = 0.25L;
     SetStartUpLaw(s);
     s.Present[2] = 2;
     s.X[2] = x1;
     s.UY[2] = -1.5L;
     StateToVarRec(s);
-    s.VarRec[12] = 0x5A;
+    s.recordBytes[12] = 0x5A;
     const std::string path = temp.file(file);
-    WriteAll(path, std::vector<std::uint8_t>(s.VarRec.begin(), s.VarRec.end()));
+    WriteAll(path, std::vector<std::uint8_t>(s.recordBytes.begin(), s.recordBytes.end()));
     return path;
   }
 };
 
 TEST_F(FileCommandsTest, OpenShowsTheConfigurationAndRemembersIt)
 {
-  TMainForm& f = start();
+  MainWindow& f = start();
   const std::string path = writeConfiguration("a.var", 0.75L);
   WriteText(temp.file("a.txt"), "about a");
-  state.StepCount = 9;
+  state.passCount = 9;
   control<QLabel>("LTime")->setText("9");
   dialogs->fileAnswers = {QString::fromStdString(path)};
   trigger("Open1");
@@ -54,13 +54,13 @@ TEST_F(FileCommandsTest, OpenShowsTheConfigurationAndRemembersIt)
   EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
   EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(path));
   EXPECT_EQ(ReadText(startFile), path);  // exactly the name, no line end
-  EXPECT_EQ(state.StepCount, 0);
+  EXPECT_EQ(state.passCount, 0);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
   EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.25");
   EXPECT_EQ(f.listingText(1, 2), "0.75");
   EXPECT_EQ(control<QPlainTextEdit>("Comment")->toPlainText(), "about a");
   EXPECT_EQ(state.XNew[2], 0.75L);
-  EXPECT_EQ(state.DispX[2], 0.75L);
+  EXPECT_EQ(state.DisplayX[2], 0.75L);
 }
 
 TEST_F(FileCommandsTest, SaveAndSaveAsWriteByteIdenticalFiles)
@@ -282,7 +282,7 @@ TEST_F(FileCommandsTest, NewTakesOverWhatTheEditorSavedOrNothingOnCancel)
   // The editor's OK has saved under a new name and set FileName and dt.
   state.FileName = temp.file("new.var");
   state.dt = 0.5L;
-  state.StepCount = 4;
+  state.passCount = 4;
   control<QLabel>("LTime")->setText("4");
   dialogs->execResults = {QDialog::Accepted};
   trigger("New1");
@@ -290,7 +290,7 @@ TEST_F(FileCommandsTest, NewTakesOverWhatTheEditorSavedOrNothingOnCancel)
   EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
   EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
   EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(state.FileName));
-  EXPECT_EQ(state.StepCount, 0);
+  EXPECT_EQ(state.passCount, 0);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
   EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.5");
 }

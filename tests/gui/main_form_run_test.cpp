@@ -22,7 +22,7 @@ namespace {
 // Two gravons in slots 1 and 3, 0.3 apart on the x axis, at rest.
 void WritePair(State& s, const std::string& name, Extended secondX = 0.3L)
 {
-  s.BodyCount = 60;
+  s.usedSlotCount = 60;
   s.dt = 0.001L;
   SetStartUpLaw(s);
   s.Present[1] = s.Present[3] = 1;
@@ -33,7 +33,7 @@ void WritePair(State& s, const std::string& name, Extended secondX = 0.3L)
 
 class RunTest : public MainFormTest {
  protected:
-  TMainForm& startWithPair(Extended secondX = 0.3L)
+  MainWindow& startWithPair(Extended secondX = 0.3L)
   {
     State saved;
     config = temp.file("pair.var");
@@ -66,17 +66,17 @@ TEST_F(RunTest, GoRunsPassesOnTheEventLoopAndStopEndsAfterAWholePass)
   State reference = state;
   QPushButton* go = control<QPushButton>("Go");
   go->click();
-  EXPECT_FALSE(state.Stopped);
+  EXPECT_TRUE(state.running);
   EXPECT_EQ(go->text(), "Stop");
   EXPECT_FALSE(control<QMenu>("Images")->isEnabled());
   EXPECT_FALSE(control<QToolButton>("Null00")->isEnabled());
   EXPECT_EQ(control<CircleShape>("ShapeRed")->brushColor(), QColor(255, 0, 0));
-  runUntil([&] { return state.StepCount >= 5; });
+  runUntil([&] { return state.passCount >= 5; });
   go->click();
-  const int passes = state.StepCount;
+  const int passes = state.passCount;
   QApplication::processEvents();
-  EXPECT_EQ(state.StepCount, passes) << "no pass after Stop";
-  EXPECT_TRUE(state.Stopped);
+  EXPECT_EQ(state.passCount, passes) << "no pass after Stop";
+  EXPECT_FALSE(state.running);
   EXPECT_EQ(go->text(), "Go");
   EXPECT_TRUE(control<QMenu>("Images")->isEnabled());
   EXPECT_EQ(control<CircleShape>("ShapeLime")->brushColor(), QColor(0, 255, 0));
@@ -98,14 +98,14 @@ TEST_F(RunTest, VariantsAndModeAreReadAtEveryPass)
   control<QRadioButton>("Taoscope")->setChecked(true);
   doubleClick(control<QLabel>("LTime"));
   control<QPushButton>("Go")->click();
-  runUntil([&] { return state.StepCount >= 2; });
+  runUntil([&] { return state.passCount >= 2; });
   control<QPushButton>("Go")->click();
   const PassSwitches sw{true, true, true, true};
   std::int32_t counter = 0;
-  for (int i = 0; i < state.StepCount; ++i) counter = RunPass(reference, sw, counter, StepKernel::Literal);
+  for (int i = 0; i < state.passCount; ++i) counter = RunPass(reference, sw, counter, StepKernel::Literal);
   EXPECT_SAME_BITS(state.X[1], reference.X[1]);
   EXPECT_SAME_BITS(state.UX[3], reference.UX[3]);
-  EXPECT_EQ(control<QLabel>("LTime")->text(), QString::number(state.StepCount));
+  EXPECT_EQ(control<QLabel>("LTime")->text(), QString::number(state.passCount));
 }
 
 TEST_F(RunTest, AFloatingPointErrorEndsTheRunInTheIdleState)
@@ -114,10 +114,10 @@ TEST_F(RunTest, AFloatingPointErrorEndsTheRunInTheIdleState)
   control<QPushButton>("Go")->click();
   runUntil([&] { return !dialogs->errors.isEmpty(); });
   EXPECT_EQ(dialogs->errors, QStringList{"Floating point division by zero."});
-  EXPECT_TRUE(state.Stopped);
+  EXPECT_FALSE(state.running);
   EXPECT_EQ(control<QPushButton>("Go")->text(), "Go");
   EXPECT_TRUE(control<QMenu>("Images")->isEnabled());
-  EXPECT_EQ(state.StepCount, 0);
+  EXPECT_EQ(state.passCount, 0);
   QApplication::processEvents();
   EXPECT_EQ(dialogs->errors.size(), 1) << "the run ended: no second pass, no second box";
 }
@@ -139,7 +139,7 @@ TEST_F(RunTest, NullButtonZeroesVelocitiesAndSavesUnderTheChosenName)
   EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(chosen));
   EXPECT_EQ(ReadText(startFile), chosen);
   State loaded;
-  loaded.BodyCount = 60;
+  loaded.usedSlotCount = 60;
   ASSERT_EQ(ReadVarFile(loaded, chosen), 0);
   VarRecToState(loaded);
   EXPECT_EQ(loaded.UX[1], 0);
@@ -165,7 +165,7 @@ TEST_F(RunTest, NullButtonCancelledWritesNothingAndDoesNothingInFigureView)
 
 TEST_F(RunTest, DtFieldFiltersKeysAndReadsTheLocalesSeparator)
 {
-  TMainForm& f = startWithPair();
+  MainWindow& f = startWithPair();
   f.show();
   QLineEdit* dt = control<QLineEdit>("EditDT");
   dt->setFocus();
@@ -203,15 +203,15 @@ TEST_F(RunTest, ParameterFieldsAreEditableAndReadBackOnLeaving)
 
 TEST_F(RunTest, ClosingTheWindowEndsTheRun)
 {
-  TMainForm& f = startWithPair();
+  MainWindow& f = startWithPair();
   control<QPushButton>("Go")->click();
-  runUntil([&] { return state.StepCount >= 1; });
+  runUntil([&] { return state.passCount >= 1; });
   f.close();
-  const int passes = state.StepCount;
+  const int passes = state.passCount;
   QApplication::processEvents();
   QApplication::processEvents();
-  EXPECT_TRUE(state.Stopped);
-  EXPECT_EQ(state.StepCount, passes);
+  EXPECT_FALSE(state.running);
+  EXPECT_EQ(state.passCount, passes);
 }
 
 }  // namespace

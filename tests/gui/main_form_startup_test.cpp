@@ -10,12 +10,12 @@
 #include "MainFormFixture.h"
 #include "core/Errors.h"
 #include "files/VarRecord.h"
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 
 namespace korvaline::test {
 namespace {
 
-QStringList ParameterTexts(TMainForm& f)
+QStringList ParameterTexts(MainWindow& f)
 {
   QStringList out;
   for (const char* name : {"EditDT", "EditA1", "EditB1", "EditA2", "EditB2", "EditC2", "EditD2", "EditA3",
@@ -26,17 +26,17 @@ QStringList ParameterTexts(TMainForm& f)
 
 TEST_F(MainFormTest, FirstStartCreatesAnEmptyStartFileAndShowsTheSpiral)
 {
-  TMainForm& f = start();
+  MainWindow& f = start();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_TRUE(std::filesystem::exists(startFile));
   EXPECT_EQ(std::filesystem::file_size(startFile), 0u);
   EXPECT_TRUE(state.FigureView);
   EXPECT_EQ(state.FigureNo, 1);
-  EXPECT_EQ(state.BodyCount, 60);
+  EXPECT_EQ(state.usedSlotCount, 60);
   EXPECT_EQ(state.FileName, "ThetraSpiral");
   EXPECT_FALSE(control<QPushButton>("Go")->isEnabled());
   EXPECT_EQ(control<QLineEdit>("FName")->text(), "File Name");
-  EXPECT_TRUE(state.Stopped);
+  EXPECT_FALSE(state.running);
   for (const QString& t : ParameterTexts(f)) EXPECT_EQ(t, "0");
   EXPECT_EQ(state.View.Scale, 120);
   EXPECT_EQ(state.View.CenterX, 352);
@@ -46,7 +46,7 @@ TEST_F(MainFormTest, FirstStartCreatesAnEmptyStartFileAndShowsTheSpiral)
 TEST_F(MainFormTest, MissingLastFileGivesTheEasySquare)
 {
   WriteText(startFile, temp.file("gone.var"));
-  TMainForm& f = start();
+  MainWindow& f = start();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_FALSE(state.FigureView);
   EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
@@ -63,7 +63,7 @@ TEST_F(MainFormTest, MissingLastFileGivesTheEasySquare)
 TEST_F(MainFormTest, LastFileIsLoadedWithItsCommentary)
 {
   State saved;
-  saved.BodyCount = 60;
+  saved.usedSlotCount = 60;
   saved.dt = 0.001L;
   saved.A3 = 2;
   saved.Present[5] = 1;
@@ -73,7 +73,7 @@ TEST_F(MainFormTest, LastFileIsLoadedWithItsCommentary)
   WriteText(temp.file("a.txt"), "line one\r\nline two");
   WriteText(startFile, name);
 
-  TMainForm& f = start();
+  MainWindow& f = start();
   EXPECT_TRUE(dialogs->errors.isEmpty());
   EXPECT_EQ(control<QLineEdit>("FName")->text(), QString::fromStdString(name));
   EXPECT_EQ(control<QPlainTextEdit>("Comment")->toPlainText(), "line one\nline two");
@@ -81,7 +81,7 @@ TEST_F(MainFormTest, LastFileIsLoadedWithItsCommentary)
   EXPECT_EQ(control<QLineEdit>("EditA3")->text(), "2");
   EXPECT_EQ(f.listingText(1, 5), "1.5");
   EXPECT_EQ(f.listingText(1, 4), "");
-  EXPECT_TRUE(state.Stopped);
+  EXPECT_FALSE(state.running);
 }
 
 TEST_F(MainFormTest, ShortLastFileReportsAndSkipsTheRestOfStartUp)
@@ -91,7 +91,7 @@ TEST_F(MainFormTest, ShortLastFileReportsAndSkipsTheRestOfStartUp)
   WriteText(startFile, name);
   start();
   EXPECT_EQ(dialogs->errors, QStringList{"Read beyond end of file."});
-  EXPECT_FALSE(state.Stopped);  // steps after the failure did not run
+  EXPECT_TRUE(state.running);  // steps after the failure did not run
   EXPECT_EQ(state.View.PanStep, 0);
   EXPECT_EQ(control<QLineEdit>("EditA3")->text(), "1");  // the design-time text stays
   EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
@@ -100,7 +100,7 @@ TEST_F(MainFormTest, ShortLastFileReportsAndSkipsTheRestOfStartUp)
 
 TEST_F(MainFormTest, MenusCarryTheirShortcutsAndManagerIsHidden)
 {
-  TMainForm& f = start();
+  MainWindow& f = start();
   struct Case {
     const char* name;
     const char* caption;
@@ -145,7 +145,7 @@ namespace {
 
 TEST_F(MainFormTest, TabGoesThroughTheControlPanelInItsOrder)
 {
-  TMainForm& f = start();
+  MainWindow& f = start();
   const QStringList expected = {
       "TrackBar", "Go",     "ShowList", "EditDT", "CheckBox1", "CheckBox2", "Cool",        "EditA1", "EditB1",
       "EditA2",   "EditB2", "Edit1",    "Edit2",  "CheckBox3", "EditA3",    "EditB3",      "EditC3", "Edit3",
@@ -162,8 +162,8 @@ TEST_F(MainFormTest, TabGoesThroughTheControlPanelInItsOrder)
 
 TEST_F(MainFormTest, TheEditorFollowsTheWindowsMode)
 {
-  TMainForm& f = start();
-  TEditDlg* editor = f.findChild<TEditDlg*>();
+  MainWindow& f = start();
+  EditorDialog* editor = f.findChild<EditorDialog*>();
   ASSERT_NE(editor, nullptr);
   for (const auto& [mode, corner] : {std::pair{"Taoscope", "Taons"}, std::pair{"Gravoscope", "Gravons"}}) {
     control<QRadioButton>(mode)->setChecked(true);

@@ -9,7 +9,7 @@
 
 #include "ExtrasFixture.h"
 #include "files/RecentFilesList.h"
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 #include "qt/main/RecentFiles.h"
 #include "qt/shared/Widgets.h"
 
@@ -43,7 +43,7 @@ class RecentFilesTest : public ExtrasTest {
 
 TEST_F(RecentFilesTest, EveryOpenAndSaveUnderANameComesFirst)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   EXPECT_TRUE(shown().isEmpty()) << "start-up alone opens nothing from the menu";
 
   const std::string a = configuration("a.var"), b = temp.file("b.var"), c = temp.file("c.var"),
@@ -53,7 +53,7 @@ TEST_F(RecentFilesTest, EveryOpenAndSaveUnderANameComesFirst)
   trigger("Saveas1");
   control<QToolButton>("Null00")->click();
   // New, with OK pressed in the editor, which saves under the chosen name.
-  TEditDlg* editor = f.findChild<TEditDlg*>();
+  EditorDialog* editor = f.findChild<EditorDialog*>();
   ASSERT_NE(editor, nullptr);
   editor->open();
   editor->findChild<QPushButton*>("OKBtn")->click();
@@ -86,7 +86,7 @@ TEST_F(RecentFilesTest, TheListOutlivesTheWindowKeepsTenAndDropsFilesThatAreGone
   }
   form.reset();
 
-  TMainForm& f = start();  // as at the next start of the program
+  MainWindow& f = start();  // as at the next start of the program
   QStringList expected;
   for (int i = 10; i >= 1; --i) expected << q(files[i]);
   EXPECT_EQ(shown(), expected) << "the ten most recent, the first file gone";
@@ -106,7 +106,7 @@ TEST_F(RecentFilesTest, TheListOutlivesTheWindowKeepsTenAndDropsFilesThatAreGone
 
 TEST_F(RecentFilesTest, ChoosingOneOpensItAsOpenDoes)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   State other = Triple();
   other.X[2] = 0.625L;
   other.dt = 0.5L;
@@ -114,7 +114,7 @@ TEST_F(RecentFilesTest, ChoosingOneOpensItAsOpenDoes)
   WriteVarFile(other, path);
   WriteText(temp.file("with & sign.txt"), "its comment");
   RememberRecentFile(path);
-  state.StepCount = 12;
+  state.passCount = 12;
   trigger("Spiral1");
 
   ASSERT_EQ(shown(), QStringList{q(path)});
@@ -128,7 +128,7 @@ TEST_F(RecentFilesTest, ChoosingOneOpensItAsOpenDoes)
   EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
   EXPECT_EQ(control<QLineEdit>("FName")->text(), q(path));
   EXPECT_EQ(ReadText(startFile), path);
-  EXPECT_EQ(state.StepCount, 0);
+  EXPECT_EQ(state.passCount, 0);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
   EXPECT_EQ(control<QLineEdit>("EditDT")->text(), "0.5");
   EXPECT_EQ(f.listingText(1, 2), "0.625");

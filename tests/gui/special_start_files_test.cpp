@@ -118,7 +118,7 @@ TEST_F(WindowWritesTest, APipeInPlaceOfAFileTheWindowWritesIsRefusedWithoutWaiti
   WriteVarFile(triple, config);
   {
     Watchdog watchdog(std::chrono::seconds(10));
-    form = std::make_unique<TMainForm>(state);
+    form = std::make_unique<MainWindow>(state);
     form->startUpOpening(config);
     QApplication::processEvents();  // the error is reported over the window once it is up
   }

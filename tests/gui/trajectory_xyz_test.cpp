@@ -23,7 +23,7 @@ class TrajectoryTest : public ExtrasTest {
     std::vector<std::int32_t> passes;
     for (int k = 0, n = CountXyzFrames(path); k < n; ++k) {
       State s;
-      s.BodyCount = 60;
+      s.usedSlotCount = 60;
       XyzFrameHeader header;
       ImportXyzFrameAndHeader(s, path, k, header);
       passes.push_back(header.pass);
@@ -44,7 +44,7 @@ void ExpectSameSlots(const State& a, const State& b)
 
 TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   QAction* record = action("RecordTrajectory1");
   const std::string path = temp.file("run.xyz");
   dialogs->fileAnswers = {QString::fromStdString(path)};
@@ -59,7 +59,7 @@ TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
   for (int i = 0; i <= passes; ++i) expected.push_back(i);
   EXPECT_EQ(framePasses(path), expected);
   State last;
-  last.BodyCount = 60;
+  last.usedSlotCount = 60;
   ImportXyzFrame(last, path, passes);
   ExpectSameSlots(last, state);
 
@@ -74,7 +74,7 @@ TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
 
 TEST_F(TrajectoryTest, CancelledOrUnwritableRecordingStaysOff)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   QAction* record = action("RecordTrajectory1");
   dialogs->fileAnswers = {QString()};
   record->trigger();
@@ -92,9 +92,9 @@ TEST_F(TrajectoryTest, CancelledOrUnwritableRecordingStaysOff)
 
 TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   trigger("Spiral1");
-  state.StepCount = 7;
+  state.passCount = 7;
   control<QLabel>("LTime")->setText("7");
 
   State source = Triple();
@@ -117,7 +117,7 @@ TEST_F(TrajectoryTest, ImportShowsTheFrameLikeAnOpenedConfiguration)
   EXPECT_TRUE(control<QPushButton>("Go")->isEnabled());
   EXPECT_TRUE(control<QToolButton>("Null00")->isEnabled());
   EXPECT_EQ(control<QLineEdit>("FName")->text(), "Untitled, imported from " + QString::fromStdString(path));
-  EXPECT_EQ(state.StepCount, 0);
+  EXPECT_EQ(state.passCount, 0);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "0");
   EXPECT_EQ(f.listingText(1, 9), "0.333333333333333");
   EXPECT_EQ(f.listingText(1, 5), "");
@@ -144,7 +144,7 @@ TEST_F(TrajectoryTest, ABadFileIsReportedAndChangesNothing)
   startWith(Triple());
   const State before = state;
   const QString fnameBefore = control<QLineEdit>("FName")->text();
-  state.StepCount = 3;
+  state.passCount = 3;
   control<QLabel>("LTime")->setText("3");
 
   State source = Triple();
@@ -165,7 +165,7 @@ TEST_F(TrajectoryTest, ABadFileIsReportedAndChangesNothing)
   EXPECT_EQ(dialogs->errors[1], "File not found.");
   ExpectSameSlots(state, before);
   EXPECT_EQ(control<QLineEdit>("FName")->text(), fnameBefore);
-  EXPECT_EQ(state.StepCount, 3);
+  EXPECT_EQ(state.passCount, 3);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "3");
 }
 

@@ -24,7 +24,7 @@ void Press(QWidget& window, const QKeySequence& keys)
 
 TEST_F(UntitledSaveTest, AnImportIsSavedOnlyUnderAChosenName)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   f.show();
   f.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
@@ -59,7 +59,7 @@ TEST_F(UntitledSaveTest, TaonsOnAFirstStartWritesNoFileNamedAfterACaption)
 {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(temp.path());
-  TMainForm& f = start();  // no start file: the spiral
+  MainWindow& f = start();  // no start file: the spiral
   f.show();
   f.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));

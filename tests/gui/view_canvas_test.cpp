@@ -43,7 +43,7 @@ int Differences(const RecordingCanvas& expected, const QImage& image)
 State SixtyGravons()
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   s.View.Scale = 120;
   s.View.CenterX = Width / 2;
   s.View.CenterY = Height / 2;
@@ -51,11 +51,11 @@ State SixtyGravons()
   std::uniform_real_distribution<double> d(-2.5, 2.5);
   for (int i = 1; i <= MaxSlots; ++i) {
     s.Present[i] = i % 7 != 0;
-    s.DispX[i] = d(rng), s.DispY[i] = d(rng), s.DispZ[i] = d(rng);
+    s.DisplayX[i] = d(rng), s.DisplayY[i] = d(rng), s.DisplayZ[i] = d(rng);
   }
-  s.DispX[60] = std::numeric_limits<Extended>::quiet_NaN();
-  s.DispX[59] = 3e7L;  // far off the picture
-  s.View.Teta = 0.4L, s.View.Psi = -1.2L, s.View.Phi = 2.0L;
+  s.DisplayX[60] = std::numeric_limits<Extended>::quiet_NaN();
+  s.DisplayX[59] = 3e7L;  // far off the picture
+  s.View.Theta = 0.4L, s.View.Psi = -1.2L, s.View.Phi = 2.0L;
   return s;
 }
 
@@ -87,7 +87,7 @@ TEST(QImageCanvas, SameFigurePixelsAsTheRecordingCanvas)
   a.View.Scale = 120;
   a.View.CenterX = Width / 2;
   a.View.CenterY = Height / 2;
-  a.View.DTeta = 0.05L, a.View.DPsi = 0.2L, a.View.DPhi = -0.3L;
+  a.View.DTheta = 0.05L, a.View.DPsi = 0.2L, a.View.DPhi = -0.3L;
   BuildFigure(a);
   State b = a;
   RecordingCanvas recording(Width, Height);

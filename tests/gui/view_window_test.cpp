@@ -22,7 +22,7 @@
 
 #include "ExtrasFixture.h"
 #include "files/ExtendedXyz.h"
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 #include "qt/main/PictureWidget.h"
 #include "qt/main/TrajectoryRecording.h"
 #include "qt/view/ViewWindow.h"
@@ -37,7 +37,7 @@ class ViewWindowTest : public ExtrasTest {
   // The main window on the three gravons, shown, with the View opened by F9.
   ViewWindow& openView()
   {
-    TMainForm& f = startWith(Triple());
+    MainWindow& f = startWith(Triple());
     f.show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_F9);
@@ -72,7 +72,7 @@ class ViewWindowTest : public ExtrasTest {
   // The editor's calculator 1 on the pair (p, q), as a user works it.
   QString editorDistance(int p, int q)
   {
-    TEditDlg* editor = form->findChild<TEditDlg*>();
+    EditorDialog* editor = form->findChild<EditorDialog*>();
     editor->show();
     editor->findChild<QLineEdit*>("Calculation1First")->setText(QString::number(p));
     editor->findChild<QLineEdit*>("Calculation1Second")->setText(QString::number(q));
@@ -282,7 +282,7 @@ TEST_F(ViewWindowTest, ARecordedTrajectoryPlaysToTheRunsResult)
   ViewWindow& v = *form->viewWindow();
   ASSERT_TRUE(v.isVisible());
   const int frames = v.playback().frameCount();
-  ASSERT_EQ(frames, result.StepCount + 1);
+  ASSERT_EQ(frames, result.passCount + 1);
   EXPECT_EQ(v.playback().frame(), 0);
 
   auto* forward = Control<QToolButton>(v, "StepForward");
@@ -367,7 +367,7 @@ TEST_F(ViewWindowTest, LoadThisFrameMakesAnUntitledConfiguration)
   Control<QAction>(v, "LoadThisFrame")->trigger();
   for (int i : {1, 2, 5}) EXPECT_SAME_BITS(state.X[i], frame.X[i]) << i;
   EXPECT_FALSE(state.HasFile);
-  EXPECT_EQ(state.StepCount, 0);
+  EXPECT_EQ(state.passCount, 0);
   EXPECT_EQ(control<QLineEdit>("FName")->text(), "Untitled, imported from " + QString::fromStdString(path));
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join(QLatin1Char(10)).toStdString();
   dialogs->fileAnswers = {QString()};
@@ -481,7 +481,7 @@ TEST_F(ViewWindowTest, ExportFramesWritesEveryKthFrameAsNumberedPictures)
 
 TEST_F(ViewWindowTest, SavePictureWritesTheMainWindowsPictureExactly)
 {
-  TMainForm& f = startWith(Triple());
+  MainWindow& f = startWith(Triple());
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   QApplication::processEvents();

@@ -23,7 +23,7 @@ class ConfigurationCommandsTest : public test::StartFileFixture {
   std::string configurationFile(const std::string& name, Extended x)
   {
     State saved;
-    saved.BodyCount = MaxSlots;
+    saved.usedSlotCount = MaxSlots;
     saved.dt = 0.01L;
     saved.A3 = 1;
     saved.Present[1] = saved.Present[2] = 1;
@@ -48,15 +48,15 @@ TEST_F(ConfigurationCommandsTest, OpenShowsTheFileAndRemembersIt)
   const std::string name = configurationFile("a.var", 3);
   WriteText(dir.file("a.txt"), "about a\r\n");
   State s = started();
-  s.StepCount = 77;
+  s.passCount = 77;
   Shown out;
   OpenConfiguration(s, name, out);
   EXPECT_FALSE(s.FigureView);
   EXPECT_TRUE(s.HasFile);
   EXPECT_EQ(s.FileName, name);
   EXPECT_EQ(s.X[1], 3);
-  EXPECT_EQ(s.DispX[1], 3);
-  EXPECT_EQ(s.StepCount, 0);
+  EXPECT_EQ(s.DisplayX[1], 3);
+  EXPECT_EQ(s.passCount, 0);
   EXPECT_EQ(ReadText(startPath()), name);
   EXPECT_TRUE(out.picture && out.listing && out.parameterFields && out.passCountReset &&
               out.configurationReplaced);
@@ -145,7 +145,7 @@ TEST_F(ConfigurationCommandsTest, SaveAsGivesTheConfigurationItsFile)
   EXPECT_EQ(ReadText(startPath()), dir.file("b.var"));
   EXPECT_EQ(SaveConfiguration(s), SaveOutcome::Saved);
   State back;
-  back.BodyCount = MaxSlots;
+  back.usedSlotCount = MaxSlots;
   ASSERT_EQ(ReadVarFile(back, dir.file("b.var")), 0);
   VarRecToState(back);
   EXPECT_EQ(back.Z[1], 9);
@@ -157,10 +157,10 @@ TEST_F(ConfigurationCommandsTest, ZeroVelocitiesOnlyWhenIdleInConfigurationView)
   Shown out;
   EXPECT_FALSE(ZeroVelocitiesCommand(s, out));  // the spiral
   OpenConfiguration(s, configurationFile("a.var", 1), out);
-  s.Stopped = false;
+  s.running = true;
   EXPECT_FALSE(ZeroVelocitiesCommand(s, out));
   EXPECT_EQ(s.UY[2], 0.5L);
-  s.Stopped = true;
+  s.running = false;
   Shown zeroed;
   EXPECT_TRUE(ZeroVelocitiesCommand(s, zeroed));
   EXPECT_EQ(s.UY[2], 0);

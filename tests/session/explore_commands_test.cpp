@@ -39,7 +39,7 @@ State Triangle()
   const Extended at[3][3] = {{0, 0, 0}, {0.7L, 0.05L, 0}, {0.3L, 0.62L, 0.04L}};
   for (int k = 0; k < 3; ++k) test::Place(s, k + 1, at[k][0], at[k][1], at[k][2]);
   s.UX[2] = s.UXNew[2] = 0.25L;
-  s.Stopped = true;
+  s.running = false;
   return s;
 }
 
@@ -49,7 +49,7 @@ TEST(Relaxing, BeginsOnlyWhenIdleInConfigurationView)
     for (const bool stopped : {false, true}) {
       State s = Triangle();
       s.FigureView = figure;
-      s.Stopped = stopped;
+      s.running = !stopped;
       Shown out;
       const std::unique_ptr<Relaxation> r = BeginRelaxation(s, false, nullptr, out);
       EXPECT_EQ(r != nullptr, stopped && !figure) << "figure " << figure << ", stopped " << stopped;

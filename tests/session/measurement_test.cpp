@@ -31,7 +31,7 @@ GridCellText EditorGrid(const Configuration& c, char sep)
 Configuration Pair(Point3 a, Point3 b)
 {
   Configuration c;
-  c.BodyCount = MaxSlots;
+  c.usedSlotCount = MaxSlots;
   c.Present[4] = c.Present[11] = 1;
   c.X[4] = a.x, c.Y[4] = a.y, c.Z[4] = a.z;
   c.X[11] = b.x, c.Y[11] = b.y, c.Z[11] = b.z;

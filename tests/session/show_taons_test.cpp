@@ -16,10 +16,10 @@ using test::ReadText;
 State AfterARun()
 {
   State s;
-  s.BodyCount = 60;
+  s.usedSlotCount = 60;
   s.FigureNo = 1;
   s.FigureView = true;
-  s.StepCount = 250;
+  s.passCount = 250;
   s.FileName = "before";
   s.LastFileName = "before";
   s.dt = 0.5L;
@@ -35,7 +35,7 @@ class TaonsTest : public test::StartFileFixture {
   std::string configuration()
   {
     State saved;
-    saved.BodyCount = 60;
+    saved.usedSlotCount = 60;
     saved.dt = 0.01L;
     saved.A3 = 5;
     saved.Present[2] = 1;
@@ -77,7 +77,7 @@ TEST_F(TaonsTest, AnEmptyStartFileSetsUpTheEasySquare)
   EXPECT_TRUE(s.isPresent(5));  // slots 5 to 60 keep their gravons
   EXPECT_EQ(s.X[5], 5);
   EXPECT_EQ(s.dt, 0.5L);
-  EXPECT_EQ(s.StepCount, 250);
+  EXPECT_EQ(s.passCount, 250);
 }
 
 TEST_F(TaonsTest, AConfigurationThatDoesNotOpenGivesTheSquareWithoutRedraw)
@@ -122,10 +122,10 @@ TEST_F(TaonsTest, TheNamedConfigurationIsReadAnew)
   EXPECT_EQ(s.A3, 5);
   EXPECT_TRUE(s.isPresent(2));
   EXPECT_FALSE(s.isPresent(5));
-  EXPECT_EQ(s.DispX[2], 9);
+  EXPECT_EQ(s.DisplayX[2], 9);
   EXPECT_EQ(s.UZNew[2], -1);
-  EXPECT_EQ(s.StepCount, 250);
-  EXPECT_EQ(s.BodyCount, 60);
+  EXPECT_EQ(s.passCount, 250);
+  EXPECT_EQ(s.usedSlotCount, 60);
   EXPECT_EQ(ReadText(startPath()), name + "\r\n");  // the start file is only read
 }
 

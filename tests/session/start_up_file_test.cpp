@@ -21,7 +21,7 @@ class StartUpWithFileTest : public test::StartFileFixture {
   std::string configurationFile(const std::string& name, Extended x, const std::string& commentary)
   {
     State saved;
-    saved.BodyCount = MaxSlots;
+    saved.usedSlotCount = MaxSlots;
     saved.dt = 0.02L;
     saved.Present[1] = 1;
     saved.X[1] = x;
@@ -46,12 +46,12 @@ void ExpectSameStartUp(const State& s, const Shown& out, const State& plain, con
   EXPECT_EQ(s.HasFile, plain.HasFile);
   EXPECT_EQ(s.FileName, plain.FileName);
   EXPECT_EQ(s.LastFileName, plain.LastFileName);
-  EXPECT_EQ(s.VarRec, plain.VarRec);
+  EXPECT_EQ(s.recordBytes, plain.recordBytes);
   EXPECT_EQ(s.X[1], plain.X[1]);
   EXPECT_EQ(s.isPresent(1), plain.isPresent(1));
-  EXPECT_EQ(s.DispX[19], plain.DispX[19]);
+  EXPECT_EQ(s.DisplayX[19], plain.DisplayX[19]);
   EXPECT_EQ(s.dt, plain.dt);
-  EXPECT_EQ(s.Stopped, plain.Stopped);
+  EXPECT_EQ(s.running, plain.running);
   EXPECT_EQ(s.View.RotStep, plain.View.RotStep);
   EXPECT_EQ(out.goEnabled, plainOut.goEnabled);
   EXPECT_EQ(out.zeroEnabled, plainOut.zeroEnabled);
@@ -87,7 +87,7 @@ TEST_F(StartUpWithFileTest, AConfigurationIsOpenedInPlaceOfTheLastOne)
   // The start-up's own steps around it.
   EXPECT_EQ(s.View.Scale, 120);
   EXPECT_EQ(s.View.RotStep, 0.01L);
-  EXPECT_TRUE(s.Stopped);
+  EXPECT_FALSE(s.running);
   EXPECT_TRUE(out.listing && out.parameterFields);
 }
 
@@ -111,7 +111,7 @@ TEST_F(StartUpWithFileTest, AnXyzFileIsImportedUntitledAfterTheLastConfiguration
   EXPECT_EQ(s.FileName, last);
   EXPECT_EQ(out.commentary, (Commentary{"last\n", std::nullopt}));
   EXPECT_EQ(ReadText(startPath()), last);
-  EXPECT_TRUE(s.Stopped);
+  EXPECT_FALSE(s.running);
 }
 
 TEST_F(StartUpWithFileTest, AFileThatDoesNotOpenLeavesTheStartUpWithoutIt)
@@ -170,7 +170,7 @@ TEST_F(StartUpWithFileTest, AFailureAfterTheRecordWasReadLeavesWhatOpenLeaves)
   EXPECT_EQ(ReadText(startPath()), name);
   EXPECT_EQ(out.fileNameText, name);
   EXPECT_EQ(out.commentary, std::nullopt);
-  EXPECT_TRUE(s.Stopped);
+  EXPECT_FALSE(s.running);
   EXPECT_EQ(s.View.RotStep, 0.01L);
   EXPECT_TRUE(out.listing && out.parameterFields);
 }

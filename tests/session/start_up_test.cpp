@@ -18,14 +18,15 @@ State StartUpState()
 {
   State s;
   s.FigureView = true;
-  s.BodyCount = 60;
+  s.usedSlotCount = 60;
   s.FigureNo = 1;
   return s;
 }
 
 bool ShowsTheSpiral(const State& s)
 {
-  return s.FigureView && s.DispX[2] == 1 && s.DispY[2] == 0 && s.DispX[19] > 2.47L && !s.isPresent(1);
+  return s.FigureView && s.DisplayX[2] == 1 && s.DisplayY[2] == 0 && s.DisplayX[19] > 2.47L &&
+         !s.isPresent(1);
 }
 
 bool HoldsTheEasySquare(const State& s)
@@ -95,7 +96,7 @@ TEST_F(StartUpTest, TheNamedConfigurationAndItsCommentaryAreLoaded)
   EXPECT_EQ(s.dt, 0.001L);
   EXPECT_EQ(s.A3, 2);
   EXPECT_TRUE(s.isPresent(7));
-  EXPECT_EQ(s.DispX[7], -1.25L);
+  EXPECT_EQ(s.DisplayX[7], -1.25L);
   EXPECT_EQ(s.UYNew[7], 3);
   EXPECT_EQ(out.goEnabled, true);
   EXPECT_EQ(out.fileNameText, name);
@@ -153,8 +154,8 @@ TEST_F(StartUpTest, SetsTheViewStepsAndEndsIdleUnlessLoadingFails)
   EXPECT_EQ(s.View.PanStep, 5);
   EXPECT_EQ(s.View.ZoomStep, 3);
   EXPECT_EQ(s.View.RotStep, 0.01L);
-  EXPECT_EQ(s.BodyCount, 60);
-  EXPECT_TRUE(s.Stopped);
+  EXPECT_EQ(s.usedSlotCount, 60);
+  EXPECT_FALSE(s.running);
   EXPECT_TRUE(out.listing && out.parameterFields);
 
   // A loading error ends start-up there: no steps, not idle.
@@ -165,7 +166,7 @@ TEST_F(StartUpTest, SetsTheViewStepsAndEndsIdleUnlessLoadingFails)
   Shown partial;
   EXPECT_THROW_MSG(StartUp(failed, partial), InOutError, "Read beyond end of file");
   EXPECT_EQ(failed.View.PanStep, 0);
-  EXPECT_FALSE(failed.Stopped);
+  EXPECT_TRUE(failed.running);
   EXPECT_EQ(partial.fileNameText, name);
 }
 

@@ -58,7 +58,7 @@ TEST(LoadTrajectoryFrame, TheShownFrameBecomesAnUntitledConfigurationAsImportMak
   test::TempDir dir;
   const std::string path = dir.file("run.xyz");
   Configuration a;
-  a.BodyCount = MaxSlots;
+  a.usedSlotCount = MaxSlots;
   a.A3 = 2;
   a.Present[1] = a.Present[3] = 1;
   a.X[3] = 0.25L;
@@ -72,10 +72,10 @@ TEST(LoadTrajectoryFrame, TheShownFrameBecomesAnUntitledConfigurationAsImportMak
   const XyzTrajectory trajectory(path);
 
   State loaded;
-  loaded.BodyCount = MaxSlots;
+  loaded.usedSlotCount = MaxSlots;
   loaded.FigureView = true;
   loaded.HasFile = true;
-  loaded.StepCount = 9;
+  loaded.passCount = 9;
   Shown shown;
   LoadTrajectoryFrame(loaded, trajectory, 1, shown);
   for (int i = 1; i <= MaxSlots; ++i) {
@@ -89,7 +89,7 @@ TEST(LoadTrajectoryFrame, TheShownFrameBecomesAnUntitledConfigurationAsImportMak
   EXPECT_SAME_BITS(loaded.A3, 3.0L);
   EXPECT_FALSE(loaded.FigureView);
   EXPECT_FALSE(loaded.HasFile) << "Save asks for a name";
-  EXPECT_EQ(loaded.StepCount, 0);
+  EXPECT_EQ(loaded.passCount, 0);
   EXPECT_EQ(shown.fileNameText, UntitledText(path));
   EXPECT_TRUE(shown.configurationReplaced && shown.picture && shown.listing && shown.parameterFields);
 

@@ -60,7 +60,7 @@ class FigureTest : public ::testing::Test {
  protected:
   FigureTest()
   {
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.FigureView = true;
     s.FigureNo = 1;
     s.View.Scale = 120;
@@ -101,8 +101,8 @@ TEST_F(FigureTest, SixtySevenLinesInTheirOrderAndColours)
   // Points with distinct pixels, so that each line's ends name its points
   // (in the spiral, 4 and 5 differ only in depth).
   for (int k = 1; k <= 19; ++k) {
-    s.DispX[k] = k - 10;
-    s.DispZ[k] = k % 5 - 2;
+    s.DisplayX[k] = k - 10;
+    s.DisplayZ[k] = k % 5 - 2;
   }
   s.View.Scale = 20;
   DrawFigure(s, canvas, area);
@@ -199,23 +199,23 @@ TEST_F(FigureTest, ZeroIncrementsRedrawTheSamePictureForever)
   for (int n = 0; n < 100; ++n) DrawFigure(s, canvas, area);
   EXPECT_EQ(canvas.pixels(), first);
   for (int k = 1; k <= 19; ++k) {
-    EXPECT_SAME_BITS(s.DispX[k], before.DispX[k]);
-    EXPECT_SAME_BITS(s.DispY[k], before.DispY[k]);
-    EXPECT_SAME_BITS(s.DispZ[k], before.DispZ[k]);
+    EXPECT_SAME_BITS(s.DisplayX[k], before.DisplayX[k]);
+    EXPECT_SAME_BITS(s.DisplayY[k], before.DisplayY[k]);
+    EXPECT_SAME_BITS(s.DisplayZ[k], before.DisplayZ[k]);
   }
 }
 
 TEST_F(FigureTest, IncrementsTurnOnlyTheNineteenPointsOfFigureOne)
 {
   for (int i = 20; i <= MaxSlots; ++i) {
-    s.DispX[i] = i, s.DispY[i] = 1, s.DispZ[i] = -1;
+    s.DisplayX[i] = i, s.DisplayY[i] = 1, s.DisplayZ[i] = -1;
   }
   s.View.ScrX[20] = 77;
   s.View.DPhi = 0.3L;
   State before = s;
   DrawFigure(s, canvas, area);
-  EXPECT_NE(s.DispX[19], before.DispX[19]);
-  for (int i = 20; i <= MaxSlots; ++i) EXPECT_SAME_BITS(s.DispX[i], before.DispX[i]);
+  EXPECT_NE(s.DisplayX[19], before.DisplayX[19]);
+  for (int i = 20; i <= MaxSlots; ++i) EXPECT_SAME_BITS(s.DisplayX[i], before.DisplayX[i]);
   EXPECT_EQ(s.View.ScrX[20], 77);
 
   // Any other figure number: a black picture, nothing turned.
@@ -225,13 +225,13 @@ TEST_F(FigureTest, IncrementsTurnOnlyTheNineteenPointsOfFigureOne)
   DrawFigure(s, canvas, area);
   EXPECT_EQ(canvas.countPixels(colors::Black), 400u * 300u);
   EXPECT_EQ(canvas.count(Kind::LineTo), 0u);
-  EXPECT_EQ(s.DispX, before.DispX);
+  EXPECT_EQ(s.DisplayX, before.DisplayX);
 }
 
 TEST_F(FigureTest, EdgesOfAPointWithoutAPixelAreLeftOut)
 {
-  s.DispX[10] = std::numeric_limits<Extended>::quiet_NaN();
-  s.DispZ[16] = 2147483000.0L / 60;  // a pixel, far below the picture
+  s.DisplayX[10] = std::numeric_limits<Extended>::quiet_NaN();
+  s.DisplayZ[16] = 2147483000.0L / 60;  // a pixel, far below the picture
   s.View.ShowNumbers = true;
   DrawFigure(s, canvas, area);
   int withTen = 0;

@@ -21,7 +21,7 @@ class ListingTest : public ::testing::Test {
  protected:
   ListingTest()
   {
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     for (int i = 1; i <= MaxSlots; ++i) {
       s.Present[i] = 1;
       s.X[i] = i, s.Y[i] = -i, s.Z[i] = 0.5L;
@@ -71,7 +71,7 @@ TEST_F(ListingTest, ValuesInTheGeneralFormatWithEitherSeparator)
 TEST_F(ListingTest, HeadersAndRowsOfBothModes)
 {
   s.Present[5] = 0;
-  s.BodyCount = 10;
+  s.usedSlotCount = 10;
   grid.fill(s, '.');
   EXPECT_EQ(grid.text(0, 0), "");
   EXPECT_EQ(grid.text(1, 0), "X");
@@ -83,7 +83,7 @@ TEST_F(ListingTest, HeadersAndRowsOfBothModes)
   EXPECT_EQ(grid.text(3, 3), "0.5");
   EXPECT_EQ(grid.text(0, 5), "5");
   for (int c = 1; c <= 3; ++c) EXPECT_EQ(grid.text(c, 5), "") << c;
-  // Rows beyond BodyCount are not written.
+  // Rows beyond usedSlotCount are not written.
   EXPECT_EQ(grid.text(0, 11), "");
   EXPECT_EQ(grid.text(1, 11), "");
 

@@ -24,7 +24,7 @@ class RotationTest : public ::testing::Test {
  protected:
   RotationTest()
   {
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.View.Scale = 120;
     s.View.CenterX = 352;
     s.View.CenterY = 92;
@@ -41,9 +41,9 @@ class RotationTest : public ::testing::Test {
   void Place(int slot, Extended x, Extended y, Extended z)
   {
     s.Present[slot] = 1;
-    s.DispX[slot] = x;
-    s.DispY[slot] = y;
-    s.DispZ[slot] = z;
+    s.DisplayX[slot] = x;
+    s.DisplayY[slot] = y;
+    s.DisplayZ[slot] = z;
   }
 
   State s;
@@ -66,11 +66,11 @@ TEST_F(RotationTest, MatrixIsRxRyRzOfTheAnglesOrOfTheIncrements)
   const Matrix rz{{{std::cos(c), -std::sin(c), 0}, {std::sin(c), std::cos(c), 0}, {0, 0, 1}}};
   const Matrix expected = Multiply(Multiply(rx, ry), rz);
 
-  s.View.Teta = a, s.View.Psi = b, s.View.Phi = c;
+  s.View.Theta = a, s.View.Psi = b, s.View.Phi = c;
   RotFromAngles(s.View);
   const Matrix fromAngles = s.View.Rot;
   s.View = ViewState{};
-  s.View.DTeta = a, s.View.DPsi = b, s.View.DPhi = c;
+  s.View.DTheta = a, s.View.DPsi = b, s.View.DPhi = c;
   RotFromIncrements(s.View);
   for (int r = 0; r < 3; ++r) {
     for (int col = 0; col < 3; ++col) {
@@ -124,18 +124,18 @@ TEST_F(RotationTest, QuarterTurnsAboutEachAxis)
 {
   struct Case {
     const char* name;
-    Extended teta, psi, phi;
+    Extended theta, psi, phi;
     Extended x, y, z;
     int sx, sy;
   };
   const Case cases[] = {
-      {"Teta: +y lands below", HalfPi, 0, 0, 0, 1, 0, 352, 92 + 60},
-      {"Teta: +z lands on the centre", HalfPi, 0, 0, 0, 0, 1, 352, 92},
+      {"Theta: +y lands below", HalfPi, 0, 0, 0, 1, 0, 352, 92 + 60},
+      {"Theta: +z lands on the centre", HalfPi, 0, 0, 0, 0, 1, 352, 92},
       {"Psi: +x lands above", 0, HalfPi, 0, 1, 0, 0, 352, 92 - 60},
       {"Phi: +y lands left", 0, 0, HalfPi, 0, 1, 0, 352 - 60, 92},
   };
   for (const Case& c : cases) {
-    s.View.Teta = c.teta, s.View.Psi = c.psi, s.View.Phi = c.phi;
+    s.View.Theta = c.theta, s.View.Psi = c.psi, s.View.Phi = c.phi;
     const ScreenPoint p = Project(c.x, c.y, c.z);
     EXPECT_EQ(p.x, c.sx) << c.name;
     EXPECT_EQ(p.y, c.sy) << c.name;
@@ -149,17 +149,17 @@ TEST_F(RotationTest, FigureTurnsByTheIncrementsOnlyWhenTheyAreNotZero)
   const State before = s;
   RotFromIncrements(s.View);
   for (int i = 0; i < 1000; ++i) RotateFigurePoints(s, 19);
-  EXPECT_SAME_BITS(s.DispX[2], before.DispX[2]);
-  EXPECT_SAME_BITS(s.DispY[2], before.DispY[2]);
-  EXPECT_SAME_BITS(s.DispZ[2], before.DispZ[2]);
+  EXPECT_SAME_BITS(s.DisplayX[2], before.DisplayX[2]);
+  EXPECT_SAME_BITS(s.DisplayY[2], before.DisplayY[2]);
+  EXPECT_SAME_BITS(s.DisplayZ[2], before.DisplayZ[2]);
 
   s.View.DPsi = 0.01L;
   RotFromIncrements(s.View);
   for (int i = 0; i < 100; ++i) RotateFigurePoints(s, 19);
   // One radian about y: (1, 0, 0) -> (cos 1, 0, -sin 1).
-  EXPECT_NEAR(static_cast<double>(s.DispX[1]), std::cos(1.0), 1e-15);
-  EXPECT_NEAR(static_cast<double>(s.DispY[1]), 0.0, 1e-15);
-  EXPECT_NEAR(static_cast<double>(s.DispZ[1]), -std::sin(1.0), 1e-15);
+  EXPECT_NEAR(static_cast<double>(s.DisplayX[1]), std::cos(1.0), 1e-15);
+  EXPECT_NEAR(static_cast<double>(s.DisplayY[1]), 0.0, 1e-15);
+  EXPECT_NEAR(static_cast<double>(s.DisplayZ[1]), -std::sin(1.0), 1e-15);
   EXPECT_EQ(s.View.ScrX[1], 352 + static_cast<int>(std::lround(60 * std::cos(1.0))));
   EXPECT_EQ(s.View.ScrY[1], 92 - static_cast<int>(std::lround(60 * std::sin(1.0))));
 }
@@ -174,13 +174,13 @@ TEST_F(RotationTest, RotateFigurePointsTouchesOnlyTheFirstNSlots)
 
   RotateFigurePoints(s, 0);
   RotateFigurePoints(s, -3);
-  EXPECT_EQ(s.DispX, before.DispX);
+  EXPECT_EQ(s.DisplayX, before.DisplayX);
   EXPECT_EQ(s.View.ScrX, before.View.ScrX);
 
   RotateFigurePoints(s, 19);
-  EXPECT_NE(s.DispX[19], before.DispX[19]);
+  EXPECT_NE(s.DisplayX[19], before.DisplayX[19]);
   EXPECT_NE(s.View.ScrX[19], -7);
-  EXPECT_EQ(s.DispX[20], before.DispX[20]);
+  EXPECT_EQ(s.DisplayX[20], before.DisplayX[20]);
   EXPECT_EQ(s.View.ScrX[20], -7);
 
   RotateFigurePoints(s, 1000);  // capped at the last slot
@@ -194,7 +194,7 @@ TEST_F(RotationTest, ProjectSceneSkipsEmptySlots)
   s.Present[2] = 0;
   s.View.ScrX[2] = 11, s.View.ScrY[2] = 12;
   s.View.ViewX[2] = 13, s.View.ViewY[2] = 14, s.View.ViewZ[2] = 15;
-  s.View.Teta = 0.1L;
+  s.View.Theta = 0.1L;
   ProjectScene(s);
   EXPECT_EQ(s.View.ScrX[2], 11);
   EXPECT_EQ(s.View.ScrY[2], 12);
@@ -202,7 +202,7 @@ TEST_F(RotationTest, ProjectSceneSkipsEmptySlots)
   EXPECT_EQ(s.View.ViewY[2], 14);
   EXPECT_EQ(s.View.ViewZ[2], 15);
   // The occupied slot is turned into ViewX..ViewZ; the display coordinates stay.
-  EXPECT_SAME_BITS(s.DispY[1], Extended(5));
+  EXPECT_SAME_BITS(s.DisplayY[1], Extended(5));
   EXPECT_SAME_BITS(s.View.ViewY[1], s.View.Rot[1][0] * 1 + s.View.Rot[1][1] * 5 + s.View.Rot[1][2] * -0.5L);
   EXPECT_EQ(s.View.ScrX[1], ProjectPoint(s.View, s.View.ViewX[1], s.View.ViewZ[1]).x);
 }

@@ -27,7 +27,7 @@ class SceneTest : public ::testing::Test {
  protected:
   SceneTest()
   {
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.View.Scale = 2;
     // Something other than black everywhere, so that clearing shows.
     canvas.setBrushColor(colors::White);
@@ -38,9 +38,9 @@ class SceneTest : public ::testing::Test {
   void Place(int slot, Extended x, Extended z)
   {
     s.Present[slot] = 1;
-    s.DispX[slot] = x;
-    s.DispY[slot] = 0;
-    s.DispZ[slot] = z;
+    s.DisplayX[slot] = x;
+    s.DisplayY[slot] = 0;
+    s.DisplayZ[slot] = z;
   }
 
   std::set<Pixel> PixelsOf(Rgb color) const

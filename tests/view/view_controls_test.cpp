@@ -23,7 +23,7 @@ class ViewControlsTest : public ::testing::Test {
  protected:
   ViewControlsTest()
   {
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     s.FigureNo = 1;
     s.View.Scale = 120;
     s.View.PanStep = 5;
@@ -31,7 +31,7 @@ class ViewControlsTest : public ::testing::Test {
     s.View.RotStep = 0.01L;
     SetCenter(s.View, 400, 300);
     s.Present[1] = 1;
-    s.DispX[1] = 1;
+    s.DisplayX[1] = 1;
   }
 
   void EnterFigureView()
@@ -42,7 +42,7 @@ class ViewControlsTest : public ::testing::Test {
 
   void ExpectNoIncrements() const
   {
-    EXPECT_EQ(s.View.DTeta, 0);
+    EXPECT_EQ(s.View.DTheta, 0);
     EXPECT_EQ(s.View.DPsi, 0);
     EXPECT_EQ(s.View.DPhi, 0);
   }
@@ -145,22 +145,22 @@ TEST_F(ViewControlsTest, RotationButtonsInConfigurationView)
     Extended change;
   };
   const Case cases[] = {
-      {RotationButton::TetaMinus, &ViewState::Teta, -0.01L},
-      {RotationButton::TetaPlus, &ViewState::Teta, 0.01L},
+      {RotationButton::ThetaMinus, &ViewState::Theta, -0.01L},
+      {RotationButton::ThetaPlus, &ViewState::Theta, 0.01L},
       {RotationButton::PsiMinus, &ViewState::Psi, -0.01L},
       {RotationButton::PsiPlus, &ViewState::Psi, 0.01L},
       {RotationButton::PhiPlus, &ViewState::Phi, 0.01L},
       {RotationButton::PhiMinus, &ViewState::Phi, -0.01L},
   };
   for (const Case& c : cases) {
-    s.View.Teta = s.View.Psi = s.View.Phi = 0;
+    s.View.Theta = s.View.Psi = s.View.Phi = 0;
     EXPECT_EQ(rotate(s, c.button, ctx), Drawn::Scene);
     EXPECT_SAME_BITS(s.View.*c.angle, c.change) << static_cast<int>(c.button);
-    EXPECT_EQ(s.View.Teta + s.View.Psi + s.View.Phi, c.change) << "only one angle changes";
+    EXPECT_EQ(s.View.Theta + s.View.Psi + s.View.Phi, c.change) << "only one angle changes";
     ExpectNoIncrements();
   }
   // The picture is drawn with the new angle: Psi = -0.01 lifts (1, 0, 0).
-  s.View.Teta = s.View.Psi = s.View.Phi = 0;
+  s.View.Theta = s.View.Psi = s.View.Phi = 0;
   rotate(s, RotationButton::PsiPlus, ctx);
   EXPECT_EQ(s.View.ScrY[1], 150 - static_cast<int>(std::lround(60 * std::sin(0.01))));
 }
@@ -168,13 +168,13 @@ TEST_F(ViewControlsTest, RotationButtonsInConfigurationView)
 TEST_F(ViewControlsTest, RotationButtonInFigureViewTurnsOnceAndClearsOnlyItsIncrement)
 {
   EnterFigureView();
-  s.View.DTeta = 0.2L;
-  const Extended x2 = s.DispX[2], y2 = s.DispY[2];  // point 2 is (1, 0, 0)
+  s.View.DTheta = 0.2L;
+  const Extended x2 = s.DisplayX[2], y2 = s.DisplayY[2];  // point 2 is (1, 0, 0)
   EXPECT_EQ(rotate(s, RotationButton::PhiPlus, ctx), Drawn::Figure);
   EXPECT_EQ(s.View.DPhi, 0);
-  EXPECT_SAME_BITS(s.View.DTeta, 0.2L);
-  EXPECT_NE(s.DispX[2], x2);
-  EXPECT_NE(s.DispY[2], y2);
+  EXPECT_SAME_BITS(s.View.DTheta, 0.2L);
+  EXPECT_NE(s.DisplayX[2], x2);
+  EXPECT_NE(s.DisplayY[2], y2);
   EXPECT_EQ(canvas.count(Kind::LineTo), 67u);
 }
 
@@ -184,21 +184,21 @@ TEST_F(ViewControlsTest, LeftDragInConfigurationViewTurnsOnceAndLeavesNoIncremen
   for (bool spin : {false, true}) {
     s.View.SpinOn = spin;
     for (MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Right}) {
-      s.View.Phi = s.View.Teta = s.View.Psi = 0;
+      s.View.Phi = s.View.Theta = s.View.Psi = 0;
       s.View.Scale = 120;
       mouseDown(s.View, button, 100, 100);
       EXPECT_EQ(mouseUp(s, button, 110, 100, ctx), Drawn::Scene);
       EXPECT_NEAR(static_cast<double>(button == MouseButton::Right ? s.View.Psi : s.View.Phi), -0.1, 1e-18);
-      EXPECT_EQ(s.View.Teta, 0);
+      EXPECT_EQ(s.View.Theta, 0);
       ExpectNoIncrements();
     }
   }
   s.View.SpinOn = false;
-  // Down by 20: Teta grows by 0.2, Phi keeps its value.
+  // Down by 20: Theta grows by 0.2, Phi keeps its value.
   s.View.Phi = -0.1L;
   mouseDown(s.View, MouseButton::Left, 100, 100);
   mouseUp(s, MouseButton::Left, 100, 120, ctx);
-  EXPECT_NEAR(static_cast<double>(s.View.Teta), 0.2, 1e-18);
+  EXPECT_NEAR(static_cast<double>(s.View.Theta), 0.2, 1e-18);
   EXPECT_NEAR(static_cast<double>(s.View.Phi), -0.1, 1e-18);
   // The right button keeps its own press point.
   EXPECT_EQ(s.View.RightDownY, 100);
@@ -219,7 +219,7 @@ TEST_F(ViewControlsTest, RightDragTurnsAboutYAndZooms)
   s.View.Scale = 120;
   s.View.Psi = 0;
   s.Present[2] = 1;
-  s.DispZ[2] = -3;
+  s.DisplayZ[2] = -3;
   mouseDown(s.View, MouseButton::Right, 50, 50);
   mouseUp(s, MouseButton::Right, 50, 90, ctx);
   EXPECT_EQ(s.View.Scale, 0);
@@ -231,13 +231,13 @@ TEST_F(ViewControlsTest, RightDragTurnsAboutYAndZooms)
 
 TEST_F(ViewControlsTest, PressAndReleaseAtOnePointOnlyRedraws)
 {
-  s.View.Teta = 0.3L;
+  s.View.Theta = 0.3L;
   const ViewState before = s.View;
   for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
     canvas.clearCalls();
     mouseDown(s.View, button, 70, 80);
     mouseUp(s, button, 70, 80, ctx);
-    EXPECT_SAME_BITS(s.View.Teta, before.Teta);
+    EXPECT_SAME_BITS(s.View.Theta, before.Theta);
     EXPECT_SAME_BITS(s.View.Psi, before.Psi);
     EXPECT_SAME_BITS(s.View.Phi, before.Phi);
     EXPECT_SAME_BITS(s.View.Scale, before.Scale);
@@ -252,7 +252,7 @@ TEST_F(ViewControlsTest, FigureViewDragWithSpinKeepsTurning)
   ASSERT_TRUE(s.View.SpinOn);
   // Point 2 is (1, 0, 0); a turn by c about z takes it to (cos c, sin c, 0).
   auto angleOfPoint2 = [&] {
-    return std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2]));
+    return std::atan2(static_cast<double>(s.DisplayY[2]), static_cast<double>(s.DisplayX[2]));
   };
 
   mouseDown(s.View, MouseButton::Left, 100, 100);
@@ -285,7 +285,8 @@ TEST_F(ViewControlsTest, FigureViewDragWithoutSpinTurnsOnce)
   mouseDown(s.View, MouseButton::Left, 100, 100);
   mouseUp(s, MouseButton::Left, 150, 100, ctx);
   ExpectNoIncrements();
-  EXPECT_NEAR(std::atan2(static_cast<double>(s.DispY[2]), static_cast<double>(s.DispX[2])), -0.5, 1e-15);
+  EXPECT_NEAR(std::atan2(static_cast<double>(s.DisplayY[2]), static_cast<double>(s.DisplayX[2])), -0.5,
+              1e-15);
   canvas.clearCalls();
   EXPECT_EQ(spinTick(s, ctx), Drawn::Nothing);
   EXPECT_TRUE(canvas.calls().empty());
@@ -311,14 +312,14 @@ TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
     EXPECT_EQ(s.View.ScrY[1], 150 + c.dy);
     EXPECT_EQ(canvas.pixelAt(260 + c.dx, 150 + c.dy), colors::Aqua);
   }
-  s.View.Teta = 0.7L;
+  s.View.Theta = 0.7L;
   s.View.DPsi = 0.2L;
   s.View.Scale = 33;
   moveToCenter(s, ctx);
   EXPECT_EQ(s.View.Scale, 120);
   EXPECT_EQ(s.View.ShiftX, 0);
   EXPECT_EQ(s.View.ShiftY, 0);
-  EXPECT_SAME_BITS(s.View.Teta, 0.7L);
+  EXPECT_SAME_BITS(s.View.Theta, 0.7L);
   EXPECT_SAME_BITS(s.View.DPsi, 0.2L);
 }
 

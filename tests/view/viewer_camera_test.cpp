@@ -42,7 +42,7 @@ TEST(ViewerCamera, AnglesTurnAsTheClassicView)
     c.setScale(1);
     c.setAngles(a[0], a[1], a[2]);
     ViewState v;
-    v.Teta = a[0];
+    v.Theta = a[0];
     v.Psi = a[1];
     v.Phi = a[2];
     RotFromAngles(v);

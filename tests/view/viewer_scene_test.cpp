@@ -20,7 +20,7 @@ namespace {
 State WithSlots(std::initializer_list<int> slots, int bodyCount = MaxSlots)
 {
   State s;
-  s.BodyCount = bodyCount;
+  s.usedSlotCount = bodyCount;
   for (int i : slots) {
     s.Present[i] = 1;
     s.X[i] = i;
@@ -40,10 +40,10 @@ std::vector<int> SlotsOf(const ViewerScene& scene)
 TEST(ViewerScene, OneSpherePerPresentGravonAtItsCommittedPosition)
 {
   State s = WithSlots({1, 2, 7, 40, 60}, 50);
-  s.DispX[7] = 99;  // the display coordinates play no part in configuration view
+  s.DisplayX[7] = 99;  // the display coordinates play no part in configuration view
   const ViewerScene scene = BuildViewerScene(s, {});
   EXPECT_FALSE(scene.figure);
-  EXPECT_EQ(SlotsOf(scene), (std::vector<int>{1, 2, 7, 40}));  // 60 is beyond BodyCount
+  EXPECT_EQ(SlotsOf(scene), (std::vector<int>{1, 2, 7, 40}));  // 60 is beyond usedSlotCount
   const SceneSphere* seven = scene.findSlot(7);
   ASSERT_NE(seven, nullptr);
   EXPECT_EQ(seven->centre.x, 7);
@@ -98,24 +98,25 @@ TEST(ViewerScene, GravonsAPassLeavesInPlaceAreMarkedFixed)
 TEST(ViewerScene, TheFigureShowsItsPointsAndItsDistinctEdges)
 {
   State s;
-  s.BodyCount = MaxSlots;
+  s.usedSlotCount = MaxSlots;
   s.FigureView = true;
   s.FigureNo = 1;
   BuildFigure(s);
-  s.DispX[3] += 0.25L;  // as a spin leaves them: whatever they are now
+  s.DisplayX[3] += 0.25L;  // as a spin leaves them: whatever they are now
   const State before = s;
   const ViewerScene scene = BuildViewerScene(s, {});
   for (int k = 0; k <= MaxSlots; ++k)  // the figure is not turned as DrawFigure turns it
-    EXPECT_TRUE(test::SameBits(s.DispX[k], before.DispX[k]) && test::SameBits(s.DispY[k], before.DispY[k]) &&
-                test::SameBits(s.DispZ[k], before.DispZ[k]))
+    EXPECT_TRUE(test::SameBits(s.DisplayX[k], before.DisplayX[k]) &&
+                test::SameBits(s.DisplayY[k], before.DisplayY[k]) &&
+                test::SameBits(s.DisplayZ[k], before.DisplayZ[k]))
         << k;
   EXPECT_TRUE(scene.figure);
   ASSERT_EQ(scene.spheres.size(), 19u);
   for (int k = 1; k <= 19; ++k) {
     const SceneSphere& p = scene.spheres[k - 1];
     EXPECT_EQ(p.slot, k);
-    EXPECT_EQ(p.centre.x, s.DispX[k]);
-    EXPECT_EQ(p.centre.z, s.DispZ[k]);
+    EXPECT_EQ(p.centre.x, s.DisplayX[k]);
+    EXPECT_EQ(p.centre.z, s.DisplayZ[k]);
     EXPECT_EQ(p.colour, colors::Lime);
   }
   ASSERT_EQ(scene.edges.size(), 51u);
@@ -175,7 +176,7 @@ TEST(ViewerScene, SpheresAreSizedByTheSpacing)
   };
   for (const Case& c : cases) {
     State s;
-    s.BodyCount = MaxSlots;
+    s.usedSlotCount = MaxSlots;
     int slot = 0;
     for (const Point3& p : c.points) {
       s.Present[++slot] = 1;

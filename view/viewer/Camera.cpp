@@ -83,10 +83,10 @@ void Camera::setViewport(int width, int height)
   m_height = std::max(height, 1);
 }
 
-void Camera::setAngles(Extended teta, Extended psi, Extended phi)
+void Camera::setAngles(Extended theta, Extended psi, Extended phi)
 {
   ViewState v;
-  v.Teta = teta;
+  v.Theta = theta;
   v.Psi = psi;
   v.Phi = phi;
   RotFromAngles(v);

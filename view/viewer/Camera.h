@@ -8,7 +8,7 @@
 //   (right, depth, down) = R · (p − t)
 // `right` grows to the right of the picture, `down` downwards and `depth`
 // towards the viewer (a right-handed frame). R is the classic view's matrix
-// for the angles Teta, Psi, Phi (view/Rotation.h), so with the same angles
+// for the angles Theta, Psi, Phi (view/Rotation.h), so with the same angles
 // the viewer and the classic picture show the configuration from the same
 // side, the classic picture's screen x and y being `right` and `down`.
 //
@@ -93,7 +93,7 @@ class Camera {
 
   // R from the classic view's angles (about x, y and z), computed in
   // extended precision as the classic view does and then kept as doubles.
-  void setAngles(Extended teta, Extended psi, Extended phi);
+  void setAngles(Extended theta, Extended psi, Extended phi);
   void setRotation(const Matrix3& rotation) { m_rotation = rotation; }
   const Matrix3& rotation() const { return m_rotation; }
 

@@ -21,7 +21,7 @@ class TrailBuffer {
   void setLength(int length);
 
   // Appends the committed position (X, Y, Z) of every present slot of
-  // 1..BodyCount; a slot that is absent loses its trail, so a gravon that
+  // 1..usedSlotCount; a slot that is absent loses its trail, so a gravon that
   // comes back starts a new one.
   void record(const Configuration& c);
   void clear();

@@ -26,7 +26,7 @@ void AddFigure(const State& s, ViewerScene& scene)
   if (s.FigureNo != 1) return;
   for (int k = 1; k <= FigurePointCount; ++k)
     scene.spheres.push_back(
-        {k, {s.DispX[k], s.DispY[k], s.DispZ[k]}, FigurePointRadius, colors::Lime, false});
+        {k, {s.DisplayX[k], s.DisplayY[k], s.DisplayZ[k]}, FigurePointRadius, colors::Lime, false});
   for (const FigureLine& edge : FigureEdges)
     scene.edges.push_back({static_cast<std::size_t>(edge.from - 1), static_cast<std::size_t>(edge.to - 1),
                            edge.white ? colors::White : colors::Red});

@@ -3,13 +3,13 @@
 // sphere per present gravon (or per point of the figure), the figure's
 // edges, and the gravons' trails.
 //
-// Configuration view: a sphere for every present slot of 1..BodyCount at its
+// Configuration view: a sphere for every present slot of 1..usedSlotCount at its
 // committed position (X, Y, Z), coloured as the classic picture colours its
 // dot (aqua under Gravoscope; red for odd and lime for even slots under
 // Taoscope). Slots that a plain pass does not move, those above
-// MovedSlots (BodyCount − 4; − 8 with Construction), are marked fixed.
+// MovedSlots (usedSlotCount − 4; − 8 with Construction), are marked fixed.
 // Figure view with figure 1: a sphere for each of its 19 points at its
-// display coordinates (DispX, DispY, DispZ) as they stand, in the lime of the
+// display coordinates (DisplayX, DisplayY, DisplayZ) as they stand, in the lime of the
 // classic picture's point numbers, and its 51 distinct edges in their classic
 // colours (figures/FigureWireframe.h). Any other figure shows nothing.
 //
@@ -30,7 +30,7 @@ enum class ColourMode { Gravoscope, Taoscope };
 
 struct SceneOptions {
   ColourMode mode = ColourMode::Gravoscope;
-  // Construction is ticked: slots above BodyCount − 8 stay in place.
+  // Construction is ticked: slots above usedSlotCount − 8 stay in place.
   bool construction = false;
   // The spheres' radius in world units; 0 or less: AutoSphereRadius.
   Extended sphereRadius = 0;
@@ -68,7 +68,7 @@ struct ViewerScene {
 };
 
 // A sphere radius that suits the configuration's spacing: 0.3 of the median
-// distance from each present gravon (slots 1..BodyCount) to its nearest
+// distance from each present gravon (slots 1..usedSlotCount) to its nearest
 // neighbour, ignoring distances that are zero or not finite; 0.1 when there
 // is no such distance (fewer than two gravons, or all at one place).
 Extended AutoSphereRadius(const Configuration& c);

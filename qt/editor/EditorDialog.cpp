@@ -1,4 +1,4 @@
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -29,7 +29,7 @@ namespace {
 
 }  // namespace
 
-TEditDlg::TEditDlg(State& state, QWidget* parent, std::function<bool()> isTaoscope)
+EditorDialog::EditorDialog(State& state, QWidget* parent, std::function<bool()> isTaoscope)
     : QDialog(parent), m_state(state), m_isTaoscope(std::move(isTaoscope))
 {
   setWindowTitle(QStringLiteral(" Editing of gravon's values"));
@@ -41,12 +41,12 @@ TEditDlg::TEditDlg(State& state, QWidget* parent, std::function<bool()> isTaosco
   connectHandlers();
 }
 
-bool TEditDlg::taoscope() const
+bool EditorDialog::taoscope() const
 {
   return m_isTaoscope && m_isTaoscope();
 }
 
-void TEditDlg::connectHandlers()
+void EditorDialog::connectHandlers()
 {
   connectGuarded(m_slotTable, &QTableWidget::currentCellChanged, this,
                  [this](int row, int, int previousRow, int) {
@@ -56,9 +56,9 @@ void TEditDlg::connectHandlers()
   connectGuarded(m_slotTable, &QTableWidget::cellDoubleClicked, this, [this] { toggleListingMode(); });
   connectGuarded(m_slotTable->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
                  [this] { toggleListingMode(); });
-  connectGuarded(m_storeButton, &QPushButton::clicked, this, &TEditDlg::storeGravon);
-  connectGuarded(m_saveAsButton, &QPushButton::clicked, this, &TEditDlg::saveAs);
-  connectGuarded(m_okButton, &QPushButton::clicked, this, &TEditDlg::acceptWithSave);
+  connectGuarded(m_storeButton, &QPushButton::clicked, this, &EditorDialog::storeGravon);
+  connectGuarded(m_saveAsButton, &QPushButton::clicked, this, &EditorDialog::saveAs);
+  connectGuarded(m_okButton, &QPushButton::clicked, this, &EditorDialog::acceptWithSave);
   connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
   for (int k = 1; k <= 4; ++k) {
     connectGuarded(m_calculators[k - 1].calculate, &QPushButton::clicked, this,
@@ -70,7 +70,7 @@ void TEditDlg::connectHandlers()
     connectGuarded(e, &QLineEdit::textChanged, this, [this] { updatePotentialPlot(); });
 }
 
-void TEditDlg::showEvent(QShowEvent* event)
+void EditorDialog::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
   // A window coming back from being minimised keeps what the user typed.
@@ -85,7 +85,7 @@ void TEditDlg::showEvent(QShowEvent* event)
 
 // ---- Loading the fields ----
 
-void TEditDlg::loadFields()
+void EditorDialog::loadFields()
 {
   m_fileNameField->setText(QString::fromStdString(m_state.FileName));
   loadGravonFields();
@@ -93,14 +93,14 @@ void TEditDlg::loadFields()
   fillSlotTable();
 }
 
-void TEditDlg::loadParameterFields()
+void EditorDialog::loadParameterFields()
 {
   for (const ConfigurationNumber& number : ConfigurationNumbers)
     numberField(number)->setText(FormatNumber(m_state.*number.member));
   updatePotentialPlot();
 }
 
-void TEditDlg::loadGravonFields()
+void EditorDialog::loadGravonFields()
 {
   const int n = selectedSlot();
   m_slotNumberLabel->setText(QString::number(n));
@@ -113,7 +113,7 @@ void TEditDlg::loadGravonFields()
   m_presentCheck->setChecked(m_state.Present[n] != 0);
 }
 
-void TEditDlg::fillSlotTable()
+void EditorDialog::fillSlotTable()
 {
   const bool velocities = m_listVelocities;
   const QString corner = velocities ? QStringLiteral("Velo")
@@ -138,7 +138,7 @@ void TEditDlg::fillSlotTable()
   }
 }
 
-void TEditDlg::updatePotentialPlot()
+void EditorDialog::updatePotentialPlot()
 {
   auto value = [this](QLineEdit* field, Extended stored) {
     Extended v;
@@ -150,19 +150,19 @@ void TEditDlg::updatePotentialPlot()
 
 // ---- The grid ----
 
-int TEditDlg::selectedSlot() const
+int EditorDialog::selectedSlot() const
 {
   const int row = m_slotTable->currentRow();
   return row >= 0 && row < MaxSlots ? row + 1 : 1;
 }
 
-void TEditDlg::selectSlot(int slot)
+void EditorDialog::selectSlot(int slot)
 {
   if (slot < 1 || slot > MaxSlots) throw ListIndexError(slot);
   m_slotTable->setCurrentCell(slot - 1, std::max(1, m_slotTable->currentColumn()));
 }
 
-QString TEditDlg::cellText(int column, int row) const
+QString EditorDialog::cellText(int column, int row) const
 {
   if (row < 0 || column < 0 || column > 3) throw ListIndexError(row < 0 ? row : column);
   if (row == 0) return m_slotTable->horizontalHeaderItem(column)->text();
@@ -170,13 +170,13 @@ QString TEditDlg::cellText(int column, int row) const
   return m_slotTable->item(row - 1, column)->text();
 }
 
-void TEditDlg::showSelectedGravon()
+void EditorDialog::showSelectedGravon()
 {
   loadGravonFields();
   fillSlotTable();
 }
 
-void TEditDlg::toggleListingMode()
+void EditorDialog::toggleListingMode()
 {
   m_listVelocities = !m_listVelocities;
   fillSlotTable();
@@ -184,7 +184,7 @@ void TEditDlg::toggleListingMode()
 
 // ---- Storing and saving ----
 
-void TEditDlg::storeGravon()
+void EditorDialog::storeGravon()
 {
   const int n = ParseInteger(m_slotNumberLabel->text().toStdString());
   if (n < 1 || n > MaxSlots) throw ListIndexError(n);
@@ -200,12 +200,12 @@ void TEditDlg::storeGravon()
   loadGravonFields();
 }
 
-QLineEdit* TEditDlg::numberField(const ConfigurationNumber& number) const
+QLineEdit* EditorDialog::numberField(const ConfigurationNumber& number) const
 {
   return findChild<QLineEdit*>(QString::fromLatin1(number.fieldName), Qt::FindDirectChildrenOnly);
 }
 
-void TEditDlg::takeParameters()
+void EditorDialog::takeParameters()
 {
   // Each value is stored before the next field is read.
   for (const ConfigurationNumber& number : ConfigurationNumbers)
@@ -213,7 +213,7 @@ void TEditDlg::takeParameters()
   loadParameterFields();
 }
 
-void TEditDlg::saveAs()
+void EditorDialog::saveAs()
 {
   const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
@@ -222,7 +222,7 @@ void TEditDlg::saveAs()
   WriteVarFile(m_state, SystemFileName(name));
 }
 
-void TEditDlg::saveAndTakeOver()
+void EditorDialog::saveAndTakeOver()
 {
   const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
@@ -230,7 +230,7 @@ void TEditDlg::saveAndTakeOver()
   SaveEditedConfiguration(m_state, SystemFileName(name));
 }
 
-void TEditDlg::acceptWithSave()
+void EditorDialog::acceptWithSave()
 {
   // OK closes the dialog with the result OK whatever saving does, so an error
   // is reported here, over the dialog, before it closes.
@@ -240,7 +240,7 @@ void TEditDlg::acceptWithSave()
 
 // ---- Distance calculators ----
 
-void TEditDlg::calculateDistance(int k)
+void EditorDialog::calculateDistance(int k)
 {
   Calculator& c = m_calculators.at(k - 1);
   const std::string text = CalculateDistance(
@@ -250,7 +250,7 @@ void TEditDlg::calculateDistance(int k)
   c.result->setCursorPosition(0);  // the value from its first digit
 }
 
-void TEditDlg::resetCalculator(int k)
+void EditorDialog::resetCalculator(int k)
 {
   Calculator& c = m_calculators.at(k - 1);
   for (QLineEdit* e : {c.first, c.second, c.result}) e->setText(QStringLiteral("0"));

@@ -11,7 +11,7 @@
 #include <QRadioButton>
 
 #include "qt/energy/EnergyPlotWindow.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/minima/MinimaWindow.h"
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/FileNames.h"
@@ -22,17 +22,17 @@
 
 namespace korvaline {
 
-void TMainForm::connectExploreHandlers()
+void MainWindow::connectExploreHandlers()
 {
-  connectGuarded(m_relaxAction, &QAction::triggered, this, &TMainForm::relax);
-  connectGuarded(m_openMinimaAction, &QAction::triggered, this, &TMainForm::openMinima);
+  connectGuarded(m_relaxAction, &QAction::triggered, this, &MainWindow::relax);
+  connectGuarded(m_openMinimaAction, &QAction::triggered, this, &MainWindow::openMinima);
 }
 
 // ---- View > "Relax" ----
 
-void TMainForm::relax()
+void MainWindow::relax()
 {
-  if (m_relaxation || !m_state.Stopped) return;  // the item is disabled while anything runs
+  if (m_relaxation || m_state.running) return;  // the item is disabled while anything runs
   // Without a configuration to run there is none to relax, and Go could not
   // stop it.
   if (!m_goButton->isEnabled()) return;
@@ -46,13 +46,13 @@ void TMainForm::relax()
   showChanges(shown);
   if (m_energyPlot && m_energyPlot->isVisible()) m_energyPlot->stepFinished(m_state, 0, isTaoscope());
   enterRunningLook();
-  m_state.Stopped = false;
+  m_state.running = true;
   m_shownClock.invalidate();
   showPass(false);  // the label counts steps from 0
   m_runTimer.start();
 }
 
-void TMainForm::relaxOneStep()
+void MainWindow::relaxOneStep()
 {
   if (!m_relaxation->advance()) {
     finishRelaxation(false);
@@ -68,7 +68,7 @@ void TMainForm::relaxOneStep()
   }
 }
 
-void TMainForm::finishRelaxation(bool stopAsked)
+void MainWindow::finishRelaxation(bool stopAsked)
 {
   // Asked to stop, the relaxation measures the forces once more and ends
   // there (converged, if it just got there), as korvaline-cli relax does on
@@ -85,14 +85,14 @@ void TMainForm::finishRelaxation(bool stopAsked)
   if (result.error) throw *result.error;
 }
 
-void TMainForm::dropRelaxation()
+void MainWindow::dropRelaxation()
 {
   m_relaxation.reset();
   clearRelaxOutcome();
   endRunning();
 }
 
-void TMainForm::clearRelaxOutcome()
+void MainWindow::clearRelaxOutcome()
 {
   if (!m_passCountBeforeRelaxing) return;
   m_passCountLabel->setText(m_passCountBeforeRelaxing->first);
@@ -102,7 +102,7 @@ void TMainForm::clearRelaxOutcome()
 
 // ---- File > "Open Minima…" ----
 
-void TMainForm::openMinima()
+void MainWindow::openMinima()
 {
   const QString folder = Dialogs().folderName(this, QStringLiteral("Open Minima"));
   if (folder.isEmpty()) return;

@@ -46,23 +46,23 @@ class ListingModel;
 class PictureWidget;
 class QImageCanvas;
 class RecentFiles;
-class TAboutBox;
-class TEditDlg;
+class AboutBox;
+class EditorDialog;
 class TrajectoryRecording;
 class ViewWindow;
 class XyzTrajectory;
 
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
-  explicit TMainForm(State& state, QWidget* parent = nullptr);
-  ~TMainForm() override;
+  explicit MainWindow(State& state, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // Start-up, run once before the window is first shown: the view's start
   // values, then the last configuration (or the figure). An error is
   // reported and skips the remaining steps.
   void startUp();
-  // Start-up with a file named on the command line (MainFormStartUp.cpp): a
+  // Start-up with a file named on the command line (MainWindowStartUp.cpp): a
   // configuration opened as Open opens it, in place of the last one, or an
   // extended XYZ file imported as Import XYZ imports it. When that fails,
   // the window shows what start-up shows without it, and the error is
@@ -73,8 +73,8 @@ class TMainForm : public QMainWindow {
   // Whether "Taoscope" is selected: the mode of the passes, of the scene's
   // colours and of the editor's grid and potential plot.
   bool isTaoscope() const;
-  // Redraw: the figure in figure view, else the scene.
-  void Redraw();
+  // redraw: the figure in figure view, else the scene.
+  void redraw();
   // The listing's text of a cell of the 4 x 61 grid (tests and tools).
   QString listingText(int column, int row) const;
   // The picture area: from the top-left corner to the window's width and the
@@ -98,14 +98,14 @@ class TMainForm : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Construction (MainFormUi.cpp).
+  // Construction (MainWindowUi.cpp).
   void buildMenus();
   void buildPanel();
   void buildControlPanel();
   void setTabOrder();
   void connectHandlers();
 
-  // Start-up (MainForm.cpp).
+  // Start-up (MainWindow.cpp).
   void runStartUp();
 
   // Shows what a command changed (session/Shown.h).
@@ -116,13 +116,13 @@ class TMainForm : public QMainWindow {
   SceneSwitches sceneSwitches() const;
   DrawContext drawContext();
   void presentDrawn(Drawn drawn);
-  void DrawSceneNow();
+  void drawSceneNow();
   void FillListing();
   void showParameters();
   void readParameterField(QLineEdit* field);
   void setConfigurationControls(bool enabled);
 
-  // The run and its controls (MainFormRun.cpp). The timer drives whatever
+  // The run and its controls (MainWindowRun.cpp). The timer drives whatever
   // is running: the passes of a run or the steps of a relaxation.
   void toggleRun();
   void runPasses();
@@ -140,7 +140,7 @@ class TMainForm : public QMainWindow {
   void zeroVelocities();
   void togglePassCountDisplay();
 
-  // The picture and the view controls (MainFormCommands.cpp).
+  // The picture and the view controls (MainWindowCommands.cpp).
   void paintPicture();
   void applyWindowSize();
   void spinTick();
@@ -187,7 +187,7 @@ class TMainForm : public QMainWindow {
   void showPolishHelp();
   void showAbout();
 
-  // Energy plot, trajectories, import, recent files (MainFormExtras.cpp).
+  // Energy plot, trajectories, import, recent files (MainWindowExtras.cpp).
   void showEnergyPlot();
   void toggleTrajectoryRecording();
   void importXyz();
@@ -196,7 +196,7 @@ class TMainForm : public QMainWindow {
   void afterPass();
   void rememberRecentFile(const std::string& name);
 
-  // The 3-D View and the picture's file (MainFormView.cpp).
+  // The 3-D View and the picture's file (MainWindowView.cpp).
   void connectViewWindowActions();
   void showViewWindow();
   ViewWindow& ensureViewWindow();
@@ -206,7 +206,7 @@ class TMainForm : public QMainWindow {
   void highlightListingRows(const std::vector<int>& picked);
   // File > "Save Picture…": the picture as shown, as a PNG file.
   void savePicture();
-  // Relax and Open Minima (MainFormExplore.cpp).
+  // Relax and Open Minima (MainWindowExplore.cpp).
   void connectExploreHandlers();
   void relax();
   // One step of the relaxation in progress, shown as a pass is.
@@ -298,8 +298,8 @@ class TMainForm : public QMainWindow {
   // the cancel button during a run.
   QAction *m_goKeyAction = nullptr, *m_stopKeyAction = nullptr;
 
-  TEditDlg* m_editor = nullptr;
-  TAboutBox* m_aboutBox = nullptr;
+  EditorDialog* m_editor = nullptr;
+  AboutBox* m_aboutBox = nullptr;
   QTimer m_runTimer;           // schedules the passes of a run on the event loop
   QTimer m_spinTimer;          // the 300 ms view timer
   QElapsedTimer m_shownClock;  // since the last pass shown during a run
@@ -312,7 +312,7 @@ class TMainForm : public QMainWindow {
   TrajectoryRecording* m_recording = nullptr;
   RecentFiles* m_recentFiles = nullptr;
   // The relaxation in progress (none during a run or when idle); it runs
-  // with Stopped false, as a run does, so that whatever a run disables is
+  // with running true, as a run does, so that whatever a run disables is
   // disabled during it too.
   std::unique_ptr<Relaxation> m_relaxation;
   bool m_relaxationStopAsked = false;

@@ -5,14 +5,14 @@
 #include <exception>
 
 #include "core/Errors.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "session/StartUp.h"
 
 namespace korvaline {
 
-void TMainForm::startUpOpening(const std::string& file)
+void MainWindow::startUpOpening(const std::string& file)
 {
   guarded([this, &file] {
     SetCenter(m_state.View, width(), panelTop());

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 
 #include "qt/main/ListingModel.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/main/NumberCellDelegate.h"
 #include "qt/main/PictureWidget.h"
 #include "qt/main/RecentFiles.h"
@@ -126,7 +126,7 @@ QAction* MakeAction(QWidget* owner, QMenu* menu, const char* name, const QString
 
 }  // namespace
 
-void TMainForm::buildMenus()
+void MainWindow::buildMenus()
 {
   QMenu* file = Named(menuBar()->addMenu(QStringLiteral("File")), "FileMenu");
   m_newAction = MakeAction(this, file, "New1", QStringLiteral("New"), QKeySequence(Qt::Key_F2));
@@ -208,7 +208,7 @@ void TMainForm::buildMenus()
   m_stopKeyAction->setEnabled(false);
 }
 
-void TMainForm::buildPanel()
+void MainWindow::buildPanel()
 {
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -275,7 +275,7 @@ void TMainForm::buildPanel()
   buildControlPanel();
 }
 
-void TMainForm::buildControlPanel()
+void MainWindow::buildControlPanel()
 {
   QWidget* p = m_controlPanel;
   const QColor navy(0, 0, 128), maroon(128, 0, 0), lime(0, 255, 0), aqua(0, 255, 255), fuchsia(255, 0, 255),
@@ -413,7 +413,7 @@ void TMainForm::buildControlPanel()
   m_coolCheck = MakeColouredCheck(p, "Cool", QStringLiteral("Cool"), {178, 158, 88, 25}, QColor(0, 0, 255));
 }
 
-void TMainForm::setTabOrder()
+void MainWindow::setTabOrder()
 {
   const QList<QWidget*> order = {
       m_stepSizeSlider, m_goButton,        m_showListingCheck, m_dtField,       m_peOutCheck,
@@ -424,7 +424,7 @@ void TMainForm::setTabOrder()
   for (int i = 0; i + 1 < order.size(); ++i) QWidget::setTabOrder(order[i], order[i + 1]);
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
   m_controlPanel->setGeometry(m_bottomPanel->width() - ControlPanelWidth, 1, ControlPanelWidth,
@@ -433,7 +433,7 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 }
 
 // The design size: 703 pixels wide with a picture area 185 pixels high.
-QSize DesignClientSize(const TMainForm& form)
+QSize DesignClientSize(const MainWindow& form)
 {
   return {DesignWidth, PictureDesignHeight + PanHeight + form.menuBar()->sizeHint().height()};
 }

@@ -40,13 +40,13 @@ struct ConfigurationNumber;
 
 class EnergyPicture;
 
-class TEditDlg : public QDialog {
+class EditorDialog : public QDialog {
   Q_OBJECT
  public:
   // `isTaoscope` tells whether the main window's "Taoscope" is selected (the
   // grid's corner cell and the potential plot follow it); without it the
   // dialog assumes "Gravoscope".
-  TEditDlg(State& state, QWidget* parent = nullptr, std::function<bool()> isTaoscope = {});
+  EditorDialog(State& state, QWidget* parent = nullptr, std::function<bool()> isTaoscope = {});
 
   // The text of grid cell (column, row) as the calculators read it: row 0 the
   // headers, rows 1..60 the slots, "" beyond; throws ListIndexError for a
@@ -73,7 +73,7 @@ class TEditDlg : public QDialog {
     QPushButton* reset = nullptr;
   };
 
-  // Construction (EditDlgUi.cpp).
+  // Construction (EditorDialogUi.cpp).
   void buildControls();
   void buildGrid();
   void buildCalculators();

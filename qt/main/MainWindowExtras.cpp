@@ -10,7 +10,7 @@
 
 #include "files/ExtendedXyz.h"
 #include "qt/energy/EnergyPlotWindow.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/main/RecentFiles.h"
 #include "qt/main/TrajectoryRecording.h"
 #include "qt/shared/DialogProvider.h"
@@ -35,14 +35,14 @@ FileDialogOptions XyzDialog(const QString& title)
 
 XyzFrameInfo FrameInfo(const State& s, bool taoscope)
 {
-  return XyzFrameInfo{s.StepCount, s.dt, taoscope};
+  return XyzFrameInfo{s.passCount, s.dt, taoscope};
 }
 
 }  // namespace
 
 // ---- Hooks ----
 
-void TMainForm::afterPass()
+void MainWindow::afterPass()
 {
   const bool taoscope = isTaoscope();
   // A closed plot costs the run nothing: no energies are computed for it.
@@ -54,14 +54,14 @@ void TMainForm::afterPass()
   }
 }
 
-void TMainForm::rememberRecentFile(const std::string& name)
+void MainWindow::rememberRecentFile(const std::string& name)
 {
   m_recentFiles->remember(name);
 }
 
 // ---- View > "Energy Plot" ----
 
-void TMainForm::showEnergyPlot()
+void MainWindow::showEnergyPlot()
 {
   if (!m_energyPlot) m_energyPlot = new EnergyPlotWindow(this);
   m_energyPlot->show();
@@ -74,7 +74,7 @@ void TMainForm::showEnergyPlot()
 
 // ---- File > "Record Trajectory…" ----
 
-void TMainForm::toggleTrajectoryRecording()
+void MainWindow::toggleTrajectoryRecording()
 {
   if (!m_recording) m_recording = new TrajectoryRecording(this);
   // The item shows whether a file is being written, whatever the click did
@@ -92,7 +92,7 @@ void TMainForm::toggleTrajectoryRecording()
 
 // ---- File > "Import XYZ…" ----
 
-void TMainForm::importXyz()
+void MainWindow::importXyz()
 {
   const QString name = Dialogs().openFileName(this, XyzDialog(QStringLiteral("Import XYZ")));
   if (name.isEmpty()) return;

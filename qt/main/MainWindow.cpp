@@ -1,4 +1,4 @@
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +21,7 @@
 
 #include "core/ConfigurationNumbers.h"
 #include "files/LegacyText.h"
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 #include "qt/energy/EnergyPlotWindow.h"
 #include "qt/main/AboutBox.h"
 #include "qt/main/ListingModel.h"
@@ -42,9 +42,9 @@
 
 namespace korvaline {
 
-QSize DesignClientSize(const TMainForm& form);
+QSize DesignClientSize(const MainWindow& form);
 
-TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_state(state)
+MainWindow::MainWindow(State& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
   setWindowTitle(QStringLiteral("Korvaline"));
   setFont(WindowFont());
@@ -69,71 +69,71 @@ TMainForm::TMainForm(State& state, QWidget* parent) : QMainWindow(parent), m_sta
   connectHandlers();
   m_spinTimer.start();
 
-  m_editor = new TEditDlg(m_state, this, [this] { return isTaoscope(); });
-  m_aboutBox = new TAboutBox(this);
+  m_editor = new EditorDialog(m_state, this, [this] { return isTaoscope(); });
+  m_aboutBox = new AboutBox(this);
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-bool TMainForm::isTaoscope() const
+bool MainWindow::isTaoscope() const
 {
   return m_taoscopeButton->isChecked();
 }
 
-void TMainForm::connectHandlers()
+void MainWindow::connectHandlers()
 {
-  connectGuarded(m_newAction, &QAction::triggered, this, &TMainForm::newConfiguration);
-  connectGuarded(m_openAction, &QAction::triggered, this, &TMainForm::openConfiguration);
-  connectGuarded(m_saveAction, &QAction::triggered, this, &TMainForm::saveConfiguration);
-  connectGuarded(m_saveAsAction, &QAction::triggered, this, &TMainForm::saveConfigurationAs);
+  connectGuarded(m_newAction, &QAction::triggered, this, &MainWindow::newConfiguration);
+  connectGuarded(m_openAction, &QAction::triggered, this, &MainWindow::openConfiguration);
+  connectGuarded(m_saveAction, &QAction::triggered, this, &MainWindow::saveConfiguration);
+  connectGuarded(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveConfigurationAs);
   connectGuarded(m_exitAction, &QAction::triggered, this, [this] { close(); });
-  connectGuarded(m_taonsAction, &QAction::triggered, this, &TMainForm::showTaons);
-  connectGuarded(m_spiralAction, &QAction::triggered, this, &TMainForm::showSpiral);
-  connectGuarded(m_spinAction, &QAction::triggered, this, &TMainForm::toggleSpin);
-  connectGuarded(m_numbersAction, &QAction::triggered, this, &TMainForm::toggleNumbers);
-  connectGuarded(m_moveToCenterAction, &QAction::triggered, this, &TMainForm::moveToCenter);
+  connectGuarded(m_taonsAction, &QAction::triggered, this, &MainWindow::showTaons);
+  connectGuarded(m_spiralAction, &QAction::triggered, this, &MainWindow::showSpiral);
+  connectGuarded(m_spinAction, &QAction::triggered, this, &MainWindow::toggleSpin);
+  connectGuarded(m_numbersAction, &QAction::triggered, this, &MainWindow::toggleNumbers);
+  connectGuarded(m_moveToCenterAction, &QAction::triggered, this, &MainWindow::moveToCenter);
   const std::pair<QAction*, PanDirection> pans[] = {{m_panLeftAction, PanDirection::Left},
                                                     {m_panRightAction, PanDirection::Right},
                                                     {m_panUpAction, PanDirection::Up},
                                                     {m_panDownAction, PanDirection::Down}};
   for (const auto& [action, direction] : pans)
     connectGuarded(action, &QAction::triggered, this, [this, direction = direction] { pan(direction); });
-  connectGuarded(m_englishHelpAction, &QAction::triggered, this, &TMainForm::showEnglishHelp);
-  connectGuarded(m_russianHelpAction, &QAction::triggered, this, &TMainForm::showRussianHelp);
-  connectGuarded(m_polishHelpAction, &QAction::triggered, this, &TMainForm::showPolishHelp);
-  connectGuarded(m_aboutAction, &QAction::triggered, this, &TMainForm::showAbout);
-  connectGuarded(m_importXyzAction, &QAction::triggered, this, &TMainForm::importXyz);
-  connectGuarded(m_recordTrajectoryAction, &QAction::triggered, this, &TMainForm::toggleTrajectoryRecording);
+  connectGuarded(m_englishHelpAction, &QAction::triggered, this, &MainWindow::showEnglishHelp);
+  connectGuarded(m_russianHelpAction, &QAction::triggered, this, &MainWindow::showRussianHelp);
+  connectGuarded(m_polishHelpAction, &QAction::triggered, this, &MainWindow::showPolishHelp);
+  connectGuarded(m_aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+  connectGuarded(m_importXyzAction, &QAction::triggered, this, &MainWindow::importXyz);
+  connectGuarded(m_recordTrajectoryAction, &QAction::triggered, this, &MainWindow::toggleTrajectoryRecording);
   for (const auto& [page, item] : m_codePageActions) {
     item->setChecked(page == m_state.CommentCodePage);
     connectGuarded(item, &QAction::triggered, this, [this, page = page] { chooseCommentaryCodePage(page); });
   }
-  connectGuarded(m_energyPlotAction, &QAction::triggered, this, &TMainForm::showEnergyPlot);
+  connectGuarded(m_energyPlotAction, &QAction::triggered, this, &MainWindow::showEnergyPlot);
   connectViewWindowActions();
   connectExploreHandlers();
 
-  connectGuarded(m_goButton, &QPushButton::clicked, this, &TMainForm::toggleRun);
+  connectGuarded(m_goButton, &QPushButton::clicked, this, &MainWindow::toggleRun);
   connectGuarded(m_goKeyAction, &QAction::triggered, this, [this] {
-    if (m_goButton->isEnabled() && m_state.Stopped) toggleRun();
+    if (m_goButton->isEnabled() && !m_state.running) toggleRun();
   });
   connectGuarded(m_stopKeyAction, &QAction::triggered, this, [this] {
-    if (m_goButton->isEnabled() && !m_state.Stopped) toggleRun();
+    if (m_goButton->isEnabled() && m_state.running) toggleRun();
   });
-  connectGuarded(&m_runTimer, &QTimer::timeout, this, &TMainForm::runPasses);
-  connectGuarded(&m_spinTimer, &QTimer::timeout, this, &TMainForm::spinTick);
-  connectGuarded(m_zeroVelocitiesButton, &QToolButton::clicked, this, &TMainForm::zeroVelocities);
+  connectGuarded(&m_runTimer, &QTimer::timeout, this, &MainWindow::runPasses);
+  connectGuarded(&m_spinTimer, &QTimer::timeout, this, &MainWindow::spinTick);
+  connectGuarded(m_zeroVelocitiesButton, &QToolButton::clicked, this, &MainWindow::zeroVelocities);
   m_passCountLabel->onDoubleClick = guardedHandler([this] { togglePassCountDisplay(); });
 
   const std::pair<QToolButton*, RotationButton> rotations[] = {
-      {m_turnXBackButton, RotationButton::TetaMinus}, {m_turnXForwardButton, RotationButton::TetaPlus},
-      {m_turnYBackButton, RotationButton::PsiMinus},  {m_turnYForwardButton, RotationButton::PsiPlus},
-      {m_turnZLeftButton, RotationButton::PhiPlus},   {m_turnZRightButton, RotationButton::PhiMinus}};
+      {m_turnXBackButton, RotationButton::ThetaMinus}, {m_turnXForwardButton, RotationButton::ThetaPlus},
+      {m_turnYBackButton, RotationButton::PsiMinus},   {m_turnYForwardButton, RotationButton::PsiPlus},
+      {m_turnZLeftButton, RotationButton::PhiPlus},    {m_turnZRightButton, RotationButton::PhiMinus}};
   for (const auto& [button, which] : rotations)
     connectGuarded(button, &QToolButton::clicked, this, [this, which = which] { rotate(which); });
-  connectGuarded(m_stopSpinButton, &QToolButton::clicked, this, &TMainForm::stopSpin);
-  connectGuarded(m_zoomOutButton, &QToolButton::clicked, this, &TMainForm::zoomOut);
-  connectGuarded(m_zoomInButton, &QToolButton::clicked, this, &TMainForm::zoomIn);
-  connectGuarded(m_stepSizeSlider, &QSlider::valueChanged, this, &TMainForm::setStepSizes);
+  connectGuarded(m_stopSpinButton, &QToolButton::clicked, this, &MainWindow::stopSpin);
+  connectGuarded(m_zoomOutButton, &QToolButton::clicked, this, &MainWindow::zoomOut);
+  connectGuarded(m_zoomInButton, &QToolButton::clicked, this, &MainWindow::zoomIn);
+  connectGuarded(m_stepSizeSlider, &QSlider::valueChanged, this, &MainWindow::setStepSizes);
 
   // The picture asks for a redraw from inside its paint: an error there is
   // reported after the paint.
@@ -153,7 +153,7 @@ void TMainForm::connectHandlers()
   // rather than at the next redraw.
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_taoscopeButton, m_diagonalCheck}) {
     connectGuarded(b, &QAbstractButton::toggled, this, [this] {
-      if (!m_state.FigureView && m_state.Stopped) DrawSceneNow();
+      if (!m_state.FigureView && !m_state.running) drawSceneNow();
     });
   }
 
@@ -166,7 +166,7 @@ void TMainForm::connectHandlers()
   m_commentEdit->installEventFilter(this);
 }
 
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
   if (event->type() == QEvent::ShortcutOverride) {
     // The pan commands answer Ctrl+arrows wherever the focus is, as menu
@@ -202,12 +202,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::startUp()
+void MainWindow::startUp()
 {
   guarded([this] { runStartUp(); });
 }
 
-void TMainForm::runStartUp()
+void MainWindow::runStartUp()
 {
   SetCenter(m_state.View, width(), panelTop());
   Shown shown;
@@ -219,7 +219,7 @@ void TMainForm::runStartUp()
   m_stepSizeSlider->setFocus();  // the first control of the tab order
 }
 
-void TMainForm::showChanges(const Shown& shown)
+void MainWindow::showChanges(const Shown& shown)
 {
   if (shown.goEnabled) m_goButton->setEnabled(*shown.goEnabled);
   if (shown.zeroEnabled) m_zeroVelocitiesButton->setEnabled(*shown.zeroEnabled);
@@ -243,7 +243,7 @@ void TMainForm::showChanges(const Shown& shown)
     clearRelaxOutcome();
     m_passCountLabel->setText(QStringLiteral("0"));
   }
-  if (shown.picture) Redraw();
+  if (shown.picture) redraw();
   if (shown.listing) FillListing();
   if (shown.parameterFields) showParameters();
   if (shown.configurationReplaced && m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
@@ -255,57 +255,57 @@ void TMainForm::showChanges(const Shown& shown)
     Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*shown.information));
 }
 
-int TMainForm::panelTop() const
+int MainWindow::panelTop() const
 {
   return m_bottomPanel->geometry().top();
 }
 
-PictureArea TMainForm::pictureArea() const
+PictureArea MainWindow::pictureArea() const
 {
   return PictureArea{0, 0, width(), panelTop()};
 }
 
-SceneSwitches TMainForm::sceneSwitches() const
+SceneSwitches MainWindow::sceneSwitches() const
 {
   return SceneSwitches{m_taoscopeButton->isChecked(), m_gravoscopeButton->isChecked(),
                        m_diagonalCheck->isChecked()};
 }
 
-DrawContext TMainForm::drawContext()
+DrawContext MainWindow::drawContext()
 {
   m_picture->image();  // brings the image to the picture's size
   m_canvas->setFont(font());
   return DrawContext{*m_canvas, sceneSwitches(), pictureArea()};
 }
 
-void TMainForm::presentDrawn(Drawn drawn)
+void MainWindow::presentDrawn(Drawn drawn)
 {
   if (drawn != Drawn::Nothing) m_picture->present();
 }
 
-void TMainForm::Redraw()
+void MainWindow::redraw()
 {
-  presentDrawn(korvaline::Redraw(m_state, drawContext()));
+  presentDrawn(korvaline::redraw(m_state, drawContext()));
 }
 
-void TMainForm::DrawSceneNow()
+void MainWindow::drawSceneNow()
 {
   const DrawContext ctx = drawContext();
   DrawScene(m_state, ctx.canvas, ctx.switches, ctx.area);
   m_picture->present();
 }
 
-void TMainForm::FillListing()
+void MainWindow::FillListing()
 {
   m_listing->cellsChanged(m_listing->texts().fill(m_state, DecimalSeparator()));
 }
 
-QString TMainForm::listingText(int column, int row) const
+QString MainWindow::listingText(int column, int row) const
 {
   return QString::fromStdString(m_listing->texts().text(column, row));
 }
 
-void TMainForm::showParameters()
+void MainWindow::showParameters()
 {
   for (const ConfigurationNumber& number : ConfigurationNumbers) {
     auto* field = m_controlPanel->findChild<QLineEdit*>(QString::fromLatin1(number.fieldName));
@@ -314,19 +314,19 @@ void TMainForm::showParameters()
   }
 }
 
-void TMainForm::readParameterField(QLineEdit* field)
+void MainWindow::readParameterField(QLineEdit* field)
 {
   const ConfigurationNumber* number = NumberOfField(field->objectName().toStdString());
   if (number) m_state.*number->member = ReadNumber(field->text());
 }
 
-void TMainForm::paintPicture()
+void MainWindow::paintPicture()
 {
   const Drawn drawn = korvaline::paint(m_state, width(), panelTop(), drawContext());
   if (drawn == Drawn::Scene) FillListing();
 }
 
-void TMainForm::applyWindowSize()
+void MainWindow::applyWindowSize()
 {
   const PanelGeometry g = panelGeometry(m_controlPanel->geometry().left(), m_tabs->height());
   m_fileNameField->resize(g.fileNameWidth, m_fileNameField->height());
@@ -337,13 +337,13 @@ void TMainForm::applyWindowSize()
   presentDrawn(korvaline::resize(m_state, width(), panelTop(), drawContext()));
 }
 
-void TMainForm::showAbout()
+void MainWindow::showAbout()
 {
   CentreOnScreen(*m_aboutBox);
   Dialogs().exec(*m_aboutBox);
 }
 
-void TMainForm::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
   // Typed commentary is asked about first; a save that fails keeps the
   // window open with the text, the failure reported.
@@ -358,7 +358,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
   }
   // Closing during a run ends the run (no pass is scheduled any more) and
   // then the program.
-  m_state.Stopped = true;
+  m_state.running = false;
   m_runTimer.stop();
   m_spinTimer.stop();
   event->accept();

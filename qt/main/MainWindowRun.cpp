@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "core/dynamics/Stepping.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/shared/ScopeGuard.h"
 #include "qt/shared/Widgets.h"
 #include "qt/view/ViewWindow.h"
@@ -31,13 +31,13 @@ void SetZeroButtonTextColor(QWidget* button)
 }
 }  // namespace
 
-void TMainForm::toggleRun()
+void MainWindow::toggleRun()
 {
-  if (m_state.Stopped) {
+  if (!m_state.running) {
     clearRelaxOutcome();
     enterRunningLook();
-    m_state.Stopped = false;
-    m_passCounter = m_state.StepCount;
+    m_state.running = true;
+    m_passCounter = m_state.passCount;
     m_shownClock.invalidate();
     m_runTimer.start();
   } else if (m_relaxation) {
@@ -48,15 +48,15 @@ void TMainForm::toggleRun()
   }
 }
 
-void TMainForm::endRunning()
+void MainWindow::endRunning()
 {
   enterIdleLook();
-  m_state.Stopped = true;
+  m_state.running = false;
   m_runTimer.stop();
   showLastPass();
 }
 
-void TMainForm::runPasses()
+void MainWindow::runPasses()
 {
   // A few milliseconds of whole passes per event: the event loop's own cost
   // stays out of the run, and menus, Stop and Esc still answer at once.
@@ -64,7 +64,7 @@ void TMainForm::runPasses()
   QElapsedTimer slice;
   slice.start();
   do {
-    if (m_state.Stopped) {
+    if (!m_state.running) {
       m_runTimer.stop();
       return;
     }
@@ -75,7 +75,7 @@ void TMainForm::runPasses()
   } while (slice.nsecsElapsed() < SliceNs);
 }
 
-void TMainForm::runOnePass()
+void MainWindow::runOnePass()
 {
   const PassSwitches switches{m_constructionCheck->isChecked(), m_coolCheck->isChecked(),
                               m_warmCheck->isChecked(), m_taoscopeButton->isChecked()};
@@ -94,7 +94,7 @@ void TMainForm::runOnePass()
   afterPass();
 }
 
-void TMainForm::showPass(bool withListing)
+void MainWindow::showPass(bool withListing)
 {
   m_shownClock.start();
   m_passUnshown = false;
@@ -102,13 +102,13 @@ void TMainForm::showPass(bool withListing)
   if (m_relaxation)
     m_passCountLabel->setText(QString::number(m_relaxation->result().steps));
   else if (m_showPassCount)
-    m_passCountLabel->setText(QString::number(m_state.StepCount));
-  DrawSceneNow();
+    m_passCountLabel->setText(QString::number(m_state.passCount));
+  drawSceneNow();
   if (withListing) FillListing();
   if (m_viewWindow) m_viewWindow->followRun();
 }
 
-void TMainForm::showLastPass()
+void MainWindow::showLastPass()
 {
   if (m_passUnshown) showPass(m_showListingCheck->isChecked());
   // As after every paint of the configuration, the listing shows the state,
@@ -118,7 +118,7 @@ void TMainForm::showLastPass()
   if (m_viewWindow) m_viewWindow->showState(false);
 }
 
-void TMainForm::enterRunningLook()
+void MainWindow::enterRunningLook()
 {
   m_goButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   m_goButton->setText(QStringLiteral("Stop"));
@@ -135,7 +135,7 @@ void TMainForm::enterRunningLook()
   SetZeroButtonTextColor(m_zeroVelocitiesButton);
 }
 
-void TMainForm::enterIdleLook()
+void MainWindow::enterIdleLook()
 {
   m_goButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
   m_goButton->setText(QStringLiteral("Go"));
@@ -150,7 +150,7 @@ void TMainForm::enterIdleLook()
   m_zeroVelocitiesButton->setEnabled(true);
 }
 
-void TMainForm::zeroVelocities()
+void MainWindow::zeroVelocities()
 {
   Shown shown;
   if (!ZeroVelocitiesCommand(m_state, shown)) return;
@@ -160,7 +160,7 @@ void TMainForm::zeroVelocities()
   saveUnderChosenName();
 }
 
-void TMainForm::togglePassCountDisplay()
+void MainWindow::togglePassCountDisplay()
 {
   m_showPassCount = !m_showPassCount;
 }

@@ -18,10 +18,10 @@
 #include "files/CommentFile.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 #include "qt/help/HelpWindow.h"
 #include "qt/main/ListingModel.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/FileNames.h"
 #include "qt/shared/NumberFields.h"
@@ -35,7 +35,7 @@ namespace korvaline {
 
 // ---- View controls ----
 
-void TMainForm::spinTick()
+void MainWindow::spinTick()
 {
   presentDrawn(korvaline::spinTick(m_state, drawContext()));
 }
@@ -53,85 +53,85 @@ bool IsDragButton(Qt::MouseButton b)
 }
 }  // namespace
 
-void TMainForm::pictureMouseDown(Qt::MouseButton button, QPoint at)
+void MainWindow::pictureMouseDown(Qt::MouseButton button, QPoint at)
 {
   if (IsDragButton(button)) korvaline::mouseDown(m_state.View, ToMouseButton(button), at.x(), at.y());
 }
 
-void TMainForm::pictureMouseUp(Qt::MouseButton button, QPoint at)
+void MainWindow::pictureMouseUp(Qt::MouseButton button, QPoint at)
 {
   if (IsDragButton(button))
     presentDrawn(korvaline::mouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
 }
 
-void TMainForm::setStepSizes(int position)
+void MainWindow::setStepSizes(int position)
 {
   korvaline::setStepSizes(m_state.View, position);
 }
 
-void TMainForm::toggleSpin()
+void MainWindow::toggleSpin()
 {
   m_spinAction->setChecked(korvaline::toggleSpin(m_state.View));
 }
 
-void TMainForm::toggleNumbers()
+void MainWindow::toggleNumbers()
 {
   const Drawn drawn = korvaline::toggleNumbers(m_state, drawContext());
   m_numbersAction->setChecked(m_state.View.ShowNumbers);
   presentDrawn(drawn);
 }
 
-void TMainForm::moveToCenter()
+void MainWindow::moveToCenter()
 {
   presentDrawn(korvaline::moveToCenter(m_state, drawContext()));
 }
 
-void TMainForm::rotate(RotationButton button)
+void MainWindow::rotate(RotationButton button)
 {
   presentDrawn(korvaline::rotate(m_state, button, drawContext()));
 }
 
-void TMainForm::stopSpin()
+void MainWindow::stopSpin()
 {
   presentDrawn(korvaline::stopSpin(m_state, drawContext()));
 }
-void TMainForm::zoomOut()
+void MainWindow::zoomOut()
 {
   presentDrawn(korvaline::zoomOut(m_state, drawContext()));
 }
-void TMainForm::zoomIn()
+void MainWindow::zoomIn()
 {
   presentDrawn(korvaline::zoomIn(m_state, drawContext()));
 }
-void TMainForm::pan(PanDirection direction)
+void MainWindow::pan(PanDirection direction)
 {
   presentDrawn(korvaline::pan(m_state, direction, drawContext()));
 }
 
-void TMainForm::toggleListingMode()
+void MainWindow::toggleListingMode()
 {
   m_listing->cellsChanged(korvaline::toggleListingMode(m_state, m_listing->texts(), DecimalSeparator()));
 }
 
 // ---- Figure commands ----
 
-void TMainForm::setConfigurationControls(bool enabled)
+void MainWindow::setConfigurationControls(bool enabled)
 {
   m_goButton->setEnabled(enabled);
   m_zeroVelocitiesButton->setEnabled(enabled);
 }
 
-void TMainForm::showSpiral()
+void MainWindow::showSpiral()
 {
-  if (!m_state.Stopped) return;  // the submenu is disabled during a run
+  if (m_state.running) return;  // the submenu is disabled during a run
   Shown shown;
   ShowSpiral(m_state, shown);
   showChanges(shown);
 }
 
-void TMainForm::showTaons()
+void MainWindow::showTaons()
 {
-  if (!m_state.Stopped) return;  // the submenu is disabled during a run
+  if (m_state.running) return;  // the submenu is disabled during a run
   TaonsResult result;
   // What the command got to is shown even when it fails part-way.
   const auto showWhatChanged = onExit([this, &result] { showChanges(result); });
@@ -140,7 +140,7 @@ void TMainForm::showTaons()
 
 // ---- File commands ----
 
-void TMainForm::newConfiguration()
+void MainWindow::newConfiguration()
 {
   // Asked before the editor: its OK saves the new configuration and makes
   // it the current file.
@@ -151,14 +151,14 @@ void TMainForm::newConfiguration()
   showChanges(shown);
 }
 
-void TMainForm::openConfiguration()
+void MainWindow::openConfiguration()
 {
   const QString name = Dialogs().openFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return;
   openConfigurationFile(SystemFileName(name));
 }
 
-void TMainForm::openConfigurationFile(const std::string& name)
+void MainWindow::openConfigurationFile(const std::string& name)
 {
   offerToSaveTypedCommentary();
   Shown shown;
@@ -166,20 +166,20 @@ void TMainForm::openConfigurationFile(const std::string& name)
   OpenConfiguration(m_state, name, shown);
 }
 
-void TMainForm::saveConfiguration()
+void MainWindow::saveConfiguration()
 {
   // Without a configuration file behind the picture Save asks for a name,
   // as Save As does.
   if (SaveConfiguration(m_state) == SaveOutcome::NeedsName) saveUnderChosenName();
 }
 
-void TMainForm::saveConfigurationAs()
+void MainWindow::saveConfigurationAs()
 {
   if (m_state.FigureView) return;
   saveUnderChosenName();
 }
 
-bool TMainForm::saveUnderChosenName()
+bool MainWindow::saveUnderChosenName()
 {
   const QString name = Dialogs().saveFileName(this, FileDialogOptions{});
   if (name.isEmpty()) return false;
@@ -191,7 +191,7 @@ bool TMainForm::saveUnderChosenName()
 
 // ---- Commentary ----
 
-void TMainForm::offerToSaveCommentary()
+void MainWindow::offerToSaveCommentary()
 {
   // A commentary belongs to a configuration file: while none is behind the
   // picture the change waits for one.
@@ -224,12 +224,12 @@ void TMainForm::offerToSaveCommentary()
   }
 }
 
-void TMainForm::offerToSaveTypedCommentary()
+void MainWindow::offerToSaveTypedCommentary()
 {
   if (m_commentTyped) offerToSaveCommentary();
 }
 
-QString TMainForm::commentaryText() const
+QString MainWindow::commentaryText() const
 {
   // The plain text would turn no-break spaces into spaces and line
   // separators into line ends; the raw text keeps them.
@@ -238,7 +238,7 @@ QString TMainForm::commentaryText() const
   return text;
 }
 
-void TMainForm::chooseCommentaryCodePage(LegacyCodePage page)
+void MainWindow::chooseCommentaryCodePage(LegacyCodePage page)
 {
   // The menu ticks the item chosen before the choice is made: a choice that
   // fails goes back to the page in force.
@@ -260,15 +260,15 @@ void TMainForm::chooseCommentaryCodePage(LegacyCodePage page)
 // ---- Help ----
 
 // The help file named last stays the application's help file.
-void TMainForm::showEnglishHelp()
+void MainWindow::showEnglishHelp()
 {
   ShowHelp(this, QStringLiteral("HlpArtEn.hlp"));
 }
-void TMainForm::showRussianHelp()
+void MainWindow::showRussianHelp()
 {
   ShowHelp(this, QStringLiteral("HlpArtRu.hlp"));
 }
-void TMainForm::showPolishHelp()
+void MainWindow::showPolishHelp()
 {
   ShowHelp(this, QStringLiteral("HlpArtPl.hlp"));
 }

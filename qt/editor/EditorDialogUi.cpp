@@ -13,7 +13,7 @@
 #include <QStyle>
 #include <QTableWidget>
 
-#include "qt/editor/EditDlg.h"
+#include "qt/editor/EditorDialog.h"
 #include "qt/editor/EnergyPicture.h"
 #include "qt/shared/NumberFields.h"
 #include "qt/shared/WidgetColors.h"
@@ -92,7 +92,7 @@ void FitSideBySide(QLabel* left, QLabel* right, int width)
 
 }  // namespace
 
-void TEditDlg::buildControls()
+void EditorDialog::buildControls()
 {
   m_potentialPicture = Named(new EnergyPicture(this), QStringLiteral("Image1"));
   m_potentialPicture->setGeometry(6, 8, 212, 385);
@@ -173,7 +173,7 @@ void TEditDlg::buildControls()
   SetBold(m_fileNameField);
 }
 
-void TEditDlg::buildGrid()
+void EditorDialog::buildGrid()
 {
   // Four columns: the slot number (looking like the headers) and three
   // values; the header row is the grid's row 0 and stays in view.
@@ -217,7 +217,7 @@ void TEditDlg::buildGrid()
   m_slotTable->setCurrentCell(0, 1);
 }
 
-void TEditDlg::buildCalculators()
+void EditorDialog::buildCalculators()
 {
   QLabel* serialNumbers =
       MakeLabel(this, QStringLiteral("Label30"),

@@ -10,7 +10,7 @@
 
 #include "files/PngFile.h"
 #include "qt/main/ListingModel.h"
-#include "qt/main/MainForm.h"
+#include "qt/main/MainWindow.h"
 #include "qt/main/PictureWidget.h"
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/FileNames.h"
@@ -21,13 +21,13 @@
 
 namespace korvaline {
 
-void TMainForm::connectViewWindowActions()
+void MainWindow::connectViewWindowActions()
 {
-  connectGuarded(m_viewWindowAction, &QAction::triggered, this, &TMainForm::showViewWindow);
-  connectGuarded(m_savePictureAction, &QAction::triggered, this, &TMainForm::savePicture);
+  connectGuarded(m_viewWindowAction, &QAction::triggered, this, &MainWindow::showViewWindow);
+  connectGuarded(m_savePictureAction, &QAction::triggered, this, &MainWindow::savePicture);
 }
 
-ViewWindow& TMainForm::ensureViewWindow()
+ViewWindow& MainWindow::ensureViewWindow()
 {
   if (m_viewWindow) return *m_viewWindow;
   m_viewWindow = new ViewWindow(
@@ -47,13 +47,13 @@ ViewWindow& TMainForm::ensureViewWindow()
   // during a run the next frame shows them.
   for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{m_taoscopeButton, m_constructionCheck}) {
     connectGuarded(b, &QAbstractButton::toggled, this, [this] {
-      if (m_state.Stopped) m_viewWindow->showState(false);
+      if (!m_state.running) m_viewWindow->showState(false);
     });
   }
   return *m_viewWindow;
 }
 
-void TMainForm::showViewWindow()
+void MainWindow::showViewWindow()
 {
   ViewWindow& view = ensureViewWindow();
   view.show();
@@ -61,7 +61,7 @@ void TMainForm::showViewWindow()
   view.activateWindow();
 }
 
-bool TMainForm::openTrajectoryInView(const QString& path)
+bool MainWindow::openTrajectoryInView(const QString& path)
 {
   bool opened = false;
   guarded([&] {
@@ -73,13 +73,13 @@ bool TMainForm::openTrajectoryInView(const QString& path)
   return opened;
 }
 
-void TMainForm::showChangesInView(const Shown& shown)
+void MainWindow::showChangesInView(const Shown& shown)
 {
   if (m_viewWindow && (shown.picture || shown.listing || shown.configurationReplaced))
     m_viewWindow->showState(shown.configurationReplaced);
 }
 
-void TMainForm::loadTrajectoryFrame(const XyzTrajectory& trajectory, int frame)
+void MainWindow::loadTrajectoryFrame(const XyzTrajectory& trajectory, int frame)
 {
   // Throws before anything has changed when the frame cannot be read. The
   // configuration is untitled, as an imported one is.
@@ -89,12 +89,12 @@ void TMainForm::loadTrajectoryFrame(const XyzTrajectory& trajectory, int frame)
   showChanges(shown);
 }
 
-void TMainForm::highlightListingRows(const std::vector<int>& picked)
+void MainWindow::highlightListingRows(const std::vector<int>& picked)
 {
   m_listing->setHighlightedSlots(picked);
 }
 
-void TMainForm::savePicture()
+void MainWindow::savePicture()
 {
   FileDialogOptions options;
   options.title = QStringLiteral("Save Picture");
