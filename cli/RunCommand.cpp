@@ -20,11 +20,9 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/State.h"
-#include "core/dynamics/Energy.h"
 #include "core/dynamics/Stepping.h"
-#include "files/ExtendedXyz.h"
-#include "files/TextOutputFile.h"
 #include "files/VarRecord.h"
+#include "session/RunRecorder.h"
 
 namespace korvaline::cli {
 namespace {
@@ -102,48 +100,12 @@ Problem ParseRunArgs(const std::vector<std::string>& args, RunOptions& o)
 
 // The energy series and the trajectory of a run: the state after every K-th
 // pass, pass 0 (the loaded state) included. Both files are written as the
-// run goes, so a run that fails leaves what it recorded so far.
-class Recorder {
- public:
-  // Creates the files. Throws InOutError with the file's name before its
-  // message.
-  Recorder(const RunOptions& o) : m_every(o.every), m_taoscope(o.switches.Taoscope)
-  {
-    m_csvName = o.energyCsv;
-    m_trajectoryName = o.trajectory;
-    if (!m_csvName.empty()) {
-      InContext(m_csvName, [&] {
-        m_csv.emplace(m_csvName);
-        m_csv->write(EnergyCsvHeader() + "\n");
-      });
-    }
-    if (!m_trajectoryName.empty())
-      InContext(m_trajectoryName, [&] { m_trajectory.emplace(m_trajectoryName); });
-  }
-
-  // Records the state after pass `pass` when it is one to record. Throws
-  // InOutError with the file's name before its message.
-  void record(const State& s, std::int32_t pass)
-  {
-    if (pass % m_every != 0) return;
-    if (m_csv)
-      InContext(m_csvName, [&] { m_csv->write(EnergyCsvLine(pass, ComputeEnergies(s, m_taoscope)) + "\n"); });
-    if (m_trajectory) InContext(m_trajectoryName, [&] { m_trajectory->write(s, {pass, s.dt, m_taoscope}); });
-  }
-
-  void close()
-  {
-    if (m_csv) InContext(m_csvName, [&] { m_csv->close(); });
-    if (m_trajectory) InContext(m_trajectoryName, [&] { m_trajectory->close(); });
-  }
-
- private:
-  std::int32_t m_every;
-  bool m_taoscope;
-  std::optional<TextOutputFile> m_csv;
-  std::optional<XyzTrajectoryWriter> m_trajectory;
-  std::string m_csvName, m_trajectoryName;
-};
+// run goes, so a run that fails leaves what it recorded so far. An error
+// names the file it concerns.
+RecordingFiles RecordingOf(const RunOptions& o)
+{
+  return {.energyCsv = o.energyCsv, .trajectory = o.trajectory, .every = o.every, .namesFileInErrors = true};
+}
 
 int RunRun(const std::vector<std::string>& args)
 {
@@ -164,11 +126,12 @@ int RunRun(const std::vector<std::string>& args)
 
   // A recording that cannot start ends the command before the first pass,
   // with the loaded state written all the same.
-  std::optional<Recorder> recorder;
+  std::optional<RunRecorder> recorder;
   std::optional<std::string> recordError;
+  const auto record = [&](std::int32_t pass) { recorder->record(s, {pass, s.dt, o.switches.Taoscope}); };
   try {
-    recorder.emplace(o);
-    recorder->record(s, s.passCount);
+    recorder.emplace(RecordingOf(o));
+    record(s.passCount);
   } catch (const InOutError& e) {
     recordError = e.what();
   }
@@ -186,7 +149,7 @@ int RunRun(const std::vector<std::string>& args)
       for (std::int32_t p = 0; p < o.passes; ++p) {
         if ((interrupted = InterruptSignal())) break;
         counter = RunPass(s, o.switches, counter);
-        recorder->record(s, counter);
+        record(counter);
         progress.update(p + 1);
       }
     } catch (const FloatError& e) {

@@ -20,4 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/dist/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The Python module (python/) goes to /usr/lib/python3/dist-packages; what it
+# imports is no library dpkg-shlibdeps sees.
+if(TARGET _korvaline)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-numpy, python3-ase")
+endif()
 include(CPack)

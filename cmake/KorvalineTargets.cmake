@@ -17,7 +17,9 @@ function(korvaline_target_options target)
   endif()
 endfunction()
 
-# An area of the Qt-free core: every .cpp of one folder as an object library.
+# An area of the Qt-free core: every .cpp of one folder as a static library
+# that links the areas it includes, so that a program or a test linking one
+# area gets exactly that area and what it needs.
 function(korvaline_area name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -28,7 +30,7 @@ function(korvaline_area name folder)
     endif()
     return()
   endif()
-  add_library(${name} OBJECT ${sources})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   if(ARGN)

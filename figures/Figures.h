@@ -3,13 +3,10 @@
 // the built-in configuration "The easy square" otherwise.
 
 #include "core/Extended.h"
+#include "core/Point3.h"
 #include "core/State.h"
 
 namespace korvaline {
-
-struct Point3 {
-  Extended x = 0, y = 0, z = 0;
-};
 
 // (a * P1 + P2) / (a + 1) coordinate by coordinate; `a` is a double, the
 // arithmetic is Extended.

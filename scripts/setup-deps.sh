@@ -16,6 +16,8 @@ packages=(
   # the metainfo and the type database, gio to ask the database for a file's
   # type, dpkg-shlibdeps for the package's dependencies.
   desktop-file-utils appstream shared-mime-info libxml2-utils libglib2.0-bin dpkg-dev
+  # The Python module (python/) and its tests with the ASE calculator.
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-ase
 )
 
 missing=()

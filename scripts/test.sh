@@ -13,7 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dir=build; opts=(); werror=OFF
 for arg in "$@"; do
   case "$arg" in
-    --sanitize) dir=build-sanitize; opts+=(-DKORVALINE_SANITIZE=ON -DKORVALINE_FUZZ=ON -DKORVALINE_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
+    # A sanitized extension module cannot load into a plain interpreter.
+    --sanitize) dir=build-sanitize; opts+=(-DKORVALINE_SANITIZE=ON -DKORVALINE_FUZZ=ON -DKORVALINE_BUILD_BENCH=OFF -DKORVALINE_PYTHON=OFF -DCMAKE_BUILD_TYPE=Debug) ;;
     --portable-fp) dir=build-portable; opts+=(-DKORVALINE_BUILD_GUI=OFF -DCMAKE_CXX_FLAGS=-DKORVALINE_PORTABLE_FP) ;;
     --werror) werror=ON ;;
     *) echo "usage: scripts/test.sh [--sanitize | --portable-fp] [--werror]" >&2; exit 1 ;;

@@ -82,12 +82,17 @@ void ShowImportedFrame(State& s, const XyzFrameHeader& header, const std::string
 
 void SaveEditedConfiguration(State& s, const std::string& name)
 {
-  WriteVarFile(s, name);
+  SaveEditedConfigurationAs(s, name);
   s.FileName = name;
   s.HasFile = true;
   WriteStartFile(s, s.FileName);
   for (int i : UsedSlots(s))
     if (s.isPresent(i)) SyncSlot(s, i);
+}
+
+void SaveEditedConfigurationAs(State& s, const std::string& name)
+{
+  WriteVarFile(s, name);
 }
 
 void ShowEditedConfiguration(State& s, Shown& out)

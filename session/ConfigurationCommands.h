@@ -1,8 +1,8 @@
 #pragma once
 // The window's commands that load, save or replace the configuration: Open,
-// Save, Save As, Import XYZ, the editor's OK and New after it, and "0". Each
-// changes the state and says in `out` what the window has to show; dialogs
-// (which file, which answer) stay with the window, which passes their
+// Save, Save As, Import XYZ, the editor's OK and Save As, New after OK, and
+// "0". Each changes the state and says in `out` what the window has to show;
+// dialogs (which file, which answer) stay with the window, which passes their
 // outcome in.
 //
 // On an error a command throws and leaves made what it did before the
@@ -55,10 +55,16 @@ void ShowImportedFrame(State& s, const XyzFrameHeader& header, const std::string
 std::string UntitledText(const std::string& importedFrom);
 
 // The editor's OK with a chosen name: the edited configuration is written
-// there, becomes FileName and is named in the start file; the working and
-// display values of the present slots follow the committed ones. Throws
-// InOutError.
+// there (as SaveEditedConfigurationAs writes it), becomes FileName and is
+// named in the start file; the working and display values of the present
+// slots follow the committed ones. Throws InOutError.
 void SaveEditedConfiguration(State& s, const std::string& name);
+
+// The editor's Save As with a chosen name: the edited configuration is
+// written there, and that is all: FileName, the start file and the working
+// and display values stay as they are, and the window shows nothing new (the
+// dialog shows the name in its own field). Throws InOutError.
+void SaveEditedConfigurationAs(State& s, const std::string& name);
 
 // New, after the editor closed with OK: configuration view, Go and "0"
 // enabled, the file name shown, the pass count at 0, picture, listing and

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Point3.h"
 #include "core/State.h"
-#include "figures/Figures.h"
 
 namespace korvaline {
 

@@ -17,6 +17,11 @@ struct Shown {
   bool listing = false;          // refresh the listing grid
   bool parameterFields = false;  // dt and the parameters into their fields
   bool passCountReset = false;   // the pass count label shows "0"
+  // The command drew the picture itself, at the step where it belongs (the
+  // view controls change the view again after drawing): the window shows the
+  // image as drawn, without drawing it again. At most one of the two.
+  bool figureDrawn = false;  // the figure, in figure view
+  bool sceneDrawn = false;   // the scene, in configuration view
   // A configuration took the place of the shown one: an open energy plot
   // starts a new series.
   bool configurationReplaced = false;
@@ -26,6 +31,10 @@ struct Shown {
   std::optional<Commentary> commentary;     // the commentary to show; none: the memo keeps its text
   std::optional<std::string> information;   // an information box to show
   std::optional<std::string> recentFile;    // a configuration file to put on the recent list
+  std::optional<bool> spinChecked;          // View > ShowSpin's check mark
+  std::optional<bool> numbersChecked;       // View > Show Numbers of Points' check mark
+
+  bool drawn() const { return figureDrawn || sceneDrawn; }
 
   // Go and "0" both enabled or both disabled.
   void configurationControls(bool enabled)

@@ -15,7 +15,6 @@
 #include "core/ConfigurationNumbers.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
-#include "files/VarRecord.h"
 #include "qt/editor/EnergyPicture.h"
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/FileNames.h"
@@ -219,7 +218,7 @@ void EditorDialog::saveAs()
   if (name.isEmpty()) return;
   m_fileNameField->setText(name);
   takeParameters();
-  WriteVarFile(m_state, SystemFileName(name));
+  SaveEditedConfigurationAs(m_state, SystemFileName(name));
 }
 
 void EditorDialog::saveAndTakeOver()

@@ -15,8 +15,10 @@
 
 #include "qt/editor/EditorDialog.h"
 #include "qt/editor/EnergyPicture.h"
+#include "qt/shared/NumberCellDelegate.h"
 #include "qt/shared/NumberFields.h"
 #include "qt/shared/WidgetColors.h"
+#include "qt/shared/WidgetHelpers.h"
 
 namespace korvaline {
 namespace {
@@ -31,36 +33,6 @@ void SetBold(QWidget* w, int pixels = 0)
   f.setBold(true);
   if (pixels > 0) f.setPixelSize(pixels);
   w->setFont(f);
-}
-
-// Every control carries its design name as its object name.
-template <class Control>
-Control* Named(Control* control, const QString& name)
-{
-  control->setObjectName(name);
-  return control;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y)
-{
-  auto* l = Named(new QLabel(text, parent), name);
-  l->move(x, y);
-  l->adjustSize();
-  return l;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const QString& name, const QString& text, QRect geometry)
-{
-  auto* e = Named(new QLineEdit(text, parent), name);
-  e->setGeometry(geometry);
-  return e;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, QRect geometry)
-{
-  auto* b = Named(new QPushButton(caption, parent), name);
-  b->setGeometry(geometry);
-  return b;
 }
 
 // A label placed left of a field and centred on it vertically.
@@ -100,7 +72,7 @@ void EditorDialog::buildControls()
   // Time step and the number of the shown gravon.
   m_dtField = MakeEdit(this, QStringLiteral("EditDT"), QStringLiteral("0,01"), {264, 2, 65, 21});
   FieldCaption(this, QStringLiteral("Label15"), QStringLiteral("dt="), m_dtField);
-  QLabel* gravonCaption = MakeLabel(this, QStringLiteral("Label12"), QStringLiteral("Gravon "), 344, 5);
+  QLabel* gravonCaption = MakeLabel(this, QStringLiteral("Label12"), QStringLiteral("Gravon "), {344, 5});
   SetTextColor(gravonCaption, Navy);
   m_slotNumberLabel = Named(new QLabel(QStringLiteral("1"), this), QStringLiteral("NumberOfTaon"));
   SetBold(m_slotNumberLabel, 16);
@@ -127,14 +99,14 @@ void EditorDialog::buildControls()
   for (QLineEdit* e : {m_a3Field, m_b3Field, m_c3Field, m_d3Field}) SetBaseColor(e, Aqua);
 
   // The shown gravon.
-  MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Coordinats"), 228, 122);
+  MakeLabel(this, QStringLiteral("Label4"), QStringLiteral("Coordinats"), {228, 122});
   m_xField = MakeEdit(this, QStringLiteral("EditX"), QStringLiteral("0"), {280, 136, 137, 21});
   m_yField = MakeEdit(this, QStringLiteral("EditY"), QStringLiteral("0"), {280, 160, 137, 21});
   m_zField = MakeEdit(this, QStringLiteral("EditZ"), QStringLiteral("0"), {280, 184, 137, 21});
   FieldCaption(this, QStringLiteral("Label5"), QStringLiteral("X="), m_xField);
   FieldCaption(this, QStringLiteral("Label6"), QStringLiteral("Y="), m_yField);
   FieldCaption(this, QStringLiteral("Label7"), QStringLiteral("Z="), m_zField);
-  MakeLabel(this, QStringLiteral("Label8"), QStringLiteral("VeloCity"), 228, 209);
+  MakeLabel(this, QStringLiteral("Label8"), QStringLiteral("VeloCity"), {228, 209});
   m_uxField = MakeEdit(this, QStringLiteral("EditV"), QStringLiteral("0"), {280, 224, 137, 21});
   m_uyField = MakeEdit(this, QStringLiteral("EditU"), QStringLiteral("0"), {280, 248, 137, 21});
   m_uzField = MakeEdit(this, QStringLiteral("EditW"), QStringLiteral("0"), {280, 272, 137, 21});
@@ -164,7 +136,7 @@ void EditorDialog::buildControls()
   buildCalculators();
 
   // The current file name, shown only.
-  QLabel* fileNameCaption = MakeLabel(this, QStringLiteral("Label13"), QStringLiteral("FileName"), 16, 401);
+  QLabel* fileNameCaption = MakeLabel(this, QStringLiteral("Label13"), QStringLiteral("FileName"), {16, 401});
   SetTextColor(fileNameCaption, Navy);
   m_fileNameField =
       MakeEdit(this, QStringLiteral("EditFileName"), QStringLiteral("EditFileName"), {8, 419, 593, 24});
@@ -198,6 +170,9 @@ void EditorDialog::buildGrid()
   m_slotTable->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_slotTable->setWordWrap(false);
   m_slotTable->setTabKeyNavigation(false);
+  // A number too wide for its column loses digits of its fraction, never its
+  // exponent, as in the main window's listing.
+  m_slotTable->setItemDelegate(new NumberCellDelegate(m_slotTable));
 
   for (int column = 0; column < 4; ++column)
     m_slotTable->setHorizontalHeaderItem(column, new QTableWidgetItem(QString()));
@@ -221,12 +196,12 @@ void EditorDialog::buildCalculators()
 {
   QLabel* serialNumbers =
       MakeLabel(this, QStringLiteral("Label30"),
-                QStringLiteral("S e r i a l   n u m b e r   o f   g r a v o n s  "), 432, 245);
+                QStringLiteral("S e r i a l   n u m b e r   o f   g r a v o n s  "), {432, 245});
   SetBold(serialNumbers);
   serialNumbers->adjustSize();
   const QString stars32(32, QLatin1Char('*'));
-  QLabel* leftStars = MakeLabel(this, QStringLiteral("Label35"), stars32, 432, 330);
-  QLabel* rightStars = MakeLabel(this, QStringLiteral("Label37"), stars32 + QLatin1Char('*'), 600, 330);
+  QLabel* leftStars = MakeLabel(this, QStringLiteral("Label35"), stars32, {432, 330});
+  QLabel* rightStars = MakeLabel(this, QStringLiteral("Label37"), stars32 + QLatin1Char('*'), {600, 330});
   for (QLabel* l : {leftStars, rightStars}) {
     SetTextColor(l, Blue);
     SetBold(l);
@@ -241,9 +216,9 @@ void EditorDialog::buildCalculators()
     const int x = origin[k - 1].x(), y = origin[k - 1].y();
     const QString n = QString::number(k);
     QLabel* caption = MakeLabel(this, QStringLiteral("Calculation%1Label").arg(n),
-                                QStringLiteral("Calculation of distance %1").arg(n), x, y);
+                                QStringLiteral("Calculation of distance %1").arg(n), {x, y});
     QLabel* resultCaption =
-        MakeLabel(this, QStringLiteral("Result%1Label").arg(n), QStringLiteral("Result %1").arg(n), x, y);
+        MakeLabel(this, QStringLiteral("Result%1Label").arg(n), QStringLiteral("Result %1").arg(n), {x, y});
     FitSideBySide(caption, resultCaption, 161);
     resultCaption->move(x + 161 - resultCaption->width(), y);
     c.first =

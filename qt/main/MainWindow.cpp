@@ -244,6 +244,7 @@ void MainWindow::showChanges(const Shown& shown)
     m_passCountLabel->setText(QStringLiteral("0"));
   }
   if (shown.picture) redraw();
+  if (shown.drawn()) m_picture->present();
   if (shown.listing) FillListing();
   if (shown.parameterFields) showParameters();
   if (shown.configurationReplaced && m_energyPlot) m_energyPlot->restart(m_state, isTaoscope());
@@ -251,6 +252,8 @@ void MainWindow::showChanges(const Shown& shown)
   // cannot be written is reported on its own and ends nothing.
   if (shown.recentFile) guarded([&] { rememberRecentFile(*shown.recentFile); });
   showChangesInView(shown);
+  if (shown.spinChecked) m_spinAction->setChecked(*shown.spinChecked);
+  if (shown.numbersChecked) m_numbersAction->setChecked(*shown.numbersChecked);
   if (shown.information)
     Dialogs().showInformation(this, QStringLiteral("Korvaline"), QString::fromStdString(*shown.information));
 }
@@ -278,14 +281,9 @@ DrawContext MainWindow::drawContext()
   return DrawContext{*m_canvas, sceneSwitches(), pictureArea()};
 }
 
-void MainWindow::presentDrawn(Drawn drawn)
-{
-  if (drawn != Drawn::Nothing) m_picture->present();
-}
-
 void MainWindow::redraw()
 {
-  presentDrawn(korvaline::redraw(m_state, drawContext()));
+  if (korvaline::redraw(m_state, drawContext()).drawn()) m_picture->present();
 }
 
 void MainWindow::drawSceneNow()
@@ -322,8 +320,10 @@ void MainWindow::readParameterField(QLineEdit* field)
 
 void MainWindow::paintPicture()
 {
-  const Drawn drawn = korvaline::paint(m_state, width(), panelTop(), drawContext());
-  if (drawn == Drawn::Scene) FillListing();
+  // Not through showChanges: the paint in progress shows what it drew, and
+  // presenting it would ask for another paint.
+  const Shown shown = korvaline::paint(m_state, width(), panelTop(), drawContext());
+  if (shown.listing) FillListing();
 }
 
 void MainWindow::applyWindowSize()
@@ -334,7 +334,7 @@ void MainWindow::applyWindowSize()
   m_tabs->resize(g.tabsWidth, m_tabs->height());
   m_listingTable->resize(g.listingWidth, m_listingTable->height());
   m_listingTable->horizontalHeader()->setDefaultSectionSize(std::max(20, g.listingColumnWidth));
-  presentDrawn(korvaline::resize(m_state, width(), panelTop(), drawContext()));
+  showChanges(korvaline::resize(m_state, width(), panelTop(), drawContext()));
 }
 
 void MainWindow::showAbout()

@@ -21,7 +21,7 @@
 #include "core/State.h"
 #include "core/explore/Relax.h"
 #include "session/Shown.h"
-#include "view/ViewControls.h"
+#include "session/ViewControls.h"
 
 class QAction;
 class QCheckBox;
@@ -115,7 +115,6 @@ class MainWindow : public QMainWindow {
   int panelTop() const;
   SceneSwitches sceneSwitches() const;
   DrawContext drawContext();
-  void presentDrawn(Drawn drawn);
   void drawSceneNow();
   void FillListing();
   void showParameters();

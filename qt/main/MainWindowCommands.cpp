@@ -37,7 +37,7 @@ namespace korvaline {
 
 void MainWindow::spinTick()
 {
-  presentDrawn(korvaline::spinTick(m_state, drawContext()));
+  showChanges(korvaline::spinTick(m_state, drawContext()));
 }
 
 namespace {
@@ -61,7 +61,7 @@ void MainWindow::pictureMouseDown(Qt::MouseButton button, QPoint at)
 void MainWindow::pictureMouseUp(Qt::MouseButton button, QPoint at)
 {
   if (IsDragButton(button))
-    presentDrawn(korvaline::mouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
+    showChanges(korvaline::mouseUp(m_state, ToMouseButton(button), at.x(), at.y(), drawContext()));
 }
 
 void MainWindow::setStepSizes(int position)
@@ -71,41 +71,39 @@ void MainWindow::setStepSizes(int position)
 
 void MainWindow::toggleSpin()
 {
-  m_spinAction->setChecked(korvaline::toggleSpin(m_state.View));
+  showChanges(korvaline::toggleSpin(m_state.View));
 }
 
 void MainWindow::toggleNumbers()
 {
-  const Drawn drawn = korvaline::toggleNumbers(m_state, drawContext());
-  m_numbersAction->setChecked(m_state.View.ShowNumbers);
-  presentDrawn(drawn);
+  showChanges(korvaline::toggleNumbers(m_state, drawContext()));
 }
 
 void MainWindow::moveToCenter()
 {
-  presentDrawn(korvaline::moveToCenter(m_state, drawContext()));
+  showChanges(korvaline::moveToCenter(m_state, drawContext()));
 }
 
 void MainWindow::rotate(RotationButton button)
 {
-  presentDrawn(korvaline::rotate(m_state, button, drawContext()));
+  showChanges(korvaline::rotate(m_state, button, drawContext()));
 }
 
 void MainWindow::stopSpin()
 {
-  presentDrawn(korvaline::stopSpin(m_state, drawContext()));
+  showChanges(korvaline::stopSpin(m_state, drawContext()));
 }
 void MainWindow::zoomOut()
 {
-  presentDrawn(korvaline::zoomOut(m_state, drawContext()));
+  showChanges(korvaline::zoomOut(m_state, drawContext()));
 }
 void MainWindow::zoomIn()
 {
-  presentDrawn(korvaline::zoomIn(m_state, drawContext()));
+  showChanges(korvaline::zoomIn(m_state, drawContext()));
 }
 void MainWindow::pan(PanDirection direction)
 {
-  presentDrawn(korvaline::pan(m_state, direction, drawContext()));
+  showChanges(korvaline::pan(m_state, direction, drawContext()));
 }
 
 void MainWindow::toggleListingMode()

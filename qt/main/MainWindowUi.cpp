@@ -22,11 +22,12 @@
 
 #include "qt/main/ListingModel.h"
 #include "qt/main/MainWindow.h"
-#include "qt/main/NumberCellDelegate.h"
 #include "qt/main/PictureWidget.h"
 #include "qt/main/RecentFiles.h"
 #include "qt/shared/Guarded.h"
+#include "qt/shared/NumberCellDelegate.h"
 #include "qt/shared/WidgetColors.h"
+#include "qt/shared/WidgetHelpers.h"
 #include "qt/shared/Widgets.h"
 #include "qt/shared/WindowFont.h"
 
@@ -44,33 +45,6 @@ QFont BoldFont(int pixels, const QString& family = QString())
   f.setPixelSize(pixels);
   f.setBold(true);
   return f;
-}
-
-// Every control carries its design name as its object name.
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, QRect geometry,
-                    const QColor& base = QColor())
-{
-  auto* e = Named(new QLineEdit(text, parent), name);
-  e->setGeometry(geometry);
-  if (base.isValid()) SetBaseColor(e, base);
-  return e;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at,
-                  const QColor& color = QColor())
-{
-  auto* l = Named(new QLabel(text, parent), name);
-  l->move(at);
-  l->adjustSize();
-  if (color.isValid()) SetTextColor(l, color);
-  return l;
 }
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text, QRect geometry)
@@ -111,17 +85,6 @@ QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& c
   f.setBold(false);
   b->setFont(f);
   return b;
-}
-
-QAction* MakeAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
-                    const QKeySequence& shortcut)
-{
-  auto* a = Named(new QAction(caption, owner), name);
-  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-  a->setShortcutContext(Qt::WindowShortcut);
-  if (menu) menu->addAction(a);
-  owner->addAction(a);  // shortcuts answer even where the menu is hidden
-  return a;
 }
 
 }  // namespace

@@ -9,31 +9,35 @@ TrajectoryRecording::~TrajectoryRecording() = default;
 void TrajectoryRecording::start(const std::string& path, const State& s, const XyzFrameInfo& info)
 {
   stop();
-  auto writer = std::make_unique<XyzTrajectoryWriter>(path);
-  writer->write(s, info);
-  m_writer = std::move(writer);
+  // Every pass, and errors without the file's name: the user has just chosen
+  // the one file.
+  RecordingFiles files;
+  files.trajectory = path;
+  auto recorder = std::make_unique<RunRecorder>(files);
+  recorder->record(s, info);
+  m_recorder = std::move(recorder);
   m_fileName = path;
   m_frames = 1;
 }
 
 void TrajectoryRecording::frame(const State& s, const XyzFrameInfo& info)
 {
-  if (!m_writer) return;
+  if (!m_recorder) return;
   {
     const auto endRecording = onFailure([this] {
-      m_writer.reset();
+      m_recorder.reset();
       m_fileName.clear();
     });
-    m_writer->write(s, info);
+    m_recorder->record(s, info);
   }
   ++m_frames;
 }
 
 void TrajectoryRecording::stop()
 {
-  std::unique_ptr<XyzTrajectoryWriter> writer = std::move(m_writer);
+  std::unique_ptr<RunRecorder> recorder = std::move(m_recorder);
   m_fileName.clear();
-  if (writer) writer->close();
+  if (recorder) recorder->close();
 }
 
 }  // namespace korvaline

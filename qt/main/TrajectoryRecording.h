@@ -1,7 +1,8 @@
 #pragma once
 // File > "Record Trajectory…": while it is on, the configuration goes to an
 // extended-XYZ file as frame 0 when recording starts and as one more frame
-// after every pass of a run.
+// after every pass of a run, written as `korvaline-cli run --trajectory`
+// writes its frames (session/RunRecorder.h).
 
 #include <QObject>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "core/State.h"
 #include "files/ExtendedXyz.h"
+#include "session/RunRecorder.h"
 
 namespace korvaline {
 
@@ -17,7 +19,7 @@ class TrajectoryRecording : public QObject {
   using QObject::QObject;
   ~TrajectoryRecording() override;
 
-  bool isRecording() const { return m_writer != nullptr; }
+  bool isRecording() const { return m_recorder != nullptr; }
   // The file being written; empty while not recording.
   const std::string& fileName() const { return m_fileName; }
   // Frames written since recording started, frame 0 included.
@@ -35,7 +37,7 @@ class TrajectoryRecording : public QObject {
   void stop();
 
  private:
-  std::unique_ptr<XyzTrajectoryWriter> m_writer;
+  std::unique_ptr<RunRecorder> m_recorder;
   std::string m_fileName;
   int m_frames = 0;
 };

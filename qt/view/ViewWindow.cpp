@@ -18,6 +18,7 @@
 
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
+#include "qt/shared/WidgetHelpers.h"
 #include "qt/view/ViewerWidget.h"
 #include "session/Measurement.h"
 #include "view/viewer/ViewerKeys.h"
@@ -28,26 +29,6 @@ namespace korvaline {
 using namespace viewer;
 
 namespace {
-
-template <class Control>
-Control* Named(Control* control, const char* name)
-{
-  control->setObjectName(QLatin1String(name));
-  return control;
-}
-
-QAction* MakeAction(QWidget* owner, QMenu* menu, const char* name, const QString& caption,
-                    const QKeySequence& shortcut = {}, bool checkable = false, bool checked = false)
-{
-  auto* a = Named(new QAction(caption, owner), name);
-  if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-  a->setShortcutContext(Qt::WindowShortcut);
-  a->setCheckable(checkable);
-  a->setChecked(checked);
-  menu->addAction(a);
-  owner->addAction(a);
-  return a;
-}
 
 const char* const HintText =
     "Click a gravon to measure it, a second for the distance, a third for the angle; "

@@ -66,42 +66,35 @@ std::vector<Component> Components(const DecodedPng& png)
   return out;
 }
 
-// Pixels whose red stands clearly above green and blue, and the reverse.
-int Reddish(const DecodedPng& png)
+// The pixels whose red, green and blue meet `test`.
+template <class Test>
+int CountPixels(const DecodedPng& png, Test test)
 {
   int n = 0;
   for (int y = 0; y < png.height; ++y)
     for (int x = 0; x < png.width; ++x) {
       const std::uint32_t p = png.pixel(x, y);
-      const int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
-      n += r > g + 40 && r > b + 40;
+      n += test(static_cast<int>(p >> 24), static_cast<int>((p >> 16) & 0xff),
+                static_cast<int>((p >> 8) & 0xff));
     }
   return n;
 }
 
+// Pixels whose red stands clearly above green and blue, and the reverse.
+int Reddish(const DecodedPng& png)
+{
+  return CountPixels(png, [](int r, int g, int b) { return r > g + 40 && r > b + 40; });
+}
+
 int Greenish(const DecodedPng& png)
 {
-  int n = 0;
-  for (int y = 0; y < png.height; ++y)
-    for (int x = 0; x < png.width; ++x) {
-      const std::uint32_t p = png.pixel(x, y);
-      const int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
-      n += g > r + 40 && g > b + 40;
-    }
-  return n;
+  return CountPixels(png, [](int r, int g, int b) { return g > r + 40 && g > b + 40; });
 }
 
 // Grey pixels (red, green and blue alike), which spheres never have.
 int Grey(const DecodedPng& png)
 {
-  int n = 0;
-  for (int y = 0; y < png.height; ++y)
-    for (int x = 0; x < png.width; ++x) {
-      const std::uint32_t p = png.pixel(x, y);
-      const int r = p >> 24, g = (p >> 16) & 0xff, b = (p >> 8) & 0xff;
-      n += r > 0 && r == g && g == b;
-    }
-  return n;
+  return CountPixels(png, [](int r, int g, int b) { return r > 0 && r == g && g == b; });
 }
 
 class RenderCommandTest : public test::CliFixture {

@@ -11,30 +11,10 @@
 
 #include "core/ConfigurationNumbers.h"
 #include "core/State.h"
+#include "support/States.h"
 #include "support/TestSupport.h"
 
 namespace korvaline::test {
-
-// A state as start-up leaves it: 60 slots, all absent.
-inline State EmptyState()
-{
-  State s;
-  s.usedSlotCount = MaxSlots;
-  return s;
-}
-
-// Puts a gravon at rest into `slot` with working and display values in step.
-inline void Place(State& s, int slot, Extended x, Extended y, Extended z, Extended ux = 0, Extended uy = 0,
-                  Extended uz = 0)
-{
-  s.Present[slot] = 1;
-  s.X[slot] = s.XNew[slot] = s.DisplayX[slot] = x;
-  s.Y[slot] = s.YNew[slot] = s.DisplayY[slot] = y;
-  s.Z[slot] = s.ZNew[slot] = s.DisplayZ[slot] = z;
-  s.UX[slot] = s.UXNew[slot] = ux;
-  s.UY[slot] = s.UYNew[slot] = uy;
-  s.UZ[slot] = s.UZNew[slot] = uz;
-}
 
 // The usual parameters of the stored configurations.
 inline void UsualLaw(State& s)

@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "files/FilesFixture.h"
 #include "files/VarRecord.h"
+#include "support/States.h"
 
 namespace korvaline {
 namespace {
@@ -17,13 +18,6 @@ using test::SameBits;
 using test::WriteAll;
 
 constexpr std::size_t kRecord = 3784;
-
-State SixtySlots()
-{
-  State s;
-  s.usedSlotCount = 60;
-  return s;
-}
 
 // x87 encodings a file may hold, the ones arithmetic would change included.
 struct Encoding {
@@ -57,7 +51,7 @@ class VarFileTest : public ::testing::Test {
 
 TEST(VarRecord, FieldsLieAtTheirOffsets)
 {
-  State s = SixtySlots();
+  State s = test::EmptyState();
   s.dt = 1;  // 1.0 is stored as 00 00 00 00 00 00 00 80 FF 3F
   StateToVarRec(s);
   const std::uint8_t one[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};
@@ -108,7 +102,7 @@ TEST(VarRecord, FieldsLieAtTheirOffsets)
 
 TEST(VarRecord, ToStateCopiesAndSetsWorkingAndDisplayArrays)
 {
-  State s = SixtySlots();
+  State s = test::EmptyState();
   std::vector<std::uint8_t> rec = test::EmptyRecord();
   PutRaw(rec, 0, 0xC000000000000000ull, 0x3FFF);               // dt 1.5
   PutRaw(rec, 106, 0x8000000000000000ull, 0x4000);             // D3 2
@@ -136,7 +130,7 @@ TEST(VarRecord, ToStateCopiesAndSetsWorkingAndDisplayArrays)
 
 TEST_F(VarFileTest, SaveAndLoadRestoreEveryEncodingBitForBit)
 {
-  State s = SixtySlots();
+  State s = test::EmptyState();
   std::vector<std::uint8_t> expected = test::EmptyRecord();
   const std::size_t n = std::size(kEncodings);
   auto put = [&](Extended& member, std::size_t offset, const Encoding& e) {
@@ -159,7 +153,7 @@ TEST_F(VarFileTest, SaveAndLoadRestoreEveryEncodingBitForBit)
   WriteVarFile(s, file("a.var"));
   EXPECT_EQ(ReadAll(file("a.var")), expected);
 
-  State t = SixtySlots();
+  State t = test::EmptyState();
   ASSERT_EQ(ReadVarFile(t, file("a.var")), 0);
   VarRecToState(t);
   EXPECT_TRUE(SameBits(t.dt, s.dt));
@@ -191,7 +185,7 @@ TEST_F(VarFileTest, AnyRecordComesBackByteForByteThroughTheState)
   for (int i = 0; i < 60; i += 4) original[3720 + i] = 0;
   WriteAll(file("in.var"), original);
 
-  State s = SixtySlots();
+  State s = test::EmptyState();
   ASSERT_EQ(ReadVarFile(s, file("in.var")), 0);
   VarRecToState(s);
   // Scribble over every data byte of the buffer so that what is written can
@@ -210,7 +204,7 @@ TEST_F(VarFileTest, ShortFilesFailWithReadBeyondEndOfFileAndChangeNothing)
     SCOPED_TRACE(size);
     std::vector<std::uint8_t> bytes(size, 0x11);
     WriteAll(file("short.var"), bytes);
-    State s = SixtySlots();
+    State s = test::EmptyState();
     s.recordBytes.fill(0x22);
     s.dt = 3;
     EXPECT_THROW_MSG(ReadVarFile(s, file("short.var")), InOutError, "Read beyond end of file");
@@ -229,7 +223,7 @@ TEST_F(VarFileTest, ALongerFileLoadsItsFirstRecord)
   std::vector<std::uint8_t> bytes(kRecord + 1);
   for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(k * 7);
   WriteAll(file("long.var"), bytes);
-  State s = SixtySlots();
+  State s = test::EmptyState();
   ASSERT_EQ(ReadVarFile(s, file("long.var")), 0);
   EXPECT_TRUE(std::equal(s.recordBytes.begin(), s.recordBytes.end(), bytes.begin()));
 }
@@ -251,7 +245,7 @@ TEST_F(VarFileTest, AFailedOpenReturnsItsCodeAndLeavesTheBufferAlone)
       {std::string("a\0b", 3), 3},
   };
   for (const Case& c : cases) {
-    State s = SixtySlots();
+    State s = test::EmptyState();
     s.recordBytes.fill(0x33);
     EXPECT_EQ(ReadVarFile(s, c.name), c.code) << c.name;
     EXPECT_EQ(s.recordBytes[100], 0x33);
@@ -263,7 +257,7 @@ TEST_F(VarFileTest, AReadOnlyFileDoesNotOpenForTheProgramButDoesForReadingOnly)
   if (test::RunningAsRoot()) GTEST_SKIP() << "root may write a read-only file";
   WriteAll(file("ro.var"), test::EmptyRecord());
   ::chmod(file("ro.var").c_str(), 0444);
-  State s = SixtySlots();
+  State s = test::EmptyState();
   EXPECT_EQ(ReadVarFile(s, file("ro.var")), 5);
   VarRecBytes rec{};
   EXPECT_EQ(ReadVarRecord(rec, file("ro.var"), VarFileAccess::ReadOnly), 0);
@@ -273,7 +267,7 @@ TEST_F(VarFileTest, AFailedSaveReportsTheErrorAndKeepsTheOldFile)
 {
   const std::vector<std::uint8_t> old(kRecord, 0x44);
   WriteAll(file("a.var"), old);
-  State s = SixtySlots();
+  State s = test::EmptyState();
   SetFileFaultHookForTesting([](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; });
   EXPECT_THROW_MSG(WriteVarFile(s, file("a.var")), InOutError, "Disk full");
   EXPECT_EQ(ReadAll(file("a.var")), old);

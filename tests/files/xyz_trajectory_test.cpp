@@ -13,6 +13,7 @@
 #include "core/State.h"
 #include "files/ExtendedXyz.h"
 #include "files/XyzTrajectory.h"
+#include "support/States.h"
 #include "support/TestSupport.h"
 
 namespace korvaline {
@@ -21,13 +22,6 @@ namespace {
 using test::SameBits;
 
 static_assert(sizeof(XyzFrameStart) == 16, "an index entry is meant to take 16 bytes");
-
-State Slots60()
-{
-  State s;
-  s.usedSlotCount = MaxSlots;
-  return s;
-}
 
 // Every slot value and flag of two states alike in their bits.
 ::testing::AssertionResult SameSlots(const State& a, const State& b)
@@ -65,7 +59,7 @@ Extended RandomReal(std::mt19937_64& rng)
 
 State RandomConfiguration(std::mt19937_64& rng)
 {
-  State s = Slots60();
+  State s = test::EmptyState();
   for (int i = 1; i <= MaxSlots; ++i) {
     if (rng() % 3 == 0) continue;
     s.Present[i] = 1;
@@ -158,7 +152,7 @@ TEST_F(XyzTrajectoryTest, OffsetsAreThoseOfTheCountLines)
   for (std::size_t chunk = 1; chunk <= text.size() + 1; ++chunk)
     EXPECT_EQ(IndexXyzFrames(fd, {}, chunk), want) << chunk;
   ::close(fd);
-  State s = Slots60();
+  State s = test::EmptyState();
   XyzFrameHeader h;
   t.readFrame(s, 1, h);
   EXPECT_TRUE(s.isPresent(1) && s.isPresent(2) && !s.isPresent(3));
@@ -172,7 +166,7 @@ TEST_F(XyzTrajectoryTest, DamagedFilesAreJudgedAsByTheWholeFileReader)
 {
   std::mt19937_64 rng(99);
   const std::string valid = XyzFrame(RandomConfiguration(rng), {3, 0.5L, true}) +
-                            XyzFrame(Slots60(), {4, 0.5L, false}) +
+                            XyzFrame(test::EmptyState(), {4, 0.5L, false}) +
                             "2\nProperties=pos:R:3:species:S:1 x=\"a b\"\n1 2 3 H\n4 5 6 He\n";
   const std::string alphabet = " \t\n\r\"{}[]=:-+.eE0123456789naifSRIL";
   const State before = RandomConfiguration(rng);
@@ -283,13 +277,13 @@ TEST_F(XyzTrajectoryTest, ALastFrameCutShortLeavesTheWholeFramesBeforeIt)
   const XyzTrajectory t(path);
   EXPECT_EQ(t.frameCount(), 2);
   EXPECT_EQ(t.cutShort(), cut);
-  State s = Slots60();
+  State s = test::EmptyState();
   XyzFrameHeader h;
   t.readFrame(s, -1, h);
   EXPECT_EQ(s.X[1], 2);
 
   // Counted from the end, the last whole frame; the header tells of the cut.
-  State imported = Slots60();
+  State imported = test::EmptyState();
   ImportXyzFrameAndHeader(imported, path, -1, h);
   EXPECT_EQ(imported.X[1], 2);
   EXPECT_EQ(h.cutShort, cut);
@@ -307,7 +301,7 @@ TEST_F(XyzTrajectoryTest, ALastFrameCutShortLeavesTheWholeFramesBeforeIt)
 
 TEST_F(XyzTrajectoryTest, OddFiles)
 {
-  State s = Slots60();
+  State s = test::EmptyState();
   XyzFrameHeader h;
   const XyzTrajectory empty(write("empty.xyz", ""));
   EXPECT_EQ(empty.frameCount(), 0);

@@ -38,8 +38,8 @@ using test::ReadAll;
 using test::ScopedScriptedDialogs;
 using test::TempDir;
 
-void Put(State& s, int slot, bool present, Extended x, Extended y, Extended z, Extended ux, Extended uy,
-         Extended uz)
+void PlaceApartFromWorkingValues(State& s, int slot, bool present, Extended x, Extended y, Extended z,
+                                 Extended ux, Extended uy, Extended uz)
 {
   s.Present[slot] = present ? 1 : 0;
   s.X[slot] = x, s.Y[slot] = y, s.Z[slot] = z;
@@ -64,10 +64,10 @@ class EditorDialogTest : public ::testing::Test {
     s.dt = 0.01L;
     s.A1 = 1, s.B1 = 2.718L, s.A2 = 1, s.B2 = 2.718L, s.C2 = 0, s.D2 = 1.2L;
     s.A3 = 1, s.B3 = 0.3L, s.C3 = 0.671L, s.D3 = 1.2L;
-    Put(s, 1, true, 0, 0, 0, 0.5L, 0, 0);
-    Put(s, 2, true, 3, 4, 0, 0.5L, 3, -4);
-    Put(s, 3, false, 9, 9, 9, 1, 1, 1);
-    Put(s, 7, true, -1.25L, 1e-5L, 2.5e20L, 0, 0, 0);
+    PlaceApartFromWorkingValues(s, 1, true, 0, 0, 0, 0.5L, 0, 0);
+    PlaceApartFromWorkingValues(s, 2, true, 3, 4, 0, 0.5L, 3, -4);
+    PlaceApartFromWorkingValues(s, 3, false, 9, 9, 9, 1, 1, 1);
+    PlaceApartFromWorkingValues(s, 7, true, -1.25L, 1e-5L, 2.5e20L, 0, 0, 0);
     dlg = std::make_unique<EditorDialog>(s, nullptr, [this] { return taoscope; });
   }
 
@@ -313,7 +313,7 @@ TEST_F(EditorDialogTest, BadNumberStopsYesAtThatField)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     dlg->selectSlot(1);
-    Put(s, 1, true, 0, 0, 0, 0, 0, 0);
+    PlaceApartFromWorkingValues(s, 1, true, 0, 0, 0, 0, 0, 0);
     for (QLineEdit* f :
          {field("EditX"), field("EditY"), field("EditZ"), field("EditV"), field("EditU"), field("EditW")})
       f->setText(QStringLiteral("8"));

@@ -151,6 +151,42 @@ TEST_F(ConfigurationCommandsTest, SaveAsGivesTheConfigurationItsFile)
   EXPECT_EQ(back.Z[1], 9);
 }
 
+TEST_F(ConfigurationCommandsTest, EditorsSaveAsWritesWhatOkWritesAndNothingElse)
+{
+  const std::string opened = configurationFile("a.var", 3);
+  State s = started();
+  OpenConfiguration(s, opened, *std::make_unique<Shown>());
+  // An edit: committed values that the working and display ones do not follow yet.
+  s.X[1] = 42;
+  s.dt = 0.005L;
+  const State before = s;
+
+  SaveEditedConfigurationAs(s, dir.file("copy.var"));
+  EXPECT_EQ(s.FileName, opened);
+  EXPECT_EQ(s.LastFileName, before.LastFileName);
+  EXPECT_TRUE(s.HasFile);
+  EXPECT_EQ(ReadText(startPath()), opened);
+  EXPECT_EQ(s.XNew[1], before.XNew[1]);
+  EXPECT_EQ(s.DisplayX[1], before.DisplayX[1]);
+  EXPECT_NE(s.DisplayX[1], 42);
+
+  // The record of the edited configuration, byte for byte as OK writes it.
+  State byOk = before;
+  SaveEditedConfiguration(byOk, dir.file("ok.var"));
+  EXPECT_EQ(ReadAll(dir.file("copy.var")), ReadAll(dir.file("ok.var")));
+  State back;
+  back.usedSlotCount = MaxSlots;
+  ASSERT_EQ(ReadVarFile(back, dir.file("copy.var")), 0);
+  VarRecToState(back);
+  EXPECT_EQ(back.X[1], 42);
+  EXPECT_EQ(back.dt, 0.005L);
+
+  // A folder where the file should go cannot be written, root or not.
+  std::filesystem::create_directory(dir.file("taken.var"));
+  EXPECT_THROW(SaveEditedConfigurationAs(s, dir.file("taken.var")), InOutError);
+  EXPECT_EQ(s.FileName, opened);
+}
+
 TEST_F(ConfigurationCommandsTest, ZeroVelocitiesOnlyWhenIdleInConfigurationView)
 {
   State s = started();

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "core/Extended.h"
-#include "figures/Figures.h"
+#include "core/Point3.h"
 
 namespace korvaline::viewer {
 

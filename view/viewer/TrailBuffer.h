@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "core/Point3.h"
 #include "core/State.h"
-#include "figures/Figures.h"
 
 namespace korvaline::viewer {
 

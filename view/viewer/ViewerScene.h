@@ -18,8 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/Point3.h"
 #include "core/State.h"
-#include "figures/Figures.h"
 #include "view/Canvas.h"
 
 namespace korvaline::viewer {

@@ -1,7 +1,8 @@
 #pragma once
-// Draws a listing cell whose number is wider than the column shortened by
+// Draws a table cell whose number is wider than the column shortened by
 // dropping digits of its fraction ("-8.6262…E-5"), never its sign, whole
-// part or exponent; the model's tooltip keeps the whole value.
+// part or exponent: the main window's listing and the editor's grid show
+// their numbers alike. The cell's tooltip keeps the whole value.
 
 #include <QStyledItemDelegate>
 

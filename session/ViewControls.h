@@ -6,21 +6,21 @@
 //
 // Redraw means `DrawFigure` in figure view and `DrawScene` otherwise. A
 // control that redraws does so itself, at the point of its steps where the
-// window does it (some change the state again after drawing), and returns
-// what it drew, so that the window knows to show the new picture. None of
-// them bounds any value: `Scale` may become zero or negative, angles and pan
-// offsets grow without limit.
+// window does it (some change the state again after drawing), and says in
+// the returned Shown what it drew (figureDrawn or sceneDrawn), so that the
+// window shows the new picture without drawing it again. None of them bounds
+// any value: `Scale` may become zero or negative, angles and pan offsets grow
+// without limit.
 
 #include <cstdint>
 
 #include "core/Extended.h"
 #include "core/State.h"
+#include "session/Shown.h"
 #include "view/Canvas.h"
 #include "view/SceneDrawing.h"
 
 namespace korvaline {
-
-enum class Drawn { Nothing, Figure, Scene };
 
 // Where a redraw draws, and the window's switches it reads.
 struct DrawContext {
@@ -29,8 +29,8 @@ struct DrawContext {
   PictureArea area;
 };
 
-Drawn redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area);
-Drawn redraw(State& s, const DrawContext& ctx);
+Shown redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area);
+Shown redraw(State& s, const DrawContext& ctx);
 
 // CenterX = round(windowWidth / 2), CenterY = round(panelTop / 2), halves to
 // even (703 gives 352, 185 gives 92). `windowWidth` is the main window's
@@ -39,9 +39,11 @@ void SetCenter(ViewState& v, int windowWidth, int panelTop);
 
 // A paint of the picture that finds no fresh image: SetCenter, then
 // DrawFigure in figure view; in configuration view FileName = LastFileName
-// and DrawScene. Drawn::Scene tells the window to fill the listing
-// afterwards, as it does after a paint in configuration view only.
-Drawn paint(State& s, int windowWidth, int panelTop, const DrawContext& ctx);
+// and DrawScene, and the listing is filled afterwards (Shown::listing), as
+// after a paint in configuration view only. The paint itself shows what it
+// drew: the window does not present it again, which would ask for another
+// paint.
+Shown paint(State& s, int windowWidth, int panelTop, const DrawContext& ctx);
 
 // The bottom panel's sizes after a resize, from L, the left edge of the
 // control panel, and the height of the tabs (listing and commentary): file
@@ -61,10 +63,10 @@ PanelGeometry panelGeometry(int controlPanelLeft, int tabsHeight);
 
 // After a resize: SetCenter, then (after the window applied panelGeometry)
 // redraw.
-Drawn resize(State& s, int windowWidth, int panelTop, const DrawContext& ctx);
+Shown resize(State& s, int windowWidth, int panelTop, const DrawContext& ctx);
 
 // A tick of the spin timer (every 300 ms): redraw while SpinOn, else nothing.
-Drawn spinTick(State& s, const DrawContext& ctx);
+Shown spinTick(State& s, const DrawContext& ctx);
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -79,7 +81,7 @@ void mouseDown(ViewState& v, MouseButton button, int x, int y);
 // adds DPsi to Psi, the others DPhi to Phi and then DTheta to Theta; DrawScene;
 // all three increments 0. Finally, with ShowSpin off (SpinOn false), all
 // increments 0.
-Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx);
+Shown mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx);
 
 // The six rotation speed buttons, named by what they do to their increment
 // D: each changes D by RotStep and, in configuration view, adds it to its
@@ -89,33 +91,33 @@ Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx
 //   PsiMinus:  DPsi  - RotStep, Psi    PsiPlus:  DPsi  + RotStep, Psi    (about y)
 //   PhiPlus:   DPhi  + RotStep, Phi    PhiMinus: DPhi  - RotStep, Phi    (about z)
 enum class RotationButton { ThetaMinus, ThetaPlus, PsiMinus, PsiPlus, PhiPlus, PhiMinus };
-Drawn rotate(State& s, RotationButton button, const DrawContext& ctx);
+Shown rotate(State& s, RotationButton button, const DrawContext& ctx);
 
 // Stop the spin: all three increments 0, then redraw.
-Drawn stopSpin(State& s, const DrawContext& ctx);
+Shown stopSpin(State& s, const DrawContext& ctx);
 // Zoom out: Scale -= 3*ZoomStep when Scale >= 9*ZoomStep, else
 // Scale /= ZoomStep; then redraw.
-Drawn zoomOut(State& s, const DrawContext& ctx);
+Shown zoomOut(State& s, const DrawContext& ctx);
 // Zoom in: Scale += 3*ZoomStep, then redraw.
-Drawn zoomIn(State& s, const DrawContext& ctx);
+Shown zoomIn(State& s, const DrawContext& ctx);
 
 // The step-size slider: RotStep and ZoomStep of position 0..10 (0.0005/0.5
 // up to 2/50); no redraw. A position outside 0..10 changes nothing and
 // returns false.
 bool setStepSizes(ViewState& v, int position);
 
-// View > ShowSpin: SpinOn flips; returns the new value, which the window
-// shows as the item's check mark. No redraw; increments untouched.
-bool toggleSpin(ViewState& v);
-// View > Show Numbers of Points: ShowNumbers flips (the window shows it as
-// the check mark), then redraw.
-Drawn toggleNumbers(State& s, const DrawContext& ctx);
+// View > ShowSpin: SpinOn flips; the new value is the item's check mark
+// (Shown::spinChecked). No redraw; increments untouched.
+Shown toggleSpin(ViewState& v);
+// View > Show Numbers of Points: ShowNumbers flips (its new value the item's
+// check mark, Shown::numbersChecked), then redraw.
+Shown toggleNumbers(State& s, const DrawContext& ctx);
 // View > Move to center: Scale 120, ShiftX and ShiftY 0, then redraw; angles
 // and increments are kept.
-Drawn moveToCenter(State& s, const DrawContext& ctx);
+Shown moveToCenter(State& s, const DrawContext& ctx);
 
 // The pan commands (Ctrl+arrows): ShiftX or ShiftY by PanStep, then redraw.
 enum class PanDirection { Left, Right, Up, Down };
-Drawn pan(State& s, PanDirection direction, const DrawContext& ctx);
+Shown pan(State& s, PanDirection direction, const DrawContext& ctx);
 
 }  // namespace korvaline

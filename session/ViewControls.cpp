@@ -1,4 +1,4 @@
-#include "view/ViewControls.h"
+#include "session/ViewControls.h"
 
 #include <array>
 
@@ -10,19 +10,33 @@ std::int32_t HalfRounded(int size)
   return RoundToInt32(static_cast<Extended>(size) / 2);
 }
 
+Shown FigureDrawn()
+{
+  Shown shown;
+  shown.figureDrawn = true;
+  return shown;
+}
+
+Shown SceneDrawn()
+{
+  Shown shown;
+  shown.sceneDrawn = true;
+  return shown;
+}
+
 }  // namespace
 
-Drawn redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area)
+Shown redraw(State& s, Canvas& canvas, const SceneSwitches& switches, const PictureArea& area)
 {
   if (s.FigureView) {
     DrawFigure(s, canvas, area);
-    return Drawn::Figure;
+    return FigureDrawn();
   }
   DrawScene(s, canvas, switches, area);
-  return Drawn::Scene;
+  return SceneDrawn();
 }
 
-Drawn redraw(State& s, const DrawContext& ctx)
+Shown redraw(State& s, const DrawContext& ctx)
 {
   return redraw(s, ctx.canvas, ctx.switches, ctx.area);
 }
@@ -33,16 +47,18 @@ void SetCenter(ViewState& v, int windowWidth, int panelTop)
   v.CenterY = HalfRounded(panelTop);
 }
 
-Drawn paint(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
+Shown paint(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
 {
   SetCenter(s.View, windowWidth, panelTop);
   if (s.FigureView) {
     DrawFigure(s, ctx.canvas, ctx.area);
-    return Drawn::Figure;
+    return FigureDrawn();
   }
   s.FileName = s.LastFileName;
   DrawScene(s, ctx.canvas, ctx.switches, ctx.area);
-  return Drawn::Scene;
+  Shown shown = SceneDrawn();
+  shown.listing = true;
+  return shown;
 }
 
 PanelGeometry panelGeometry(int controlPanelLeft, int tabsHeight)
@@ -58,15 +74,15 @@ PanelGeometry panelGeometry(int controlPanelLeft, int tabsHeight)
   };
 }
 
-Drawn resize(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
+Shown resize(State& s, int windowWidth, int panelTop, const DrawContext& ctx)
 {
   SetCenter(s.View, windowWidth, panelTop);
   return redraw(s, ctx);
 }
 
-Drawn spinTick(State& s, const DrawContext& ctx)
+Shown spinTick(State& s, const DrawContext& ctx)
 {
-  if (!s.View.SpinOn) return Drawn::Nothing;
+  if (!s.View.SpinOn) return {};
   return redraw(s, ctx);
 }
 
@@ -81,7 +97,7 @@ void mouseDown(ViewState& v, MouseButton button, int x, int y)
   }
 }
 
-Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx)
+Shown mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx)
 {
   ViewState& v = s.View;
   const bool right = button == MouseButton::Right;
@@ -96,10 +112,10 @@ Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx
     if (dy != 0) v.DTheta = v.DTheta + static_cast<Extended>(dy) * v.RotStep;
   }
 
-  Drawn drawn;
+  Shown shown;
   if (s.FigureView) {
     DrawFigure(s, ctx.canvas, ctx.area);
-    drawn = Drawn::Figure;
+    shown = FigureDrawn();
   } else {
     if (right) {
       v.Psi = v.Psi + v.DPsi;
@@ -111,17 +127,17 @@ Drawn mouseUp(State& s, MouseButton button, int x, int y, const DrawContext& ctx
     v.DPsi = 0;
     v.DPhi = 0;
     v.DTheta = 0;
-    drawn = Drawn::Scene;
+    shown = SceneDrawn();
   }
   if (!v.SpinOn) {
     v.DPsi = 0;
     v.DPhi = 0;
     v.DTheta = 0;
   }
-  return drawn;
+  return shown;
 }
 
-Drawn rotate(State& s, RotationButton button, const DrawContext& ctx)
+Shown rotate(State& s, RotationButton button, const DrawContext& ctx)
 {
   struct Rule {
     Extended ViewState::*increment;
@@ -141,21 +157,21 @@ Drawn rotate(State& s, RotationButton button, const DrawContext& ctx)
   Extended& d = v.*rule.increment;
   d = rule.subtract ? d - v.RotStep : d + v.RotStep;
 
-  Drawn drawn;
+  Shown shown;
   if (s.FigureView) {
     DrawFigure(s, ctx.canvas, ctx.area);
-    drawn = Drawn::Figure;
+    shown = FigureDrawn();
   } else {
     Extended& a = v.*rule.angle;
     a = a + d;
     DrawScene(s, ctx.canvas, ctx.switches, ctx.area);
-    drawn = Drawn::Scene;
+    shown = SceneDrawn();
   }
   d = 0;
-  return drawn;
+  return shown;
 }
 
-Drawn stopSpin(State& s, const DrawContext& ctx)
+Shown stopSpin(State& s, const DrawContext& ctx)
 {
   s.View.DPsi = 0;
   s.View.DTheta = 0;
@@ -163,7 +179,7 @@ Drawn stopSpin(State& s, const DrawContext& ctx)
   return redraw(s, ctx);
 }
 
-Drawn zoomOut(State& s, const DrawContext& ctx)
+Shown zoomOut(State& s, const DrawContext& ctx)
 {
   ViewState& v = s.View;
   if (v.Scale >= 9 * v.ZoomStep) {
@@ -174,7 +190,7 @@ Drawn zoomOut(State& s, const DrawContext& ctx)
   return redraw(s, ctx);
 }
 
-Drawn zoomIn(State& s, const DrawContext& ctx)
+Shown zoomIn(State& s, const DrawContext& ctx)
 {
   s.View.Scale = s.View.Scale + 3 * s.View.ZoomStep;
   return redraw(s, ctx);
@@ -204,19 +220,23 @@ bool setStepSizes(ViewState& v, int position)
   return true;
 }
 
-bool toggleSpin(ViewState& v)
+Shown toggleSpin(ViewState& v)
 {
   v.SpinOn = !v.SpinOn;
-  return v.SpinOn;
+  Shown shown;
+  shown.spinChecked = v.SpinOn;
+  return shown;
 }
 
-Drawn toggleNumbers(State& s, const DrawContext& ctx)
+Shown toggleNumbers(State& s, const DrawContext& ctx)
 {
   s.View.ShowNumbers = !s.View.ShowNumbers;
-  return redraw(s, ctx);
+  Shown shown = redraw(s, ctx);
+  shown.numbersChecked = s.View.ShowNumbers;
+  return shown;
 }
 
-Drawn moveToCenter(State& s, const DrawContext& ctx)
+Shown moveToCenter(State& s, const DrawContext& ctx)
 {
   s.View.Scale = 120;
   s.View.ShiftX = 0;
@@ -224,7 +244,7 @@ Drawn moveToCenter(State& s, const DrawContext& ctx)
   return redraw(s, ctx);
 }
 
-Drawn pan(State& s, PanDirection direction, const DrawContext& ctx)
+Shown pan(State& s, PanDirection direction, const DrawContext& ctx)
 {
   ViewState& v = s.View;
   switch (direction) {

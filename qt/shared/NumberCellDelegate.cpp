@@ -1,4 +1,4 @@
-#include "qt/main/NumberCellDelegate.h"
+#include "qt/shared/NumberCellDelegate.h"
 
 #include <QApplication>
 #include <QStyle>

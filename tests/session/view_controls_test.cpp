@@ -4,19 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/NumberText.h"
 #include "core/State.h"
 #include "figures/Figures.h"
+#include "session/ViewControls.h"
 #include "support/TestSupport.h"
 #include "view/RecordingCanvas.h"
 #include "view/Rotation.h"
-#include "view/ViewControls.h"
 
 namespace korvaline {
 namespace {
 
 using Kind = CanvasCall::Kind;
+
+// What a control drew, in one word: "figure", "scene", "nothing", or "both"
+// (which no control may say).
+std::string DrawnOf(const Shown& shown)
+{
+  if (shown.figureDrawn && shown.sceneDrawn) return "both";
+  if (shown.figureDrawn) return "figure";
+  if (shown.sceneDrawn) return "scene";
+  return "nothing";
+}
 
 // The state after start-up, in configuration view with one gravon at (1, 0, 0).
 class ViewControlsTest : public ::testing::Test {
@@ -65,7 +76,7 @@ TEST_F(ViewControlsTest, ZoomButtons)
   for (const Case& c : cases) {
     s.View.ZoomStep = c.zoomStep;
     s.View.Scale = c.scale;
-    EXPECT_EQ(zoomOut(s, ctx), Drawn::Scene);
+    EXPECT_EQ(DrawnOf(zoomOut(s, ctx)), "scene");
     EXPECT_SAME_BITS(s.View.Scale, c.zoomedOut) << static_cast<double>(c.scale);
     s.View.Scale = c.scale;
     zoomIn(s, ctx);
@@ -154,7 +165,7 @@ TEST_F(ViewControlsTest, RotationButtonsInConfigurationView)
   };
   for (const Case& c : cases) {
     s.View.Theta = s.View.Psi = s.View.Phi = 0;
-    EXPECT_EQ(rotate(s, c.button, ctx), Drawn::Scene);
+    EXPECT_EQ(DrawnOf(rotate(s, c.button, ctx)), "scene");
     EXPECT_SAME_BITS(s.View.*c.angle, c.change) << static_cast<int>(c.button);
     EXPECT_EQ(s.View.Theta + s.View.Psi + s.View.Phi, c.change) << "only one angle changes";
     ExpectNoIncrements();
@@ -170,7 +181,7 @@ TEST_F(ViewControlsTest, RotationButtonInFigureViewTurnsOnceAndClearsOnlyItsIncr
   EnterFigureView();
   s.View.DTheta = 0.2L;
   const Extended x2 = s.DisplayX[2], y2 = s.DisplayY[2];  // point 2 is (1, 0, 0)
-  EXPECT_EQ(rotate(s, RotationButton::PhiPlus, ctx), Drawn::Figure);
+  EXPECT_EQ(DrawnOf(rotate(s, RotationButton::PhiPlus, ctx)), "figure");
   EXPECT_EQ(s.View.DPhi, 0);
   EXPECT_SAME_BITS(s.View.DTheta, 0.2L);
   EXPECT_NE(s.DisplayX[2], x2);
@@ -187,7 +198,7 @@ TEST_F(ViewControlsTest, LeftDragInConfigurationViewTurnsOnceAndLeavesNoIncremen
       s.View.Phi = s.View.Theta = s.View.Psi = 0;
       s.View.Scale = 120;
       mouseDown(s.View, button, 100, 100);
-      EXPECT_EQ(mouseUp(s, button, 110, 100, ctx), Drawn::Scene);
+      EXPECT_EQ(DrawnOf(mouseUp(s, button, 110, 100, ctx)), "scene");
       EXPECT_NEAR(static_cast<double>(button == MouseButton::Right ? s.View.Psi : s.View.Phi), -0.1, 1e-18);
       EXPECT_EQ(s.View.Theta, 0);
       ExpectNoIncrements();
@@ -256,11 +267,11 @@ TEST_F(ViewControlsTest, FigureViewDragWithSpinKeepsTurning)
   };
 
   mouseDown(s.View, MouseButton::Left, 100, 100);
-  EXPECT_EQ(mouseUp(s, MouseButton::Left, 150, 100, ctx), Drawn::Figure);
+  EXPECT_EQ(DrawnOf(mouseUp(s, MouseButton::Left, 150, 100, ctx)), "figure");
   EXPECT_SAME_BITS(s.View.DPhi, -50 * 0.01L);
   EXPECT_NEAR(angleOfPoint2(), -0.5, 1e-15);
 
-  EXPECT_EQ(spinTick(s, ctx), Drawn::Figure);
+  EXPECT_EQ(DrawnOf(spinTick(s, ctx)), "figure");
   EXPECT_NEAR(angleOfPoint2(), -1.0, 1e-15);
 
   // PhiPlus turns once more by -0.49 and ends the spin.
@@ -274,7 +285,7 @@ TEST_F(ViewControlsTest, FigureViewDragWithSpinKeepsTurning)
   mouseDown(s.View, MouseButton::Left, 100, 100);
   mouseUp(s, MouseButton::Left, 110, 100, ctx);
   EXPECT_NEAR(angleOfPoint2(), -1.59, 1e-15);
-  EXPECT_EQ(stopSpin(s, ctx), Drawn::Figure);
+  EXPECT_EQ(DrawnOf(stopSpin(s, ctx)), "figure");
   ExpectNoIncrements();
   EXPECT_NEAR(angleOfPoint2(), -1.59, 1e-15);
 }
@@ -288,10 +299,10 @@ TEST_F(ViewControlsTest, FigureViewDragWithoutSpinTurnsOnce)
   EXPECT_NEAR(std::atan2(static_cast<double>(s.DisplayY[2]), static_cast<double>(s.DisplayX[2])), -0.5,
               1e-15);
   canvas.clearCalls();
-  EXPECT_EQ(spinTick(s, ctx), Drawn::Nothing);
+  EXPECT_EQ(DrawnOf(spinTick(s, ctx)), "nothing");
   EXPECT_TRUE(canvas.calls().empty());
-  EXPECT_TRUE(toggleSpin(s.View));
-  EXPECT_FALSE(toggleSpin(s.View));
+  EXPECT_EQ(toggleSpin(s.View).spinChecked, true);
+  EXPECT_EQ(toggleSpin(s.View).spinChecked, false);
   EXPECT_TRUE(canvas.calls().empty());  // no redraw from the menu item itself
 }
 
@@ -307,7 +318,7 @@ TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
                         {PanDirection::Down, 0, 5}};
   for (const Case& c : cases) {
     s.View.ShiftX = s.View.ShiftY = 0;
-    EXPECT_EQ(pan(s, c.direction, ctx), Drawn::Scene);
+    EXPECT_EQ(DrawnOf(pan(s, c.direction, ctx)), "scene");
     EXPECT_EQ(s.View.ScrX[1], 260 + c.dx);
     EXPECT_EQ(s.View.ScrY[1], 150 + c.dy);
     EXPECT_EQ(canvas.pixelAt(260 + c.dx, 150 + c.dy), colors::Aqua);
@@ -325,11 +336,13 @@ TEST_F(ViewControlsTest, PanCommandsAndMoveToCenter)
 
 TEST_F(ViewControlsTest, ShowNumbersTogglesAndRedraws)
 {
-  EXPECT_EQ(toggleNumbers(s, ctx), Drawn::Scene);
+  const Shown shown = toggleNumbers(s, ctx);
+  EXPECT_EQ(DrawnOf(shown), "scene");
   EXPECT_TRUE(s.View.ShowNumbers);
+  EXPECT_EQ(shown.numbersChecked, true);
   EXPECT_EQ(canvas.count(Kind::TextOut), 1u);
   canvas.clearCalls();
-  toggleNumbers(s, ctx);
+  EXPECT_EQ(toggleNumbers(s, ctx).numbersChecked, false);
   EXPECT_FALSE(s.View.ShowNumbers);
   EXPECT_EQ(canvas.count(Kind::TextOut), 0u);
   EXPECT_EQ(canvas.count(Kind::FillRect), 1u);
@@ -349,16 +362,22 @@ TEST_F(ViewControlsTest, CentreFromWindowSizeAndPaint)
 
   s.LastFileName = "a.var";
   s.FileName = "The easy square";
-  EXPECT_EQ(paint(s, 703, 185, ctx), Drawn::Scene);
+  // Only a paint of the scene fills the listing; no other control does.
+  const Shown paintedScene = paint(s, 703, 185, ctx);
+  EXPECT_EQ(DrawnOf(paintedScene), "scene");
+  EXPECT_TRUE(paintedScene.listing);
+  EXPECT_FALSE(resize(s, 703, 185, ctx).listing);
   EXPECT_EQ(s.FileName, "a.var");
   EXPECT_EQ(s.View.ScrX[1], 352 + 60);
 
   EnterFigureView();
   s.FileName = "ThetraSpiral";
-  EXPECT_EQ(paint(s, 600, 100, ctx), Drawn::Figure);
+  const Shown paintedFigure = paint(s, 600, 100, ctx);
+  EXPECT_EQ(DrawnOf(paintedFigure), "figure");
+  EXPECT_FALSE(paintedFigure.listing);
   EXPECT_EQ(s.FileName, "ThetraSpiral");
   EXPECT_EQ(s.View.CenterX, 300);
-  EXPECT_EQ(resize(s, 500, 100, ctx), Drawn::Figure);
+  EXPECT_EQ(DrawnOf(resize(s, 500, 100, ctx)), "figure");
   EXPECT_EQ(s.View.CenterX, 250);
 }
 
