@@ -16,6 +16,14 @@ Problem SetFileName(const std::string& value, const char* what, std::string& tar
   return std::nullopt;
 }
 
+Problem SetRelaxMethod(const std::string& value, RelaxMethod& target)
+{
+  const std::optional<RelaxMethod> method = RelaxMethodNamed(value);
+  if (!method) return "--method must be fire, fire2 or lbfgs, not '" + value + "'";
+  target = *method;
+  return std::nullopt;
+}
+
 Problem SetInputFile(const std::vector<std::string>& operands, std::string& input)
 {
   if (operands.empty()) return std::string("no input file given");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/explore/Relax.h"
+
 namespace korvaline::cli {
 
 // A usage problem, or std::nullopt when there is none.
@@ -15,6 +17,10 @@ using Problem = std::optional<std::string>;
 // Stores the file name `value` given to an option in `target`. Problem: "the
 // WHAT file name is empty".
 Problem SetFileName(const std::string& value, const char* what, std::string& target);
+
+// Stores the relaxation method named `value` in `target`. Problem: "--method
+// must be fire, fire2 or lbfgs, not 'x'".
+Problem SetRelaxMethod(const std::string& value, RelaxMethod& target);
 
 // The single input file of a command among `operands`. Problems: "no input
 // file given", "too many files given".

@@ -51,13 +51,7 @@ void DeclareRelaxOptions(CommandLine& line, RelaxOptions& o)
       "sets the first step: FIRE's first time step, and lbfgs's first step per unit of force, (10 X)^2 "
       "(default: the file's dt when it is positive, else 0.001)");
   line.option(
-      "--method", "M",
-      [&o](const std::string& v) -> Problem {
-        const std::optional<RelaxMethod> m = RelaxMethodNamed(v);
-        if (!m) return "--method must be fire, fire2 or lbfgs, not '" + v + "'";
-        o.settings.method = *m;
-        return std::nullopt;
-      },
+      "--method", "M", [&o](const std::string& v) { return SetRelaxMethod(v, o.settings.method); },
       "lbfgs (the default): a quasi-Newton minimiser whose every step is one trial move, taken back at the "
       "next step when it went uphill; each evaluation also computes the energy. fire: FIRE as Bitzek et al. "
       "published it in 2006; fire2: FIRE 2.0 (Guenole et al. 2020). On this law lbfgs needs the fewest "
@@ -73,21 +67,6 @@ Problem ParseRelaxArgs(const std::vector<std::string>& args, RelaxOptions& o)
   if (const Problem p = SetInputFile(line.operands(), o.input)) return p;
   if (o.output.empty()) return std::string("-o OUT.var is required");
   return DistinctFiles({{"the input", o.input}, {"the output (-o)", o.output}});
-}
-
-const char* StopText(RelaxStop stop)
-{
-  switch (stop) {
-    case RelaxStop::Converged:
-      return "converged";
-    case RelaxStop::StepLimit:
-      return "step limit";
-    case RelaxStop::Stopped:
-      return "stopped";
-    case RelaxStop::FloatError:
-      return "floating-point error";
-  }
-  return "";
 }
 
 int RunRelax(const std::vector<std::string>& args)
@@ -123,7 +102,7 @@ int RunRelax(const std::vector<std::string>& args)
             << "energy after: " << ExactText(ComputeEnergies(s, o.settings.taoscope).potential) << "\n"
             << "largest force: " << ExactText(result.largestForce) << "\n"
             << "steps: " << result.steps << "\n"
-            << "stopped by: " << StopText(result.stop) << "\n"
+            << "stopped by: " << RelaxStopName(result.stop) << "\n"
             << "evaluations: " << result.forceEvaluations << "\n";
   if (result.error) PrintError(result.error->what());
 

@@ -128,13 +128,7 @@ void DeclareSearchOptions(CommandLine& line, SearchOptions& o)
       "the most steps of one relaxation (default 20000); a hop whose relaxation does not end sooner is "
       "rejected");
   line.option(
-      "--method", "M",
-      [&s](const std::string& v) -> Problem {
-        const std::optional<RelaxMethod> m = RelaxMethodNamed(v);
-        if (!m) return "--method must be fire, fire2 or lbfgs, not '" + v + "'";
-        s.method = *m;
-        return std::nullopt;
-      },
+      "--method", "M", [&s](const std::string& v) { return SetRelaxMethod(v, s.method); },
       "how relaxations go: lbfgs (the default), fire or fire2 (see 'relax --help')");
   line.whole("--jobs", "J", {1, INT32_MAX}, o.jobs,
              "walkers run on J threads (default 1); the result is the same");
@@ -231,15 +225,7 @@ SearchDescription Describe(const SearchOptions& o, const State& start, const Wal
 // and every velocity 0.
 VarRecBytes RecordOf(const State& start, const SearchSettings& settings, const Minimum& m)
 {
-  State s = start;
-  if (settings.randomStart)
-    for (int i = 1; i <= settings.gravons; ++i) s.Present[i] = 1;
-  if (settings.grow) s.Present[GrowSlot(start)] = 1;
-  s.X = m.X;
-  s.Y = m.Y;
-  s.Z = m.Z;
-  for (int i : UsedSlots(s)) SyncSlot(s, i);
-  ZeroVelocities(s);
+  State s = MinimumConfiguration(start, settings, m);
   StateToVarRec(s);
   return s.recordBytes;
 }

@@ -192,6 +192,21 @@ const char* RelaxMethodName(RelaxMethod method)
   return "";
 }
 
+const char* RelaxStopName(RelaxStop stop)
+{
+  switch (stop) {
+    case RelaxStop::Converged:
+      return "converged";
+    case RelaxStop::StepLimit:
+      return "step limit";
+    case RelaxStop::Stopped:
+      return "stopped";
+    case RelaxStop::FloatError:
+      return "floating-point error";
+  }
+  return "";
+}
+
 std::optional<RelaxMethod> RelaxMethodNamed(std::string_view name)
 {
   for (const RelaxMethod method : RelaxMethods)

@@ -124,6 +124,10 @@ enum class RelaxStop {
   FloatError,  // the force law or the update failed (see RelaxResult::error)
 };
 
+// Why a relaxation stopped, as the command line prints it: "converged",
+// "step limit", "stopped", "floating-point error".
+const char* RelaxStopName(RelaxStop stop);
+
 struct RelaxResult {
   RelaxStop stop = RelaxStop::StepLimit;
   std::int64_t steps = 0;  // completed steps

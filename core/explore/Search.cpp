@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "core/dynamics/Stepping.h"
+
 namespace korvaline {
 
 std::vector<WalkerReport> RunWalkers(const State& start, const SearchSettings& settings,
@@ -62,6 +64,20 @@ std::vector<Minimum> RankMinima(std::vector<Minimum> candidates, std::size_t kee
   MinimaList list(keep);
   for (Minimum& m : candidates) list.offer(std::move(m));
   return list.minima();
+}
+
+State MinimumConfiguration(const State& start, const SearchSettings& settings, const Minimum& m)
+{
+  State s = start;
+  if (settings.randomStart)
+    for (int i = 1; i <= settings.gravons; ++i) s.Present[i] = 1;
+  if (settings.grow) s.Present[GrowSlot(start)] = 1;
+  s.X = m.X;
+  s.Y = m.Y;
+  s.Z = m.Z;
+  for (int i : UsedSlots(s)) SyncSlot(s, i);
+  ZeroVelocities(s);
+  return s;
 }
 
 }  // namespace korvaline

@@ -47,4 +47,9 @@ std::vector<WalkerReport> RunWalkers(const State& start, const SearchSettings& s
 // offered in the order Precedes to a MinimaList of that length.
 std::vector<Minimum> RankMinima(std::vector<Minimum> candidates, std::size_t keep);
 
+// The configuration of minimum `m` of a search from `start`: the start's,
+// with the gravons the search placed present, the minimum's positions and
+// every velocity 0. Its record is still the start's.
+State MinimumConfiguration(const State& start, const SearchSettings& settings, const Minimum& m);
+
 }  // namespace korvaline

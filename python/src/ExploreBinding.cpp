@@ -28,21 +28,6 @@ RelaxMethod MethodNamed(const std::string& name)
   return *method;
 }
 
-const char* StopName(RelaxStop stop)
-{
-  switch (stop) {
-    case RelaxStop::Converged:
-      return "converged";
-    case RelaxStop::StepLimit:
-      return "step limit";
-    case RelaxStop::Stopped:
-      return "stopped";
-    case RelaxStop::FloatError:
-      return "floating-point error";
-  }
-  return "";
-}
-
 Extended PositiveReal(const py::handle& value, const std::string& what)
 {
   const Extended v = ToExtended(value, what);
@@ -78,7 +63,7 @@ py::object Relax(const ConfigurationObject& c, const py::object& fmax, std::int6
   info["energy_after"] = LongDouble(ComputeEnergies(s, taoscope).potential);
   info["largest_force"] = LongDouble(result.largestForce);
   info["steps"] = result.steps;
-  info["stopped_by"] = StopName(result.stop);
+  info["stopped_by"] = RelaxStopName(result.stop);
   info["evaluations"] = result.forceEvaluations;
   return py::make_tuple(relaxed, info);
 }
@@ -94,15 +79,7 @@ int CountMoved(const State& s)
 // start's with the minimum's positions and every velocity 0.
 State StateOf(const State& start, const SearchSettings& settings, const Minimum& m)
 {
-  State s = start;
-  if (settings.randomStart)
-    for (int i = 1; i <= settings.gravons; ++i) s.Present[i] = 1;
-  if (settings.grow) s.Present[GrowSlot(start)] = 1;
-  s.X = m.X;
-  s.Y = m.Y;
-  s.Z = m.Z;
-  for (int i : UsedSlots(s)) SyncSlot(s, i);
-  ZeroVelocities(s);
+  State s = MinimumConfiguration(start, settings, m);
   StateToVarRec(s);
   return s;
 }

@@ -28,6 +28,7 @@
 #include "files/RecentFilesList.h"
 #include "files/StartFile.h"
 #include "files/VarRecord.h"
+#include "support/States.h"
 
 namespace korvaline {
 namespace {
@@ -93,24 +94,12 @@ std::string SlotBytes(const State& s)
   return bytes;
 }
 
-// A present gravon with its working values and display point in step.
-void Put(State& s, int slot, Extended x, Extended y, Extended z, Extended ux, Extended uy, Extended uz)
-{
-  s.Present[slot] = 1;
-  s.X[slot] = s.XNew[slot] = s.DisplayX[slot] = x;
-  s.Y[slot] = s.YNew[slot] = s.DisplayY[slot] = y;
-  s.Z[slot] = s.ZNew[slot] = s.DisplayZ[slot] = z;
-  s.UX[slot] = s.UXNew[slot] = ux;
-  s.UY[slot] = s.UYNew[slot] = uy;
-  s.UZ[slot] = s.UZNew[slot] = uz;
-}
-
 // The state an import starts from: slot 5 present, everything else empty.
 State ImportTarget()
 {
   State s;
   s.usedSlotCount = MaxSlots;
-  Put(s, 5, 9, 9, 9, 1, 1, 1);
+  test::Place(s, 5, 9, 9, 9, 1, 1, 1);
   return s;
 }
 
@@ -200,8 +189,8 @@ class ReadFaultsTest : public test::StartFileFixture {
              "\nAr 0.5 0.25 -1 0.125 0 0 1\nNe 2 0 " + std::to_string(f) + " 0 0 -0.5 3\n";
     State imported = ImportTarget();
     imported.Present[5] = 0;
-    Put(imported, 1, 0.5L, 0.25L, -1, 0.125L, 0, 0);
-    Put(imported, 3, 2, 0, 1499, 0, 0, -0.5L);
+    test::Place(imported, 1, 0.5L, 0.25L, -1, 0.125L, 0, 0);
+    test::Place(imported, 3, 2, 0, 1499, 0, 0, -0.5L);
     const std::string xyzPath = dir.file("t.xyz");
     list.push_back({"XYZ import", xyzPath, xyz,
                     [xyzPath](std::string& error) {
