@@ -89,7 +89,8 @@ def test_a_floating_point_error_raises_with_the_last_completed_pass(tmp_path, cl
 
 def test_ctrl_c_stops_a_run_at_a_pass_boundary_with_the_passes_made():
     c = random_configuration(60, seed=10)
-    timer = threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT))
+    # Late enough that the run has begun and made a pass on a busy machine.
+    timer = threading.Timer(1.0, os.kill, (os.getpid(), signal.SIGINT))
     timer.start()
     try:
         with pytest.raises(KeyboardInterrupt) as caught:
