@@ -187,6 +187,7 @@ void EditorDialog::storeGravon()
 {
   const int n = ParseInteger(m_slotNumberLabel->text().toStdString());
   if (n < 1 || n > MaxSlots) throw ListIndexError(n);
+  if (onChanging) onChanging("Store Gravon " + std::to_string(n));
   m_state.X[n] = ReadNumber(m_xField->text());
   m_state.Y[n] = ReadNumber(m_yField->text());
   m_state.Z[n] = ReadNumber(m_zField->text());
@@ -227,12 +228,15 @@ void EditorDialog::saveAndTakeOver()
   if (name.isEmpty()) return;
   takeParameters();
   SaveEditedConfiguration(m_state, SystemFileName(name));
+  m_okSaved = true;
 }
 
 void EditorDialog::acceptWithSave()
 {
   // OK closes the dialog with the result OK whatever saving does, so an error
   // is reported here, over the dialog, before it closes.
+  m_okSaved = false;
+  if (onChanging) onChanging("Edit");
   guarded([this] { saveAndTakeOver(); });
   accept();
 }

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "core/State.h"
 
@@ -59,6 +60,13 @@ class EditorDialog : public QDialog {
   // The grid's mode: velocities instead of positions. Independent of the
   // main window's listing; a double click on the grid switches it.
   bool listsVelocities() const { return m_listVelocities; }
+
+  // Told, with the step's name, before "&Yes" or OK changes the
+  // configuration: the main window's undo history begins a step there.
+  std::function<void(const std::string& step)> onChanging;
+  // Whether the last OK saved the configuration, which then became the
+  // current file.
+  bool okSaved() const { return m_okSaved; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -112,6 +120,7 @@ class EditorDialog : public QDialog {
   State& m_state;
   std::function<bool()> m_isTaoscope;
   bool m_listVelocities = false;
+  bool m_okSaved = false;
 
   EnergyPicture* m_potentialPicture = nullptr;
   QLabel* m_slotNumberLabel = nullptr;  // the slot of the shown gravon

@@ -66,6 +66,9 @@ void FitSideBySide(QLabel* left, QLabel* right, int width)
 
 void EditorDialog::buildControls()
 {
+  // The captions and fields are coloured for the design's light ground,
+  // whatever the desktop's colours.
+  setPalette(DesignPalette());
   m_potentialPicture = Named(new EnergyPicture(this), QStringLiteral("Image1"));
   m_potentialPicture->setGeometry(6, 8, 212, 385);
 
@@ -123,14 +126,16 @@ void EditorDialog::buildControls()
   // Buttons. OK is the default: Enter presses it unless a button has the
   // focus, which then is pressed instead (every button here is autoDefault).
   m_storeButton = MakeButton(this, QStringLiteral("Submit"), QStringLiteral("&Yes"), {248, 331, 81, 25});
-  m_storeButton->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+  m_storeButton->setIcon(
+      WithDesignDisabledLook(style()->standardIcon(QStyle::SP_DialogApplyButton), *style()));
   m_saveAsButton = MakeButton(this, QStringLiteral("Saveas"), QStringLiteral("Save As"), {336, 331, 83, 25});
   m_okButton = MakeButton(this, QStringLiteral("OKBtn"), QStringLiteral("OK"), {247, 362, 82, 26});
-  m_okButton->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+  m_okButton->setIcon(WithDesignDisabledLook(style()->standardIcon(QStyle::SP_DialogOkButton), *style()));
   m_okButton->setDefault(true);
   m_cancelButton =
       MakeButton(this, QStringLiteral("CancelBtn"), QStringLiteral("Cancel"), {336, 362, 83, 26});
-  m_cancelButton->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  m_cancelButton->setIcon(
+      WithDesignDisabledLook(style()->standardIcon(QStyle::SP_DialogCancelButton), *style()));
 
   buildGrid();
   buildCalculators();

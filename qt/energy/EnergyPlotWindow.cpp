@@ -19,6 +19,7 @@
 #include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
+#include "qt/shared/Placement.h"
 
 namespace korvaline {
 
@@ -265,6 +266,7 @@ EnergyPlotWindow::EnergyPlotWindow(QWidget* parent, std::size_t maxPoints)
   column->addWidget(m_canvas, 1);
   column->addLayout(buttons);
   resize(680, 440);
+  KeepPlaceBesideMainWindow(*this, QStringLiteral("EnergyPlot"));
 
   m_repaintTimer.setSingleShot(true);
   m_repaintTimer.setInterval(40);

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeySequence>
+#include <QPalette>
 #include <QPointer>
 #include <QShortcut>
 #include <QStyle>
@@ -96,6 +97,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window)
   m_browser = new QTextBrowser(this);
   m_browser->setObjectName(QStringLiteral("HelpText"));
   m_browser->setOpenExternalLinks(true);
+  // The pages colour their headings and table heads for a light page: the
+  // page stays light on a dark desktop, the window around it follows the
+  // desktop.
+  QPalette page = m_browser->palette();
+  page.setColor(QPalette::Base, Qt::white);
+  page.setColor(QPalette::Text, Qt::black);
+  m_browser->setPalette(page);
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(m_back);

@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,6 +36,7 @@
 #include "qt/shared/Placement.h"
 #include "qt/shared/QImageCanvas.h"
 #include "qt/shared/ScopeGuard.h"
+#include "qt/shared/WidgetColors.h"
 #include "qt/shared/Widgets.h"
 #include "qt/shared/WindowFont.h"
 #include "session/CommentaryCodePage.h"
@@ -47,6 +51,9 @@ QSize DesignClientSize(const MainWindow& form);
 MainWindow::MainWindow(State& state, QWidget* parent) : QMainWindow(parent), m_state(state)
 {
   setWindowTitle(QStringLiteral("Korvaline"));
+  // The captions and fields are coloured for the design's light ground,
+  // whatever the desktop's colours.
+  setPalette(DesignPalette());
   setFont(WindowFont());
 
   buildMenus();
@@ -55,8 +62,10 @@ MainWindow::MainWindow(State& state, QWidget* parent) : QMainWindow(parent), m_s
   resize(DesignClientSize(*this));
   // Smaller than designed, controls would cover one another.
   setMinimumSize(size());
-  if (layout()) layout()->activate();
-  if (centralWidget()->layout()) centralWidget()->layout()->activate();
+  layOutAtDesignSize();
+  layOutBottomPanel();
+  // A configuration or an extended XYZ file dropped on the window opens.
+  setAcceptDrops(true);
 
   m_canvas = std::make_unique<QImageCanvas>(m_picture->image());
   m_runTimer.setInterval(0);
@@ -70,6 +79,7 @@ MainWindow::MainWindow(State& state, QWidget* parent) : QMainWindow(parent), m_s
   m_spinTimer.start();
 
   m_editor = new EditorDialog(m_state, this, [this] { return isTaoscope(); });
+  m_editor->onChanging = [this](const std::string& step) { beginStep(step); };
   m_aboutBox = new AboutBox(this);
 }
 
@@ -87,6 +97,11 @@ void MainWindow::connectHandlers()
   connectGuarded(m_saveAction, &QAction::triggered, this, &MainWindow::saveConfiguration);
   connectGuarded(m_saveAsAction, &QAction::triggered, this, &MainWindow::saveConfigurationAs);
   connectGuarded(m_exitAction, &QAction::triggered, this, [this] { close(); });
+  connectGuarded(m_undoAction, &QAction::triggered, this, &MainWindow::undo);
+  connectGuarded(m_redoAction, &QAction::triggered, this, &MainWindow::redo);
+  connectGuarded(m_menuKeyAction, &QAction::triggered, this, [this] {
+    if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
+  });
   connectGuarded(m_taonsAction, &QAction::triggered, this, &MainWindow::showTaons);
   connectGuarded(m_spiralAction, &QAction::triggered, this, &MainWindow::showSpiral);
   connectGuarded(m_spinAction, &QAction::triggered, this, &MainWindow::toggleSpin);
@@ -168,6 +183,12 @@ void MainWindow::connectHandlers()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+  if (watched == m_bottomPanel && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    // The splitter moved, or the window changed its size: the picture's
+    // area changed with the panel.
+    layOutBottomPanel();
+    guarded([this] { applyWindowSize(); });
+  }
   if (event->type() == QEvent::ShortcutOverride) {
     // The pan commands answer Ctrl+arrows wherever the focus is, as menu
     // shortcuts do; text fields would otherwise take them for word moves.
@@ -213,7 +234,10 @@ void MainWindow::runStartUp()
   Shown shown;
   {
     // What start-up got to is shown even when it fails part-way.
-    const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
+    const auto showWhatChanged = onExit([this, &shown] {
+      showChanges(shown);
+      restartHistory();
+    });
     StartUp(m_state, shown);
   }
   m_stepSizeSlider->setFocus();  // the first control of the tab order
@@ -315,7 +339,18 @@ void MainWindow::showParameters()
 void MainWindow::readParameterField(QLineEdit* field)
 {
   const ConfigurationNumber* number = NumberOfField(field->objectName().toStdString());
-  if (number) m_state.*number->member = ReadNumber(field->text());
+  if (!number) return;
+  const Extended value = ReadNumber(field->text());
+  // A number typed is a step of its own; a field merely passed through is
+  // read back as ever, and no step.
+  if (!field->isModified()) {
+    m_state.*number->member = value;
+    return;
+  }
+  beginStep(std::string(number->name));
+  m_state.*number->member = value;
+  endStep();
+  field->setModified(false);
 }
 
 void MainWindow::paintPicture()
@@ -345,10 +380,14 @@ void MainWindow::showAbout()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-  // Typed commentary is asked about first; a save that fails keeps the
-  // window open with the text, the failure reported.
+  // Closing during a run ends the run at the pass it has made; what the
+  // run made is then asked about as any change is. The configuration is
+  // asked about first, then typed commentary; a save that fails or is
+  // cancelled keeps the window open, the failure reported.
   bool keepOpen = true;
   guarded([&] {
+    if (m_state.running) toggleRun();
+    if (!askToSaveChanges()) return;
     offerToSaveTypedCommentary();
     keepOpen = false;
   });
@@ -361,7 +400,47 @@ void MainWindow::closeEvent(QCloseEvent* event)
   m_state.running = false;
   m_runTimer.stop();
   m_spinTimer.stop();
+  rememberPlaces();
   event->accept();
+}
+
+// ---- Dropped files ----
+
+namespace {
+
+// The configuration or extended XYZ file dropped, or none.
+QString DroppedFile(const QMimeData* dropped)
+{
+  const QString name = DroppedFileName(dropped);
+  const bool opens =
+      name.endsWith(QStringLiteral(".var"), Qt::CaseInsensitive) || IsXyzFileName(SystemFileName(name));
+  return opens ? name : QString();
+}
+
+}  // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+  const QString name = DroppedFile(event->mimeData());
+  if (name.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over, so that a question or an error box does
+  // not hold up the program the file came from.
+  QMetaObject::invokeMethod(this, guardedHandler([this, name] { openDroppedFile(name); }),
+                            Qt::QueuedConnection);
+}
+
+void MainWindow::openDroppedFile(const QString& name)
+{
+  if (IsXyzFileName(SystemFileName(name)))
+    importXyzFile(SystemFileName(name));
+  else
+    openConfigurationFile(SystemFileName(name));
 }
 
 }  // namespace korvaline

@@ -20,6 +20,7 @@
 
 #include "core/State.h"
 #include "core/explore/Relax.h"
+#include "session/History.h"
 #include "session/Shown.h"
 #include "session/ViewControls.h"
 
@@ -32,6 +33,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
+class QSplitter;
 class QTabWidget;
 class QTableView;
 class QToolButton;
@@ -319,6 +321,72 @@ class MainWindow : public QMainWindow {
   // outcome instead.
   std::optional<std::pair<QString, QString>> m_passCountBeforeRelaxing;
   MinimaWindow* m_minimaWindow = nullptr;  // made when first used
+
+  // The window that grows, the places it remembers and the files dropped on
+  // it (MainWindowUi.cpp, MainWindowStartUp.cpp, MainWindow.cpp).
+ public:
+  // Gives the window the size, place and state it was closed in, with the
+  // splitter and Show Listing as they were (qt/shared/Settings.h); false,
+  // the design size kept, when no place was remembered. Run before the
+  // window is first shown.
+  bool restorePlaces();
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  // The picture and the bottom panel at the design size, before the window
+  // is shown.
+  void layOutAtDesignSize();
+  // The bottom panel at its height: the control panel keeps its design size
+  // at the right; the tabs (and the listing in them) and the file name
+  // field take what the panel has beyond its design height.
+  void layOutBottomPanel();
+  // What restorePlaces gives back, remembered as the window closes; the
+  // tool windows are closed, remembering theirs.
+  void rememberPlaces();
+  // A file dropped on the window: a configuration is opened as Open opens
+  // it, an extended XYZ file imported as Import XYZ imports it.
+  void openDroppedFile(const QString& name);
+  // Import XYZ after its dialog (MainWindowExtras.cpp).
+  void importXyzFile(const std::string& name);
+  QSplitter* m_splitter = nullptr;  // between the picture and the bottom panel
+
+  // Undo and redo of the shown configuration, the question before it is
+  // replaced or the program ends, and the menus from the keyboard
+  // (MainWindowCommands.cpp).
+  void undo();
+  void redo();
+  // Shows what Undo or Redo brought back.
+  void showUndone(const Shown& shown);
+  // A command begins the step `name` of the history; the configuration now
+  // is what Undo brings back. A step still going (a run's) ends first. An
+  // empty name is a run's: it is named by its passes when it ends.
+  void beginStep(const std::string& name);
+  // The step begun last ends: recorded when it changed the configuration.
+  // A run or a relaxation that goes on after a command made during it
+  // begins a step of its own again.
+  void endStep();
+  // The configuration is what its file holds: a new history, not modified.
+  void restartHistory();
+  // Undo and Redo name their steps; both are disabled while anything runs.
+  void showEditActions();
+  // "Save changes to NAME?" when the configuration differs from its file
+  // (Save, Discard, Cancel). Returns whether what asked goes on: not after
+  // Cancel, nor after a save that was cancelled; a save that fails throws.
+  bool askToSaveChanges();
+  // The name the question gives the configuration.
+  QString configurationName() const;
+  struct PendingStep {
+    std::string name;
+    ShownConfiguration before;
+  };
+  History m_history;
+  std::optional<PendingStep> m_pendingStep;
+  QMenu* m_editMenu = nullptr;
+  QAction *m_undoAction = nullptr, *m_redoAction = nullptr;
+  QAction* m_menuKeyAction = nullptr;  // F10: the menu bar's first menu
 };
 
 }  // namespace korvaline

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -122,6 +123,8 @@ void MainWindow::setConfigurationControls(bool enabled)
 void MainWindow::showSpiral()
 {
   if (m_state.running) return;  // the submenu is disabled during a run
+  beginStep("Spiral");
+  const auto stepEnds = onExit([this] { endStep(); });
   Shown shown;
   ShowSpiral(m_state, shown);
   showChanges(shown);
@@ -130,6 +133,8 @@ void MainWindow::showSpiral()
 void MainWindow::showTaons()
 {
   if (m_state.running) return;  // the submenu is disabled during a run
+  beginStep("Taons");
+  const auto stepEnds = onExit([this] { endStep(); });
   TaonsResult result;
   // What the command got to is shown even when it fails part-way.
   const auto showWhatChanged = onExit([this, &result] { showChanges(result); });
@@ -142,11 +147,19 @@ void MainWindow::newConfiguration()
 {
   // Asked before the editor: its OK saves the new configuration and makes
   // it the current file.
+  if (!askToSaveChanges()) return;
   offerToSaveTypedCommentary();
+  // The editor's "&Yes" and OK begin steps of their own; the last one ends
+  // here, with what New shows after OK.
+  const auto stepEnds = onExit([this] { endStep(); });
   if (Dialogs().exec(*m_editor) != QDialog::Accepted) return;
+  if (!m_pendingStep) beginStep("Edit");
   Shown shown;
   ShowEditedConfiguration(m_state, shown);
   showChanges(shown);
+  // Saved by OK, the configuration is its new file's; unsaved, it is a
+  // change of the one shown before.
+  if (m_editor->okSaved()) restartHistory();
 }
 
 void MainWindow::openConfiguration()
@@ -156,19 +169,29 @@ void MainWindow::openConfiguration()
   openConfigurationFile(SystemFileName(name));
 }
 
+// Every command that replaces the configuration by a file comes here once
+// its file is chosen (Open, a recent file, a minimum, a file dropped).
 void MainWindow::openConfigurationFile(const std::string& name)
 {
+  if (!askToSaveChanges()) return;
   offerToSaveTypedCommentary();
   Shown shown;
   const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
   OpenConfiguration(m_state, name, shown);
+  restartHistory();
 }
 
 void MainWindow::saveConfiguration()
 {
   // Without a configuration file behind the picture Save asks for a name,
   // as Save As does.
-  if (SaveConfiguration(m_state) == SaveOutcome::NeedsName) saveUnderChosenName();
+  const SaveOutcome outcome = SaveConfiguration(m_state);
+  if (outcome == SaveOutcome::NeedsName) {
+    saveUnderChosenName();
+  } else if (outcome == SaveOutcome::Saved) {
+    endStep();  // a run's passes so far are what the file now holds
+    m_history.markSaved();
+  }
 }
 
 void MainWindow::saveConfigurationAs()
@@ -184,6 +207,8 @@ bool MainWindow::saveUnderChosenName()
   Shown shown;
   const auto showWhatChanged = onExit([this, &shown] { showChanges(shown); });
   SaveConfigurationAs(m_state, SystemFileName(name), shown);
+  endStep();
+  m_history.markSaved();
   return true;
 }
 
@@ -253,6 +278,98 @@ void MainWindow::chooseCommentaryCodePage(LegacyCodePage page)
   } else if (m_commentEncoding) {
     m_commentEncoding = page;  // an edited legacy text is saved in the page now chosen
   }
+}
+
+// ---- Undo and redo, and the question before the configuration goes ----
+
+void MainWindow::undo()
+{
+  if (m_state.running) return;  // disabled while anything runs
+  endStep();
+  showUndone(m_history.undo(m_state));
+}
+
+void MainWindow::redo()
+{
+  if (m_state.running) return;
+  endStep();
+  showUndone(m_history.redo(m_state));
+}
+
+void MainWindow::showUndone(const Shown& shown)
+{
+  if (shown.picture) {
+    clearRelaxOutcome();
+    showChanges(shown);
+    if (m_showPassCount) m_passCountLabel->setText(QString::number(m_state.passCount));
+  }
+  showEditActions();
+}
+
+void MainWindow::beginStep(const std::string& name)
+{
+  endStep();
+  m_pendingStep = PendingStep{name, TakeShownConfiguration(m_state)};
+}
+
+void MainWindow::endStep()
+{
+  if (!m_pendingStep) return;
+  PendingStep step = std::move(*m_pendingStep);
+  m_pendingStep.reset();
+  const std::string name =
+      step.name.empty() ? RunStepName(std::int64_t{m_state.passCount} - step.before.passCount) : step.name;
+  m_history.record(name, step.before, m_state);
+  if (m_state.running && m_runTimer.isActive())
+    m_pendingStep = PendingStep{m_relaxation ? "Relax" : "", TakeShownConfiguration(m_state)};
+  showEditActions();
+}
+
+void MainWindow::restartHistory()
+{
+  m_pendingStep.reset();
+  m_history.restart(m_state);
+  // A file opened during a run: the run goes on from it.
+  if (m_state.running && m_runTimer.isActive())
+    m_pendingStep = PendingStep{m_relaxation ? "Relax" : "", TakeShownConfiguration(m_state)};
+  showEditActions();
+}
+
+void MainWindow::showEditActions()
+{
+  const bool idle = !m_state.running;
+  m_undoAction->setText(QLatin1Char('&') + QString::fromStdString(m_history.undoText()));
+  m_undoAction->setEnabled(idle && m_history.canUndo());
+  m_redoAction->setText(QLatin1Char('&') + QString::fromStdString(m_history.redoText()));
+  m_redoAction->setEnabled(idle && m_history.canRedo());
+}
+
+QString MainWindow::configurationName() const
+{
+  return m_state.HasFile ? m_fileNameField->text() : QStringLiteral("Untitled");
+}
+
+bool MainWindow::askToSaveChanges()
+{
+  endStep();  // what a run made so far counts
+  // The figure is no configuration Save could write.
+  if (m_state.FigureView || !m_history.modified()) return true;
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Korvaline"),
+                  QStringLiteral("Save changes to %1?").arg(configurationName()),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  const int answer = Dialogs().exec(box);
+  if (answer == QMessageBox::Discard) return true;
+  if (answer != QMessageBox::Save) return false;
+  // Saved as Save saves it; untitled, under a name chosen as Save As does.
+  // A failed save throws, and what asked does not go on.
+  if (!m_state.HasFile) return saveUnderChosenName();
+  saveConfiguration();
+  return true;
 }
 
 // ---- Help ----

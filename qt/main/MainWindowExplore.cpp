@@ -38,15 +38,20 @@ void MainWindow::relax()
   if (!m_goButton->isEnabled()) return;
   Shown shown;
   m_relaxationStopAsked = false;
+  beginStep("Relax");  // ends with the relaxation
   m_relaxation = BeginRelaxation(
       m_state, isTaoscope(), [this] { return m_relaxationStopAsked; }, shown);
-  if (!m_relaxation) return;  // running, or a figure shown
+  if (!m_relaxation) {  // running, or a figure shown
+    endStep();
+    return;
+  }
   clearRelaxOutcome();
   m_passCountBeforeRelaxing.emplace(m_passCountLabel->text(), m_passCountLabel->toolTip());
   showChanges(shown);
   if (m_energyPlot && m_energyPlot->isVisible()) m_energyPlot->stepFinished(m_state, 0, isTaoscope());
   enterRunningLook();
   m_state.running = true;
+  showEditActions();
   m_shownClock.invalidate();
   showPass(false);  // the label counts steps from 0
   m_runTimer.start();

@@ -96,12 +96,19 @@ void MainWindow::importXyz()
 {
   const QString name = Dialogs().openFileName(this, XyzDialog(QStringLiteral("Import XYZ")));
   if (name.isEmpty()) return;
+  importXyzFile(SystemFileName(name));
+}
+
+void MainWindow::importXyzFile(const std::string& name)
+{
   offerToSaveTypedCommentary();
   // Throws before anything has changed when the file is unreadable or bad.
   // The imported configuration is untitled: Save asks for a name, so that no
   // configuration record is ever written over the .xyz file or the last one.
+  beginStep("Import XYZ");
+  const auto stepEnds = onExit([this] { endStep(); });
   Shown shown;
-  ImportXyzConfiguration(m_state, SystemFileName(name), shown);
+  ImportXyzConfiguration(m_state, name, shown);
   showChanges(shown);
 }
 

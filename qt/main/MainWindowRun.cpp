@@ -35,8 +35,10 @@ void MainWindow::toggleRun()
 {
   if (!m_state.running) {
     clearRelaxOutcome();
+    beginStep({});  // named by its passes when it ends
     enterRunningLook();
     m_state.running = true;
+    showEditActions();
     m_passCounter = m_state.passCount;
     m_shownClock.invalidate();
     m_runTimer.start();
@@ -53,6 +55,7 @@ void MainWindow::endRunning()
   enterIdleLook();
   m_state.running = false;
   m_runTimer.stop();
+  endStep();
   showLastPass();
 }
 
@@ -153,7 +156,12 @@ void MainWindow::enterIdleLook()
 void MainWindow::zeroVelocities()
 {
   Shown shown;
-  if (!ZeroVelocitiesCommand(m_state, shown)) return;
+  {
+    beginStep("Zero Velocities");
+    // Recorded before the offer to save, which saves the step's result.
+    const auto stepEnds = onExit([this] { endStep(); });
+    if (!ZeroVelocitiesCommand(m_state, shown)) return;
+  }
   m_zeroVelocitiesButton->setText(QStringLiteral("Yes Null"));
   SetZeroButtonTextColor(m_zeroVelocitiesButton);
   showChanges(shown);

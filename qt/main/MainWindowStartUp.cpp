@@ -1,13 +1,22 @@
-// Start-up with a file named on the command line.
+// Start-up with a file named on the command line, and the places and
+// switches the window is given back from the last session.
 
+#include <QCheckBox>
 #include <QFile>
+#include <QLayout>
 #include <QSlider>
+#include <QSplitter>
 #include <exception>
 
 #include "core/Errors.h"
+#include "qt/energy/EnergyPlotWindow.h"
 #include "qt/main/MainWindow.h"
+#include "qt/minima/MinimaWindow.h"
 #include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
+#include "qt/shared/Placement.h"
+#include "qt/shared/Settings.h"
+#include "qt/view/ViewWindow.h"
 #include "session/StartUp.h"
 
 namespace korvaline {
@@ -24,6 +33,7 @@ void MainWindow::startUpOpening(const std::string& file)
       error = std::current_exception();
     }
     showChanges(shown);
+    restartHistory();
     m_stepSizeSlider->setFocus();
     // Reported when the event loop runs, so over the window once it is up,
     // as Open reports it.
@@ -36,6 +46,38 @@ void MainWindow::startUpOpening(const std::string& file)
       QMetaObject::invokeMethod(
           this, [this, name = ShownFileName(file)] { openTrajectoryInView(name); }, Qt::QueuedConnection);
   });
+}
+
+namespace {
+
+const QString PlaceKey = QStringLiteral("MainWindow");
+const QString SplitterKey = QStringLiteral("MainWindow/splitter");
+const QString ShowListingKey = QStringLiteral("MainWindow/showListing");
+
+}  // namespace
+
+bool MainWindow::restorePlaces()
+{
+  Settings settings;
+  m_showListingCheck->setChecked(settings.value(ShowListingKey, m_showListingCheck->isChecked()).toBool());
+  if (!RestorePlace(*this, PlaceKey)) return false;
+  // The splitter shares out the restored size, not the design size.
+  if (layout()) layout()->activate();
+  m_splitter->restoreState(settings.value(SplitterKey).toByteArray());
+  m_splitter->refresh();
+  layOutBottomPanel();
+  return true;
+}
+
+void MainWindow::rememberPlaces()
+{
+  // The tool windows remember theirs as they close.
+  for (QWidget* tool : std::initializer_list<QWidget*>{m_viewWindow, m_energyPlot, m_minimaWindow})
+    if (tool) tool->close();
+  RememberPlace(*this, PlaceKey);
+  Settings settings;
+  settings.setValue(SplitterKey, m_splitter->saveState());
+  settings.setValue(ShowListingKey, m_showListingCheck->isChecked());
 }
 
 }  // namespace korvaline

@@ -6,19 +6,23 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QSplitter>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "qt/main/ListingModel.h"
 #include "qt/main/MainWindow.h"
@@ -35,6 +39,8 @@ namespace korvaline {
 namespace {
 
 constexpr int PanHeight = 192;  // the bottom panel
+constexpr int TabsDesignHeight = 161;
+constexpr int FileNameDesignTop = 169;
 constexpr int ControlPanelWidth = 270;
 constexpr int PictureDesignHeight = 185;
 constexpr int DesignWidth = 703;
@@ -87,11 +93,60 @@ QToolButton* MakeSpeedButton(QWidget* parent, const char* name, const QString& c
   return b;
 }
 
+// The menu bar's style: the application's, except that the titles'
+// mnemonics are underlined only while Alt is held. The styles of Linux
+// underline them at all times, and the design's titles show no underline.
+class AltUnderlineStyle : public QProxyStyle {
+ public:
+  explicit AltUnderlineStyle(QMenuBar* bar, QObject* parent)
+      : QProxyStyle(QStyleFactory::create(QApplication::style()->name())), m_bar(bar)
+  {
+    setParent(parent);
+    // The factory names the style after its key; no control of the window.
+    baseStyle()->setObjectName(QString());
+    qApp->installEventFilter(this);
+  }
+
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override
+  {
+    if (hint == SH_UnderlineShortcut) return m_altHeld ? 1 : 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    bool held = m_altHeld;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Alt)
+        held = event->type() == QEvent::KeyPress;
+      else
+        held = key->modifiers().testFlag(Qt::AltModifier);
+    } else if (event->type() == QEvent::ApplicationDeactivate || event->type() == QEvent::WindowDeactivate) {
+      held = false;  // Alt+Tab: the release goes to another window
+    }
+    if (held != m_altHeld) {
+      m_altHeld = held;
+      m_bar->update();
+    }
+    return QProxyStyle::eventFilter(watched, event);
+  }
+
+ private:
+  QMenuBar* m_bar;
+  bool m_altHeld = false;
+};
+
 }  // namespace
 
 void MainWindow::buildMenus()
 {
-  QMenu* file = Named(menuBar()->addMenu(QStringLiteral("File")), "FileMenu");
+  // The titles' mnemonics (Alt+F, Alt+E, Alt+V, Alt+H) are underlined only
+  // while Alt is held: the captions read as designed.
+  menuBar()->setStyle(new AltUnderlineStyle(menuBar(), this));
+  QMenu* file = Named(menuBar()->addMenu(QStringLiteral("&File")), "FileMenu");
   m_newAction = MakeAction(this, file, "New1", QStringLiteral("New"), QKeySequence(Qt::Key_F2));
   m_openAction = MakeAction(this, file, "Open1", QStringLiteral("Open"), QKeySequence(Qt::Key_F3));
   m_saveAction = MakeAction(this, file, "Save1", QStringLiteral("Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -123,7 +178,17 @@ void MainWindow::buildMenus()
   file->addSeparator();
   m_exitAction = MakeAction(this, file, "Exit1", QStringLiteral("Exit"), QKeySequence(Qt::ALT | Qt::Key_X));
 
-  QMenu* view = Named(menuBar()->addMenu(QStringLiteral("View")), "ViewMenu");
+  m_editMenu = Named(menuBar()->addMenu(QStringLiteral("&Edit")), "EditMenu");
+  m_undoAction =
+      MakeAction(this, m_editMenu, "Undo1", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+  m_redoAction = MakeAction(this, m_editMenu, "Redo1", QStringLiteral("&Redo"), QKeySequence());
+  m_redoAction->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  // No style on Linux gives the menu bar F10; here it opens the first menu.
+  m_menuKeyAction =
+      MakeAction(this, nullptr, "MenuBarKey", QStringLiteral("Menu Bar"), QKeySequence(Qt::Key_F10));
+
+  QMenu* view = Named(menuBar()->addMenu(QStringLiteral("&View")), "ViewMenu");
   m_showImagesMenu = Named(view->addMenu(QStringLiteral("Show Images")), "Images");
   m_taonsAction =
       MakeAction(this, m_showImagesMenu, "Daons1", QStringLiteral("Taons"), QKeySequence(Qt::Key_F5));
@@ -153,7 +218,7 @@ void MainWindow::buildMenus()
   m_panDownAction =
       MakeAction(this, m_panMenu, "Down1", QStringLiteral("Down"), QKeySequence(Qt::CTRL | Qt::Key_Down));
 
-  QMenu* help = Named(menuBar()->addMenu(QStringLiteral("Help")), "HelpMenu");
+  QMenu* help = Named(menuBar()->addMenu(QStringLiteral("&Help")), "HelpMenu");
   m_englishHelpAction =
       MakeAction(this, help, "Help1", QStringLiteral("English Help"), QKeySequence(Qt::Key_F1));
   m_russianHelpAction =
@@ -173,23 +238,30 @@ void MainWindow::buildMenus()
 
 void MainWindow::buildPanel()
 {
-  auto* central = new QWidget(this);
-  auto* column = new QVBoxLayout(central);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  // The splitter's handle takes no pixel of its own: at the design size the
+  // picture and the panel meet as designed, and the handle grabs a few
+  // pixels of each to be dragged by. A larger window gives both more room.
+  m_splitter = Named(new QSplitter(Qt::Vertical, this), "PanSplitter");
+  m_splitter->setHandleWidth(0);
+  m_splitter->setChildrenCollapsible(false);
 
-  m_picture = Named(new PictureWidget(central), "Picture");
+  m_picture = Named(new PictureWidget(m_splitter), "Picture");
   m_picture->setMinimumSize(100, 40);
-  column->addWidget(m_picture, 1);
+  m_splitter->addWidget(m_picture);
 
-  m_bottomPanel = Named(new QWidget(central), "Pan");
-  m_bottomPanel->setFixedHeight(PanHeight);
+  m_bottomPanel = Named(new QWidget(m_splitter), "Pan");
+  m_bottomPanel->setMinimumHeight(PanHeight);
   m_bottomPanel->setAutoFillBackground(true);
-  column->addWidget(m_bottomPanel, 0);
-  setCentralWidget(central);
+  m_splitter->addWidget(m_bottomPanel);
+  m_splitter->setStretchFactor(0, 1);
+  m_splitter->setStretchFactor(1, 1);
+  setCentralWidget(m_splitter);
+  // The panel lays itself out whenever the window or the splitter changes
+  // its size.
+  m_bottomPanel->installEventFilter(this);
 
   m_tabs = Named(new QTabWidget(m_bottomPanel), "PageControl");
-  m_tabs->setGeometry(2, 8, 420, 161);
+  m_tabs->setGeometry(2, 8, 420, TabsDesignHeight);
   m_listingTable = Named(new QTableView(), "DaonsTable");
   m_listing = new ListingModel(m_listingTable);
   m_listingTable->setModel(m_listing);
@@ -214,7 +286,7 @@ void MainWindow::buildPanel()
   m_tabs->addTab(m_commentEdit, QStringLiteral("Commentary"));
 
   m_fileNameField = Named(new QLineEdit(QStringLiteral("File Name"), m_bottomPanel), "FName");
-  m_fileNameField->setGeometry(0, 169, 425, 21);
+  m_fileNameField->setGeometry(0, FileNameDesignTop, 425, 21);
   m_fileNameField->setReadOnly(true);
   m_fileNameField->setFocusPolicy(Qt::ClickFocus);
   SetBaseColor(m_fileNameField, QColor(192, 192, 192));
@@ -366,8 +438,10 @@ void MainWindow::buildControlPanel()
   m_runLamp = Named(new CircleShape(maroon, p), "ShapeRed");
   m_runLamp->setGeometry(128, 120, 25, 25);
 
-  m_goButton =
-      Named(new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Go"), p), "Go");
+  m_goButton = Named(
+      new QPushButton(WithDesignDisabledLook(style()->standardIcon(QStyle::SP_DialogOkButton), *style()),
+                      QStringLiteral("Go"), p),
+      "Go");
   m_goButton->setGeometry(88, 152, 92, 33);
   m_goButton->setFont(BoldFont(21));
   m_goButton->setEnabled(false);
@@ -390,9 +464,26 @@ void MainWindow::setTabOrder()
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  m_controlPanel->setGeometry(m_bottomPanel->width() - ControlPanelWidth, 1, ControlPanelWidth,
-                              m_bottomPanel->height() - 2);
+  layOutBottomPanel();
   guarded([this] { applyWindowSize(); });
+}
+
+void MainWindow::layOutBottomPanel()
+{
+  const int grown = m_bottomPanel->height() - PanHeight;
+  m_controlPanel->setGeometry(m_bottomPanel->width() - ControlPanelWidth, 1, ControlPanelWidth,
+                              PanHeight - 2);
+  m_tabs->resize(m_tabs->width(), TabsDesignHeight + grown);
+  m_fileNameField->move(0, FileNameDesignTop + grown);
+}
+
+void MainWindow::layOutAtDesignSize()
+{
+  if (layout()) layout()->activate();
+  m_splitter->setSizes({PictureDesignHeight, PanHeight});
+  // A splitter lays out its parts when it is resized, which a window not
+  // yet shown is not.
+  m_splitter->refresh();
 }
 
 // The design size: 703 pixels wide with a picture area 185 pixels high.

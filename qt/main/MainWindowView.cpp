@@ -15,6 +15,7 @@
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
+#include "qt/shared/ScopeGuard.h"
 #include "qt/view/ViewWindow.h"
 #include "session/ConfigurationCommands.h"
 #include "session/TrajectoryPlayback.h"
@@ -84,6 +85,8 @@ void MainWindow::loadTrajectoryFrame(const XyzTrajectory& trajectory, int frame)
   // Throws before anything has changed when the frame cannot be read. The
   // configuration is untitled, as an imported one is.
   offerToSaveTypedCommentary();
+  beginStep("Load This Frame");
+  const auto stepEnds = onExit([this] { endStep(); });
   Shown shown;
   LoadTrajectoryFrame(m_state, trajectory, frame, shown);
   showChanges(shown);

@@ -19,11 +19,13 @@ int main(int argc, char** argv)
     return *status;
   static korvaline::State state;
   korvaline::MainWindow mainForm(state);
+  // Where the last session left the window, or else the middle of the screen.
+  const bool placed = mainForm.restorePlaces();
   if (commandLine.file)
     mainForm.startUpOpening(*commandLine.file);
   else
     mainForm.startUp();
-  korvaline::CentreOnScreen(mainForm);
+  if (!placed) korvaline::CentreOnScreen(mainForm);
   mainForm.show();
   return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
+#include "qt/shared/Placement.h"
 
 namespace korvaline {
 namespace {
@@ -64,6 +65,7 @@ MinimaWindow::MinimaWindow(std::function<void(const std::string&)> open, QWidget
   column->addWidget(m_folderLabel);
   column->addWidget(m_table, 1);
   resize(640, 360);
+  KeepPlaceBesideMainWindow(*this, QStringLiteral("MinimaWindow"));
 
   // Double click, or Enter on the current row (the view's "activated").
   connectGuarded(m_table, &QAbstractItemView::activated, this, &MinimaWindow::openRow);

@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+
+#include "qt/shared/Settings.h"
 
 namespace korvaline {
 namespace {
@@ -14,16 +17,25 @@ std::unique_ptr<DialogProvider>& Current()
   return provider;
 }
 
+// The folder dialogs of Open Minima remember theirs apart from every file
+// dialog.
+const QString FolderDialogKind = QStringLiteral("folder");
+
 QString RunFileDialog(QWidget* parent, const FileDialogOptions& options, QFileDialog::AcceptMode mode)
 {
-  QFileDialog dialog(parent, options.title, options.directory, options.filter);
+  const QString kind = options.kind.isEmpty() ? options.defaultSuffix : options.kind;
+  QFileDialog dialog(parent, options.title,
+                     options.directory.isEmpty() ? RememberedFolder(kind) : options.directory,
+                     options.filter);
   dialog.setAcceptMode(mode);
   dialog.setDefaultSuffix(options.defaultSuffix);
   // The open dialog accepts names of files that do not exist, as the Open
   // command reports a missing file itself.
   dialog.setFileMode(QFileDialog::AnyFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  const QString chosen = dialog.selectedFiles().first();
+  RememberFolder(kind, QFileInfo(chosen).absolutePath());
+  return chosen;
 }
 
 }  // namespace
@@ -40,12 +52,16 @@ QString DialogProvider::saveFileName(QWidget* parent, const FileDialogOptions& o
 
 QString DialogProvider::folderName(QWidget* parent, const QString& title)
 {
-  QFileDialog dialog(parent, title);
+  // Opens among the last folder's neighbours, where the next one chosen
+  // most likely is.
+  QFileDialog dialog(parent, title, RememberedFolder(FolderDialogKind));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  const QString chosen = dialog.selectedFiles().first();
+  RememberFolder(FolderDialogKind, QFileInfo(chosen).absolutePath());
+  return chosen;
 }
 
 void DialogProvider::showError(QWidget* parent, const QString& message)

@@ -17,6 +17,10 @@ struct FileDialogOptions {
   QString directory;
   // The window title; empty leaves the dialog's own ("Open", "Save As").
   QString title;
+  // The dialogs that share a remembered folder, the one a file was last
+  // chosen in (qt/shared/Settings.h), where they open unless `directory`
+  // names another; empty: those of the same default suffix.
+  QString kind;
 };
 
 class DialogProvider {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMimeData>
+#include <QUrl>
 
 namespace korvaline {
 
@@ -13,6 +15,14 @@ std::string SystemFileName(const QString& name)
 QString ShownFileName(const std::string& name)
 {
   return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+QString DroppedFileName(const QMimeData* dropped)
+{
+  if (!dropped || !dropped->hasUrls()) return {};
+  const QList<QUrl> urls = dropped->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  return urls.front().toLocalFile();
 }
 
 }  // namespace korvaline

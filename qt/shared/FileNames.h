@@ -6,6 +6,8 @@
 #include <QString>
 #include <string>
 
+class QMimeData;
+
 namespace korvaline {
 
 // `name` in the local 8-bit encoding of file names.
@@ -13,5 +15,9 @@ std::string SystemFileName(const QString& name);
 
 // A file name of the file layer, for showing.
 QString ShownFileName(const std::string& name);
+
+// The one local file dragged onto a window; empty when several files or
+// none are, or something else.
+QString DroppedFileName(const QMimeData* dropped);
 
 }  // namespace korvaline

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,11 +18,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
+#include "qt/shared/Placement.h"
+#include "qt/shared/Settings.h"
 #include "qt/shared/WidgetHelpers.h"
 #include "qt/view/ViewerWidget.h"
 #include "session/Measurement.h"
+#include "session/StartUp.h"
 #include "view/viewer/ViewerKeys.h"
 #include "view/viewer/ViewerPicture.h"
 
@@ -33,6 +39,19 @@ namespace {
 const char* const HintText =
     "Click a gravon to measure it, a second for the distance, a third for the angle; "
     "Shift+click adds, Esc clears";
+
+// Where an option of the View menu is remembered.
+QString OptionKey(const QAction& option)
+{
+  return QStringLiteral("ViewWindow/") + option.objectName();
+}
+
+// The extended XYZ file dropped, or none.
+QString DroppedTrajectory(const QMimeData* dropped)
+{
+  const QString name = DroppedFileName(dropped);
+  return !name.isEmpty() && IsXyzFileName(SystemFileName(name)) ? name : QString();
+}
 
 }  // namespace
 
@@ -52,6 +71,7 @@ ViewWindow::ViewWindow(const State& state, SceneSettings settings, QWidget* pare
   auto* bar = Named(new QMenuBar(this), "ViewMenuBar");
   column->setMenuBar(bar);
   buildMenus(bar);
+  restoreOptions();
 
   m_canvas = Named(new ViewerWidget(this), "ViewCanvas");
   column->addWidget(m_canvas, 1);
@@ -68,9 +88,46 @@ ViewWindow::ViewWindow(const State& state, SceneSettings settings, QWidget* pare
   m_clock.start();
   buildExportDialogs();
   connectHandlers();
+  KeepPlaceBesideMainWindow(*this, QStringLiteral("ViewWindow"));
+  // A trajectory dropped on the window opens in it.
+  setAcceptDrops(true);
 }
 
 ViewWindow::~ViewWindow() = default;
+
+QList<QAction*> ViewWindow::options() const
+{
+  return {m_perspectiveAction, m_numbersAction, m_axesAction, m_boxAction, m_trailsAction};
+}
+
+void ViewWindow::restoreOptions()
+{
+  Settings settings;
+  for (QAction* option : options())
+    option->setChecked(settings.value(OptionKey(*option), option->isChecked()).toBool());
+  m_camera.setProjection(m_perspectiveAction->isChecked() ? Projection::Perspective
+                                                          : Projection::Orthographic);
+  m_overlays.numbers = m_numbersAction->isChecked();
+  m_overlays.axes = m_axesAction->isChecked();
+  m_overlays.box = m_boxAction->isChecked();
+  m_overlays.trails = m_trailsAction->isChecked();
+}
+
+void ViewWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+  if (!DroppedTrajectory(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void ViewWindow::dropEvent(QDropEvent* event)
+{
+  const QString name = DroppedTrajectory(event->mimeData());
+  if (name.isEmpty()) return;
+  event->acceptProposedAction();
+  // Opened once the drop is over, so that an error box does not hold up the
+  // program the file came from.
+  QMetaObject::invokeMethod(this, guardedHandler([this, name] { openTrajectory(SystemFileName(name)); }),
+                            Qt::QueuedConnection);
+}
 
 void ViewWindow::buildMenus(QMenuBar* bar)
 {
@@ -158,6 +215,11 @@ void ViewWindow::connectHandlers()
       if (member == &Overlays::trails) m_trails.clear();
       drawNow();
     });
+  }
+  // The options as they are left are the next View's.
+  for (QAction* option : options()) {
+    connectGuarded(option, &QAction::toggled, this,
+                   [option](bool on) { Settings().setValue(OptionKey(*option), on); });
   }
   connectGuarded(m_fitAction, &QAction::triggered, this, &ViewWindow::fit);
   connectGuarded(m_resetAction, &QAction::triggered, this, &ViewWindow::resetView);

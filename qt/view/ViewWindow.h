@@ -112,12 +112,19 @@ class ViewWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // An extended XYZ file dropped on the window opens as a trajectory.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Construction.
   void buildMenus(QMenuBar* bar);
   void buildPlaybackBar();
   void connectHandlers();
+  // The View menu's check marks, and their state as they were left last
+  // (qt/shared/Settings.h).
+  QList<QAction*> options() const;
+  void restoreOptions();
 
   // Drawing.
   // What is drawn: the trajectory's frame, or the main window's state.

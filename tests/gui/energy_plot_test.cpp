@@ -1,5 +1,6 @@
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -100,6 +101,7 @@ TEST_F(EnergyPlotTest, LoadingAConfigurationStartsANewSeries)
   const std::string second = temp.file("other.var");
   WriteVarFile(other, second);
   dialogs->fileAnswers = {QString::fromStdString(second)};
+  dialogs->execResults = {QMessageBox::Discard};  // the run's passes are a change
   trigger("Open1");
   ASSERT_TRUE(dialogs->errors.isEmpty());
   const auto& points = f.energyPlot()->series().points();

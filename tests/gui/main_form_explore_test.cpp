@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -153,6 +154,9 @@ TEST_F(ExploreTest, StopAndEscKeepTheLastCompletedStep)
   control<QRadioButton>("Taoscope")->setChecked(true);
   for (const bool byEsc : {false, true}) {
     SCOPED_TRACE(byEsc ? "Esc" : "Go");
+    // The first relaxation changed the configuration: opening the next file
+    // asks first, and the change is discarded.
+    if (byEsc) dialogs->execResults = {QMessageBox::Discard};
     open(Five(), byEsc ? "esc.var" : "go.var");
     State reference = state;
     trigger("Relax1");
@@ -199,6 +203,7 @@ TEST_F(ExploreTest, OpeningAnotherFileEndsTheRelaxationAndAGoRunsAsBefore)
   control<QRadioButton>("Taoscope")->setChecked(true);
   trigger("Relax1");
   runUntil([&] { return labelSteps() >= 1; });
+  dialogs->execResults = {QMessageBox::Discard};  // the steps made so far are a change
   open(Triple(), "other.var");
   expectRunningLook(false);
   EXPECT_EQ(control<QLabel>("LTime")->text(), "0");

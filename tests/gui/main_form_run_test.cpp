@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +207,9 @@ TEST_F(RunTest, ClosingTheWindowEndsTheRun)
   MainWindow& f = startWithPair();
   control<QPushButton>("Go")->click();
   runUntil([&] { return state.passCount >= 1; });
+  // The run's passes are a change: the question that comes once the run has
+  // stopped is answered "Discard".
+  dialogs->execResults = {QMessageBox::Discard};
   f.close();
   const int passes = state.passCount;
   QApplication::processEvents();
