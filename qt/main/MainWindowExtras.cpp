@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "files/ExtendedXyz.h"
 #include "qt/energy/EnergyPlotWindow.h"
@@ -36,6 +39,16 @@ FileDialogOptions XyzDialog(const QString& title)
 XyzFrameInfo FrameInfo(const State& s, bool taoscope)
 {
   return XyzFrameInfo{s.passCount, s.dt, taoscope};
+}
+
+// "Record Trajectory": which passes go to the file, asked once its name is
+// chosen (1, every pass, unless the user says otherwise). 0 when cancelled.
+std::int32_t AskRecordedPasses(QWidget* window)
+{
+  return Dialogs()
+      .askNumber(window, QStringLiteral("Record Trajectory"), QStringLiteral("Every k-th pass, k:"), 1, 1,
+                 std::numeric_limits<std::int32_t>::max())
+      .value_or(0);
 }
 
 }  // namespace
@@ -86,7 +99,9 @@ void MainWindow::toggleTrajectoryRecording()
   }
   const QString name = Dialogs().saveFileName(this, XyzDialog(QStringLiteral("Record Trajectory")));
   if (name.isEmpty()) return;
-  m_recording->start(SystemFileName(name), m_state, FrameInfo(m_state, isTaoscope()));
+  const std::int32_t every = AskRecordedPasses(this);
+  if (every == 0) return;
+  m_recording->start(SystemFileName(name), every, m_state, FrameInfo(m_state, isTaoscope()));
   m_recordTrajectoryAction->setChecked(true);
 }
 

@@ -44,7 +44,11 @@ void MainWindow::startUpOpening(const std::string& file)
     // window once that is up.
     else if (IsXyzFileName(file))
       QMetaObject::invokeMethod(
-          this, [this, name = ShownFileName(file)] { openTrajectoryInView(name); }, Qt::QueuedConnection);
+          this,
+          [this, name = ShownFileName(file)] {
+            if (openTrajectoryInView(name)) guarded([this] { m_viewWindow->play(); });
+          },
+          Qt::QueuedConnection);
   });
 }
 

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 
 #include "qt/shared/Settings.h"
@@ -88,6 +89,15 @@ bool DialogProvider::confirm(QWidget* parent, const QString& caption, const QStr
 int DialogProvider::exec(QDialog& dialog)
 {
   return dialog.exec();
+}
+
+std::optional<int> DialogProvider::askNumber(QWidget* parent, const QString& caption, const QString& label,
+                                             int value, int minimum, int maximum)
+{
+  bool ok = false;
+  const int number = QInputDialog::getInt(parent, caption, label, value, minimum, maximum, 1, &ok);
+  if (!ok) return std::nullopt;
+  return number;
 }
 
 DialogProvider& Dialogs()

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QDialog;
 class QWidget;
@@ -39,6 +40,10 @@ class DialogProvider {
   virtual bool confirm(QWidget* parent, const QString& caption, const QString& text);
   // Shows a dialog modally and returns its result code.
   virtual int exec(QDialog& dialog);
+  // A whole number from `minimum` to `maximum`, asked with `label` and
+  // offered as `value`; nothing on cancel.
+  virtual std::optional<int> askNumber(QWidget* parent, const QString& caption, const QString& label,
+                                       int value, int minimum, int maximum);
 };
 
 DialogProvider& Dialogs();

@@ -24,6 +24,7 @@
 #include "qt/shared/Placement.h"
 #include "qt/shared/Settings.h"
 #include "qt/shared/WidgetHelpers.h"
+#include "qt/view/ElidedLabel.h"
 #include "qt/view/ViewerWidget.h"
 #include "session/Measurement.h"
 #include "session/StartUp.h"
@@ -77,7 +78,7 @@ ViewWindow::ViewWindow(const State& state, SceneSettings settings, QWidget* pare
   column->addWidget(m_canvas, 1);
   buildPlaybackBar();
   column->addWidget(m_playbackBar);
-  m_statusLine = Named(new QLabel(QString::fromUtf8(HintText), this), "ViewStatus");
+  m_statusLine = Named(new ElidedLabel(QString::fromUtf8(HintText), this), "ViewStatus");
   m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_statusLine->setContentsMargins(4, 0, 4, 2);
   column->addWidget(m_statusLine);
@@ -182,6 +183,9 @@ void ViewWindow::buildPlaybackBar()
   m_frameSlider->setFocusPolicy(Qt::NoFocus);
   row->addWidget(m_frameSlider, 1);
   m_frameLabel = Named(new QLabel(m_playbackBar), "FrameLabel");
+  // Sized for the trajectory when one opens, so that the slider keeps its
+  // place as the frames go by.
+  m_frameLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   row->addWidget(m_frameLabel);
   row->addWidget(new QLabel(QStringLiteral("Frames/s"), m_playbackBar));
   m_speedBox = Named(new QSpinBox(m_playbackBar), "PlaySpeed");
@@ -388,7 +392,7 @@ void ViewWindow::resetView()
 
 QString ViewWindow::statusText() const
 {
-  return m_statusLine->text();
+  return m_statusLine->fullText();
 }
 
 void ViewWindow::updateStatus()
@@ -403,7 +407,7 @@ void ViewWindow::updateStatus()
   }
   const std::string text = MeasurementText(points, DecimalSeparator());
   const QString shown = text.empty() ? QString::fromUtf8(HintText) : QString::fromStdString(text);
-  if (shown != m_statusLine->text()) m_statusLine->setText(shown);
+  m_statusLine->setFullText(shown);
 }
 
 // ---- Mouse and keys ----

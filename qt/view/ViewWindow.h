@@ -53,6 +53,7 @@ class QToolButton;
 
 namespace korvaline {
 
+class ElidedLabel;
 class ViewerWidget;
 
 class ViewWindow : public QWidget {
@@ -89,6 +90,9 @@ class ViewWindow : public QWidget {
   void openTrajectory(const std::string& path);
   // Back to the configuration.
   void closeTrajectory();
+  // Plays the open trajectory from the frame shown (from frame 0 when that
+  // is the last), as the play button does.
+  void play();
   bool hasTrajectory() const { return m_trajectory.has_value(); }
   const TrajectoryPlayback& playback() const { return m_playback; }
   // The trajectory's shown frame (meaningful while one is open).
@@ -153,6 +157,7 @@ class ViewWindow : public QWidget {
   void playTick();
   void setPlaying(bool playing);
   void showPlaybackState();
+  void sizeFrameLabel();
   void loadThisFrame();
 
   // Exports (ViewWindowExport.cpp).
@@ -211,7 +216,7 @@ class ViewWindow : public QWidget {
   QTimer m_exportTimer;
 
   ViewerWidget* m_canvas = nullptr;
-  QLabel* m_statusLine = nullptr;
+  ElidedLabel* m_statusLine = nullptr;
   QWidget* m_playbackBar = nullptr;
   QToolButton *m_playButton = nullptr, *m_stepBackButton = nullptr, *m_stepForwardButton = nullptr;
   QSlider* m_frameSlider = nullptr;

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <algorithm>
@@ -156,6 +157,11 @@ void ViewWindow::exportFrames()
   job->progress = new QProgressDialog(QString::fromUtf8("Exporting frames\u2026"), QStringLiteral("Cancel"),
                                       0, static_cast<int>(job->frames.size()), this);
   job->progress->setObjectName(QStringLiteral("ExportProgress"));
+  // Counted as the pictures are numbered: "frame 1 of n" is the first picture.
+  auto* bar = new QProgressBar(job->progress);
+  bar->setFormat(QStringLiteral("frame %v of %m"));
+  job->progress->setBar(bar);
+  job->progress->setRange(0, static_cast<int>(job->frames.size()));
   job->progress->setWindowTitle(QStringLiteral("Export Frames"));
   // Not modal: a modal progress dialog runs the event loop inside setValue,
   // and with it the passes of a run.

@@ -9,6 +9,10 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/FileNames.h"
@@ -16,6 +20,19 @@
 #include "qt/view/ViewWindow.h"
 
 namespace korvaline {
+
+namespace {
+
+// "Frame 3 of 0–40, pass 12": frames are counted from 0, as the slider and
+// `korvaline-cli render --frame` count them.
+QString FrameText(long long frame, long long last, std::optional<long long> pass)
+{
+  QString text = QString::fromUtf8("Frame %1 of 0\u2013%2").arg(frame).arg(last);
+  if (pass) text += QStringLiteral(", pass %1").arg(*pass);
+  return text;
+}
+
+}  // namespace
 
 void ViewWindow::chooseTrajectory()
 {
@@ -45,6 +62,7 @@ void ViewWindow::openTrajectory(const std::string& path)
   m_frameHeader = header;
   m_playback = TrajectoryPlayback(m_trajectory->frameCount());
   m_playback.setLoop(m_loopCheck->isChecked());
+  sizeFrameLabel();
   m_trails.clear();
   clearSelection();
   m_framed = false;
@@ -72,6 +90,11 @@ void ViewWindow::closeTrajectory()
   m_framed = false;
   showPlaybackState();
   if (isVisible()) drawNow();
+}
+
+void ViewWindow::play()
+{
+  setPlaying(true);
 }
 
 void ViewWindow::showFrame(int frame)
@@ -133,11 +156,29 @@ void ViewWindow::showPlaybackState()
     m_frameLabel->clear();
     return;
   }
-  QString label =
-      QString::fromUtf8("Frame %1 of 0\u2013%2").arg(m_playback.frame()).arg(m_playback.frameCount() - 1);
-  if (m_frameHeader.hasPass) label += QStringLiteral(", pass %1").arg(m_frameHeader.pass);
-  m_frameLabel->setText(label);
+  m_frameLabel->setText(
+      FrameText(m_playback.frame(), m_playback.frameCount() - 1,
+                m_frameHeader.hasPass ? std::optional<long long>(m_frameHeader.pass) : std::nullopt));
   m_frameLabel->setToolTip(ShownFileName(m_trajectory->path()));
+}
+
+void ViewWindow::sizeFrameLabel()
+{
+  // The widest text of this trajectory: its last frame number in every
+  // place, and a pass of the most digits a frame can name.
+  const int last = std::max(0, m_playback.frameCount() - 1);
+  const auto nines = [](long long n) {
+    long long widest = 9;
+    while (n > 9) {
+      n /= 10;
+      widest = widest * 10 + 9;
+    }
+    return widest;
+  };
+  const QString widest = FrameText(nines(last), nines(last), std::numeric_limits<std::int32_t>::max());
+  m_frameLabel->setFixedWidth(m_frameLabel->fontMetrics().horizontalAdvance(widest) +
+                              2 * m_frameLabel->margin() + m_frameLabel->contentsMargins().left() +
+                              m_frameLabel->contentsMargins().right());
 }
 
 void ViewWindow::loadThisFrame()

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "qt/shared/DialogProvider.h"
 
@@ -20,13 +21,16 @@ class ScriptedDialogs : public DialogProvider {
  public:
   std::deque<QString> fileAnswers;  // answers of the next file dialogs; "" cancels
   std::deque<bool> confirmAnswers;
-  std::deque<int> execResults;  // results of the next modal dialogs
+  std::deque<int> execResults;                   // results of the next modal dialogs
+  std::deque<std::optional<int>> numberAnswers;  // answers of the next number questions; nullopt cancels
   bool reportsAreFailures = false;
 
   // What was shown: the error reports as the user reads them (with the full
   // stop), "caption: text" of information boxes and questions, and
   // "open|save|folder filter suffix" of file dialogs.
   QStringList errors, informations, confirmations, fileDialogs, fileDialogTitles;
+  // "caption: label (value)" of the number questions asked.
+  QStringList numberQuestions;
 
   QString openFileName(QWidget*, const FileDialogOptions& options) override
   {
@@ -65,6 +69,21 @@ class ScriptedDialogs : public DialogProvider {
     }
     const bool answer = confirmAnswers.front();
     confirmAnswers.pop_front();
+    return answer;
+  }
+  std::optional<int> askNumber(QWidget*, const QString& caption, const QString& label, int value, int minimum,
+                               int maximum) override
+  {
+    numberQuestions << QStringLiteral("%1: %2 (%3)").arg(caption, label).arg(value);
+    if (numberAnswers.empty()) {
+      ADD_FAILURE() << "unanswered question: " << numberQuestions.back().toStdString();
+      return std::nullopt;
+    }
+    const std::optional<int> answer = numberAnswers.front();
+    numberAnswers.pop_front();
+    if (answer) {
+      EXPECT_TRUE(*answer >= minimum && *answer <= maximum) << "a number the question refuses";
+    }
     return answer;
   }
   int exec(QDialog& dialog) override

@@ -164,6 +164,7 @@ TEST_F(WindowWritesTest, APipeInPlaceOfAFileTheWindowWritesIsRefusedWithoutWaiti
   // A trajectory recorded onto a pipe.
   ASSERT_EQ(::mkfifo(temp.file("run.xyz").c_str(), 0600), 0);
   dialogs->fileAnswers = {QString::fromStdString(temp.file("run.xyz"))};
+  dialogs->numberAnswers = {1};
   {
     Watchdog watchdog(std::chrono::seconds(10));
     trigger("RecordTrajectory1");
@@ -180,6 +181,7 @@ TEST_F(WindowWritesTest, AWriteThatFindsItsReaderGoneIsReportedAndTheRunGoesOn)
 
   startWith(Triple());
   dialogs->fileAnswers = {QString::fromStdString(temp.file("run.xyz"))};
+  dialogs->numberAnswers = {1};
   trigger("RecordTrajectory1");
   ASSERT_TRUE(form->trajectoryRecording()->isRecording());
   // From now on every write finds the reader of its pipe gone.

@@ -48,6 +48,7 @@ TEST_F(TrajectoryTest, RecordsFrameZeroAndOneFramePerPassUntilSwitchedOff)
   QAction* record = action("RecordTrajectory1");
   const std::string path = temp.file("run.xyz");
   dialogs->fileAnswers = {QString::fromStdString(path)};
+  dialogs->numberAnswers = {1};
   record->trigger();
   EXPECT_EQ(dialogs->fileDialogs, QStringList{"save Extended XYZ (*.xyz) xyz"});
   EXPECT_EQ(dialogs->fileDialogTitles, QStringList{"Record Trajectory"});
@@ -82,6 +83,7 @@ TEST_F(TrajectoryTest, CancelledOrUnwritableRecordingStaysOff)
 
   std::filesystem::create_directory(temp.file("folder.xyz"));
   dialogs->fileAnswers = {QString::fromStdString(temp.file("folder.xyz"))};
+  dialogs->numberAnswers = {1};
   record->trigger();  // the click checks the item; the failure unchecks it
   EXPECT_EQ(dialogs->errors.size(), 1);
   EXPECT_FALSE(record->isChecked());

@@ -93,6 +93,7 @@ class ViewWindowTest : public ExtrasTest {
   {
     const std::string path = temp.file("run.xyz");
     dialogs->fileAnswers = {QString::fromStdString(path)};
+    dialogs->numberAnswers = {1};
     trigger("RecordTrajectory1");
     runPasses(passes);
     trigger("RecordTrajectory1");
