@@ -3,17 +3,52 @@
 // through the event loop as the program drives them.
 
 #include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "MainFormFixture.h"
 #include "core/ConfigurationNumbers.h"
+#include "files/ExtendedXyz.h"
 #include "files/VarRecord.h"
+#include "qt/view/ViewWindow.h"
 
 namespace korvaline::test {
 
 class ExtrasTest : public MainFormTest {
  protected:
+  // The main window on the three gravons, shown, with the View opened by F9.
+  ViewWindow& openView()
+  {
+    MainWindow& f = startWith(Triple());
+    f.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::keyClick(&f, Qt::Key_F9);
+    ViewWindow* v = f.viewWindow();
+    if (!v) throw std::logic_error("F9 made no View");
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(v));
+    QApplication::processEvents();
+    return *v;
+  }
+
+  // The pass of every frame of the trajectory `path`, in order.
+  static std::vector<std::int32_t> framePasses(const std::string& path)
+  {
+    std::vector<std::int32_t> passes;
+    for (int k = 0, n = CountXyzFrames(path); k < n; ++k) {
+      State s;
+      s.usedSlotCount = 60;
+      XyzFrameHeader header;
+      ImportXyzFrameAndHeader(s, path, k, header);
+      passes.push_back(header.pass);
+    }
+    return passes;
+  }
+
   // Three gravons in slots 1, 2 and 5, at rest, close enough to move.
   static State Triple()
   {

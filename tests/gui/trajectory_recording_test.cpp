@@ -12,21 +12,7 @@
 namespace korvaline::test {
 namespace {
 
-class TrajectoryRecordingTest : public ExtrasTest {
- protected:
-  static std::vector<std::int32_t> framePasses(const std::string& path)
-  {
-    std::vector<std::int32_t> passes;
-    for (int k = 0, n = CountXyzFrames(path); k < n; ++k) {
-      State s;
-      s.usedSlotCount = 60;
-      XyzFrameHeader header;
-      ImportXyzFrameAndHeader(s, path, k, header);
-      passes.push_back(header.pass);
-    }
-    return passes;
-  }
-};
+class TrajectoryRecordingTest : public ExtrasTest {};
 
 TEST_F(TrajectoryRecordingTest, EveryKthPassIsRecordedAndTheTitleCountsTheFrames)
 {

@@ -17,19 +17,6 @@ namespace {
 
 class TrajectoryTest : public ExtrasTest {
  protected:
-  // The pass numbers of the frames of a trajectory file.
-  std::vector<std::int32_t> framePasses(const std::string& path)
-  {
-    std::vector<std::int32_t> passes;
-    for (int k = 0, n = CountXyzFrames(path); k < n; ++k) {
-      State s;
-      s.usedSlotCount = 60;
-      XyzFrameHeader header;
-      ImportXyzFrameAndHeader(s, path, k, header);
-      passes.push_back(header.pass);
-    }
-    return passes;
-  }
 };
 
 // The slots and their values, bit for bit.

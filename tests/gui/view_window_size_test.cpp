@@ -19,19 +19,6 @@ namespace {
 
 class ViewWindowSizeTest : public ExtrasTest {
  protected:
-  ViewWindow& openView()
-  {
-    MainWindow& f = startWith(Triple());
-    f.show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTest::keyClick(&f, Qt::Key_F9);
-    ViewWindow* v = f.viewWindow();
-    if (!v) throw std::logic_error("F9 made no View");
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(v));
-    QApplication::processEvents();
-    return *v;
-  }
-
   static void clickSlot(ViewWindow& v, int slot)
   {
     for (const auto& s : v.projectedScene().spheres) {

@@ -34,20 +34,6 @@ namespace {
 
 class ViewWindowTest : public ExtrasTest {
  protected:
-  // The main window on the three gravons, shown, with the View opened by F9.
-  ViewWindow& openView()
-  {
-    MainWindow& f = startWith(Triple());
-    f.show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTest::keyClick(&f, Qt::Key_F9);
-    ViewWindow* v = f.viewWindow();
-    if (!v) throw std::logic_error("F9 made no View");
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(v));
-    QApplication::processEvents();
-    return *v;
-  }
-
   // The picture point of the sphere of `slot`.
   static QPoint sphereAt(const ViewWindow& v, int slot)
   {
