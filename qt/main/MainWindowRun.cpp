@@ -12,6 +12,7 @@
 
 #include "core/dynamics/Stepping.h"
 #include "qt/main/MainWindow.h"
+#include "qt/main/TrajectoryRecording.h"
 #include "qt/shared/ScopeGuard.h"
 #include "qt/shared/Widgets.h"
 #include "qt/view/ViewWindow.h"
@@ -109,6 +110,7 @@ void MainWindow::showPass(bool withListing)
   drawSceneNow();
   if (withListing) FillListing();
   if (m_viewWindow) m_viewWindow->followRun();
+  if (m_recording && m_recording->isRecording()) m_recording->showSign();
 }
 
 void MainWindow::showLastPass()
@@ -119,6 +121,7 @@ void MainWindow::showLastPass()
   if (!m_state.FigureView) FillListing();
   // The View always shows the state a run ends with.
   if (m_viewWindow) m_viewWindow->showState(false);
+  if (m_recording && m_recording->isRecording()) m_recording->showSign();
 }
 
 void MainWindow::enterRunningLook()

@@ -45,9 +45,7 @@ void TrajectoryRecording::frame(const State& s, const XyzFrameInfo& info)
     });
     written = m_recorder->record(s, info);
   }
-  if (!written) return;
-  ++m_frames;
-  showSign();
+  if (written) ++m_frames;
 }
 
 void TrajectoryRecording::stop()

@@ -46,9 +46,12 @@ class TrajectoryRecording : public QObject {
   // has stopped even then.
   void stop();
 
- private:
+  // Shows the frames written so far in the window's title. The run calls it
+  // at the screen's rate, not for every frame: a title change costs the
+  // window system far more than a pass.
   void showSign();
 
+ private:
   QWidget* m_window;
   QString m_windowTitle;  // the title without the sign
   std::unique_ptr<RunRecorder> m_recorder;
