@@ -27,6 +27,7 @@
 #include "files/FileIo.h"
 #include "files/PngFile.h"
 #include "files/XyzTrajectory.h"
+#include "session/TrajectoryPlayback.h"
 #include "view/viewer/Camera.h"
 #include "view/viewer/ProjectedScene.h"
 #include "view/viewer/SoftwareRenderer.h"
@@ -135,8 +136,9 @@ void DeclareRenderOptions(CommandLine& line, RenderOptions& o)
       "--orthographic", [&o] { o.projection = Projection::Orthographic; }, "no perspective");
   line.flag(
       "--frames", [&o] { o.frames = true; },
-      "draw every frame of IN.xyz into the folder DIR (made when missing) as frame-000001.png, "
-      "frame-000002.png, ... (at least six digits); pictures of those names are replaced");
+      "draw every frame of IN.xyz into the folder DIR (made when missing) as frame-000000.png, "
+      "frame-000001.png, ..., named by frame index from 0 (at least six digits); pictures of those "
+      "names are replaced");
   line.option(
       "--every", "K",
       [&o](const std::string& v) {
@@ -144,7 +146,7 @@ void DeclareRenderOptions(CommandLine& line, RenderOptions& o)
         return SetWhole(v, "--every", {1, INT32_MAX, "--every needs a number of frames of 1 or more"},
                         o.every);
       },
-      "with --frames: every K-th frame only (frames 0, K, 2K, ...)");
+      "with --frames: every K-th frame only (frames 0, K, 2K, ..., each named by its index)");
 }
 
 Problem ParseRenderArgs(const std::vector<std::string>& args, RenderOptions& o)
@@ -239,15 +241,6 @@ bool PrepareFolder(const std::string& folder)
   return false;
 }
 
-std::string PictureName(const std::string& folder, int number, int digits)
-{
-  std::string n = std::to_string(number);
-  if (static_cast<int>(n.size()) < digits) n.insert(0, static_cast<std::size_t>(digits) - n.size(), '0');
-  std::string name = folder;
-  if (!name.empty() && name.back() != '/') name += '/';
-  return name + "frame-" + n + ".png";
-}
-
 int RenderFrames(const RenderOptions& o)
 {
   std::optional<XyzTrajectory> trajectory;
@@ -264,11 +257,12 @@ int RenderFrames(const RenderOptions& o)
   }
   std::vector<int> frames;
   for (int k = 0; k < trajectory->frameCount(); k += o.every) frames.push_back(k);
-  const int digits = std::max<int>(6, static_cast<int>(std::to_string(frames.size()).size()));
+  std::string stem = o.output;
+  if (!stem.empty() && stem.back() != '/') stem += '/';
+  const std::vector<std::string> names = NumberedPictureNames(stem + "frame", frames);
 
   std::vector<NamedFile> files{{"the input", o.input}};
-  for (std::size_t n = 0; n < frames.size(); ++n)
-    files.push_back({"a picture (-o)", PictureName(o.output, static_cast<int>(n) + 1, digits)});
+  for (const std::string& name : names) files.push_back({"a picture (-o)", name});
   if (const Problem p = DistinctFiles(files)) return UsageError(RenderCommand, *p);
 
   InterruptGuard interruptible;

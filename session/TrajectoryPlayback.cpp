@@ -56,7 +56,7 @@ void LoadTrajectoryFrame(State& s, const XyzTrajectory& trajectory, int frame, S
   ShowImportedFrame(s, header, trajectory.path(), out);
 }
 
-std::string NumberedPictureName(const std::string& chosen, int number, int count)
+std::string NumberedPictureName(const std::string& chosen, int frame, int lastFrame)
 {
   std::string stem = chosen;
   if (stem.size() >= 4) {
@@ -64,16 +64,16 @@ std::string NumberedPictureName(const std::string& chosen, int number, int count
     for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     if (tail == ".png") stem.resize(stem.size() - 4);
   }
-  const std::size_t digits = std::max<std::size_t>(6, std::to_string(std::max(count, 0)).size());
-  std::string text = std::to_string(number);
+  const std::size_t digits = std::max<std::size_t>(6, std::to_string(std::max(lastFrame, 0)).size());
+  std::string text = std::to_string(frame);
   if (text.size() < digits) text.insert(0, digits - text.size(), '0');
   return stem + "-" + text + ".png";
 }
 
-std::vector<std::string> NumberedPictureNames(const std::string& chosen, int count)
+std::vector<std::string> NumberedPictureNames(const std::string& chosen, const std::vector<int>& frames)
 {
   std::vector<std::string> names;
-  for (int n = 1; n <= count; ++n) names.push_back(NumberedPictureName(chosen, n, count));
+  for (const int frame : frames) names.push_back(NumberedPictureName(chosen, frame, frames.back()));
   return names;
 }
 

@@ -55,11 +55,13 @@ class TrajectoryPlayback {
 // Throws XyzError or InOutError before anything has changed.
 void LoadTrajectoryFrame(State& s, const XyzTrajectory& trajectory, int frame, Shown& out);
 
-// The names "Export Frames…" writes for `count` pictures when the user chose
-// `chosen`: the chosen name less its ".png" (any case), then "-000001.png",
-// "-000002.png", … with at least six digits, more when `count` needs them.
-std::vector<std::string> NumberedPictureNames(const std::string& chosen, int count);
-// The name of picture `number` (1 .. count) of those.
-std::string NumberedPictureName(const std::string& chosen, int number, int count);
+// The names "Export Frames…" and `render --frames` write for the pictures of
+// `frames` (frame indices, counted from 0 as the View counts them) when the
+// user chose `chosen`: the chosen name less its ".png" (any case), then
+// "-000000.png", "-000003.png", … by frame index, with at least six digits
+// and more when the last frame's index needs them.
+std::vector<std::string> NumberedPictureNames(const std::string& chosen, const std::vector<int>& frames);
+// The name of frame `frame` of those, `lastFrame` the highest index written.
+std::string NumberedPictureName(const std::string& chosen, int frame, int lastFrame);
 
 }  // namespace korvaline

@@ -139,7 +139,7 @@ void ViewWindow::exportFrames()
 
   auto job = std::make_unique<FrameExport>();
   for (int k = 0; k < m_playback.frameCount(); k += m_everyBox->value()) job->frames.push_back(k);
-  job->names = NumberedPictureNames(SystemFileName(name), static_cast<int>(job->frames.size()));
+  job->names = NumberedPictureNames(SystemFileName(name), job->frames);
   const auto existing =
       std::count_if(job->names.begin(), job->names.end(), [](const std::string& n) { return FileExists(n); });
   if (existing > 0 &&
@@ -157,7 +157,7 @@ void ViewWindow::exportFrames()
   job->progress = new QProgressDialog(QString::fromUtf8("Exporting frames\u2026"), QStringLiteral("Cancel"),
                                       0, static_cast<int>(job->frames.size()), this);
   job->progress->setObjectName(QStringLiteral("ExportProgress"));
-  // Counted as the pictures are numbered: "frame 1 of n" is the first picture.
+  // Counts the pictures written: "frame 1 of n" once the first is there.
   auto* bar = new QProgressBar(job->progress);
   bar->setFormat(QStringLiteral("frame %v of %m"));
   job->progress->setBar(bar);

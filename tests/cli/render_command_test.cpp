@@ -239,8 +239,8 @@ TEST_F(RenderCommandTest, EveryFrameIntoAFolder)
   for (const auto& e : std::filesystem::directory_iterator(out)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   ASSERT_EQ(names.size(), 7u);
-  EXPECT_EQ(names.front(), "frame-000001.png");
-  EXPECT_EQ(names.back(), "frame-000007.png");
+  EXPECT_EQ(names.front(), "frame-000000.png") << "named by frame index, as the View counts frames";
+  EXPECT_EQ(names.back(), "frame-000006.png");
 
   // One camera for all: the gravons drift apart within a still picture, the
   // last frame's spheres fill it, the first frame's sit in its middle.
@@ -258,16 +258,27 @@ TEST_F(RenderCommandTest, EveryFrameIntoAFolder)
   EXPECT_NEAR(parts.front()[0].bottom - parts.front()[0].top, parts.back()[0].bottom - parts.back()[0].top, 1)
       << "the spheres keep their size";
 
-  // Every third frame (0, 3, 6): the third picture is now the last frame's,
-  // the pictures of the first run beyond the third stay, and so does
-  // whatever else the folder holds.
-  const std::string last = test::ReadText(out + "/frame-000007.png");
-  test::WriteText(out + "/notes.txt", "mine");
-  r = Cli({"render", dir.file("t.xyz"), "--frames", "--every", "3", "-o", out + "/", "--size", "160x120"});
+  // Every third frame (0, 3, 6), into a fresh folder: each picture keeps its
+  // frame's index, and one camera frames just those three frames.
+  const std::string third = dir.file("third");
+  r = Cli({"render", dir.file("t.xyz"), "--frames", "--every", "3", "-o", third + "/", "--size", "160x120"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "3\n");
-  EXPECT_EQ(test::ReadText(out + "/frame-000003.png"), last);
-  EXPECT_EQ(test::ReadText(out + "/frame-000007.png"), last);
+  std::vector<std::string> kept;
+  for (const auto& e : std::filesystem::directory_iterator(third)) kept.push_back(e.path().filename());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"frame-000000.png", "frame-000003.png", "frame-000006.png"}));
+  EXPECT_EQ(test::ReadText(third + "/frame-000006.png"), test::ReadText(out + "/frame-000006.png"))
+      << "the last frame fills the picture in both";
+
+  // Drawing again replaces just the pictures of those names and leaves
+  // whatever else the folder holds.
+  test::WriteText(out + "/notes.txt", "mine");
+  test::WriteText(out + "/frame-000003.png", "old");
+  r = Cli({"render", dir.file("t.xyz"), "--frames", "--every", "3", "-o", out, "--size", "160x120"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(test::ReadText(out + "/frame-000003.png"), test::ReadText(third + "/frame-000003.png"));
+  EXPECT_TRUE(std::filesystem::exists(out + "/frame-000001.png"));
   EXPECT_EQ(test::ReadText(out + "/notes.txt"), "mine");
 }
 
@@ -287,8 +298,8 @@ TEST_F(RenderCommandTest, ATrajectoryCutShortInItsLastFrameDrawsItsWholeFrames)
   EXPECT_EQ(frames.status, 0) << frames.err;
   EXPECT_EQ(frames.out, "2\n");
   EXPECT_EQ(frames.err, warning);
-  EXPECT_TRUE(std::filesystem::exists(dir.file("out/frame-000002.png")));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("out/frame-000003.png")));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("out/frame-000001.png")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("out/frame-000002.png")));
 
   const CliResult last = Cli({"render", dir.file("t.xyz"), "--frame=-1", "-o", dir.file("last.png")});
   EXPECT_EQ(last.status, 0) << last.err;
@@ -306,7 +317,7 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
   test::WriteText(dir.file("file"), "not a folder");
   test::WriteText(dir.file("empty.xyz"), "");
   std::filesystem::create_directory(dir.file("links"));
-  std::filesystem::create_symlink(dir.file("t.xyz"), dir.file("links/frame-000002.png"));
+  std::filesystem::create_symlink(dir.file("t.xyz"), dir.file("links/frame-000001.png"));
   const std::string var = dir.file("square.var"), xyz = dir.file("t.xyz"), png = dir.file("out.png");
   const test::CliErrorCase cases[] = {
       {{"render", var}, 1, "korvaline-cli: -o OUT.png is required"},
@@ -335,7 +346,7 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
       {{"render", var, "-o", var}, 1, "korvaline-cli: '" + var + "' is both the input and the output (-o)"},
       {{"render", xyz, "--frames", "-o", dir.file("links")},
        1,
-       "korvaline-cli: '" + dir.file("links/frame-000002.png") + "' is both the input and a picture (-o)"},
+       "korvaline-cli: '" + dir.file("links/frame-000001.png") + "' is both the input and a picture (-o)"},
       {{"render", dir.file("missing.var"), "-o", png},
        2,
        "korvaline-cli: " + dir.file("missing.var") + ": File not found"},
@@ -365,8 +376,8 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
   ExpectErrors(cases);
   EXPECT_FALSE(std::filesystem::exists(png));
   EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << "a bad frame leaves no folder behind";
-  EXPECT_EQ(test::ReadText(dir.file("links/frame-000002.png")), test::ReadText(xyz));
-  EXPECT_FALSE(std::filesystem::exists(dir.file("links/frame-000001.png")));
+  EXPECT_EQ(test::ReadText(dir.file("links/frame-000001.png")), test::ReadText(xyz));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("links/frame-000000.png")));
 
   // --help explains the command; --version names the version.
   const CliResult help = Cli({"render", "--help"});
@@ -391,7 +402,7 @@ TEST_F(RenderCommandTest, CtrlCStopsAfterThePictureInProgress)
   // Until some pictures are there, then Ctrl-C. Reading the long trajectory
   // takes about 20 s under the sanitizers, more on a busy machine: the wait
   // ends as soon as the pictures are there, so a generous limit costs nothing.
-  for (int wait = 0; wait < 2400 && !std::filesystem::exists(out + "/frame-000003.png"); ++wait)
+  for (int wait = 0; wait < 2400 && !std::filesystem::exists(out + "/frame-000002.png"); ++wait)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ::kill(pid, SIGINT);
   int status = 0;

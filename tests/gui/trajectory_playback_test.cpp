@@ -85,16 +85,16 @@ TEST_F(TrajectoryPlaybackTest, TheExportsProgressCountsFramesAsThePicturesAreNum
   while (v.exporting()) {
     seen << bar->text();
     const int written = bar->value();
-    for (int k = 1; k <= 3; ++k) {
-      const std::string name = temp.file("movie/shot-00000" + std::to_string(k) + ".png");
-      EXPECT_EQ(std::filesystem::exists(name), k <= written) << name << " at " << bar->text().toStdString();
+    for (int k = 0; k < 3; ++k) {
+      const std::string name = temp.file("movie/shot-00000" + std::to_string(2 * k) + ".png");
+      EXPECT_EQ(std::filesystem::exists(name), k < written) << name << " at " << bar->text().toStdString();
     }
     QApplication::processEvents();
   }
   seen.removeDuplicates();
   EXPECT_EQ(seen, (QStringList{"frame 0 of 3", "frame 1 of 3", "frame 2 of 3"}));
-  EXPECT_TRUE(std::filesystem::exists(temp.file("movie/shot-000003.png")));
-  EXPECT_FALSE(std::filesystem::exists(temp.file("movie/shot-000004.png")));
+  EXPECT_TRUE(std::filesystem::exists(temp.file("movie/shot-000004.png"))) << "named by frame index";
+  EXPECT_FALSE(std::filesystem::exists(temp.file("movie/shot-000001.png")));
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
 }
 

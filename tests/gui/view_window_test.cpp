@@ -428,18 +428,18 @@ TEST_F(ViewWindowTest, ExportFramesWritesEveryKthFrameAsNumberedPictures)
   for (const auto& e : std::filesystem::directory_iterator(temp.file("movie")))
     written.push_back(e.path().filename().string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{"shot-000001.png", "shot-000002.png", "shot-000003.png"}));
-  const DecodedPng first = DecodePng(ReadText(temp.file("movie/shot-000001.png")));
+  EXPECT_EQ(written, (std::vector<std::string>{"shot-000000.png", "shot-000002.png", "shot-000004.png"}));
+  const DecodedPng first = DecodePng(ReadText(temp.file("movie/shot-000000.png")));
   EXPECT_EQ(first.width, v.camera().width());
 
   // Pictures that exist already are replaced only when the user agrees.
-  WriteText(temp.file("movie/shot-000001.png"), "mine");
+  WriteText(temp.file("movie/shot-000002.png"), "mine");
   dialogs->execResults = {QDialog::Accepted};
   dialogs->fileAnswers = {QString::fromStdString(temp.file("movie/shot.png"))};
   dialogs->confirmAnswers = {false};
   Control<QAction>(v, "ExportFrames")->trigger();
   EXPECT_FALSE(v.exporting());
-  EXPECT_EQ(ReadText(temp.file("movie/shot-000001.png")), "mine");
+  EXPECT_EQ(ReadText(temp.file("movie/shot-000002.png")), "mine");
   EXPECT_EQ(dialogs->confirmations.size(), 1);
 
   // Cancel stops the export after the picture being written.

@@ -101,14 +101,17 @@ TEST(LoadTrajectoryFrame, TheShownFrameBecomesAnUntitledConfigurationAsImportMak
   EXPECT_FALSE(none.fileNameText);
 }
 
-TEST(NumberedPictureNames, TheChosenNameNumberedFromOne)
+TEST(NumberedPictureNames, TheChosenNameNumberedByFrameIndex)
 {
-  EXPECT_EQ(NumberedPictureNames("/tmp/movie.png", 2),
-            (std::vector<std::string>{"/tmp/movie-000001.png", "/tmp/movie-000002.png"}));
-  EXPECT_EQ(NumberedPictureNames("shot.PNG", 1), std::vector<std::string>{"shot-000001.png"});
-  EXPECT_EQ(NumberedPictureNames("shot", 1), std::vector<std::string>{"shot-000001.png"});
+  EXPECT_EQ(NumberedPictureNames("/tmp/movie.png", {0, 1}),
+            (std::vector<std::string>{"/tmp/movie-000000.png", "/tmp/movie-000001.png"}));
+  EXPECT_EQ(NumberedPictureNames("shot.PNG", {0, 3, 6}),
+            (std::vector<std::string>{"shot-000000.png", "shot-000003.png", "shot-000006.png"}));
+  EXPECT_EQ(NumberedPictureNames("shot", {0}), std::vector<std::string>{"shot-000000.png"});
   EXPECT_EQ(NumberedPictureName("a.png", 12, 1234567), "a-0000012.png") << "more digits when needed";
-  EXPECT_TRUE(NumberedPictureNames("a.png", 0).empty());
+  EXPECT_EQ(NumberedPictureNames("a.png", {0, 999999}).back(), "a-999999.png");
+  EXPECT_EQ(NumberedPictureNames("a.png", {0, 1000000}).front(), "a-0000000.png") << "all names alike wide";
+  EXPECT_TRUE(NumberedPictureNames("a.png", {}).empty());
 }
 
 }  // namespace
