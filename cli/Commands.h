@@ -60,6 +60,8 @@ extern const CommandInfo RelaxCommand;
 extern const CommandInfo SearchCommand;
 // `merge DIR... -o DIR`: the shards of one search as the whole search.
 extern const CommandInfo MergeCommand;
+// `measure IN.xyz --distance I,J ... [-o OUT.csv]`: measurements in every frame of a trajectory.
+extern const CommandInfo MeasureCommand;
 
 // "PATH: MESSAGE" for a file error, in the user's terms where the message
 // alone would mislead: a folder or a device given as a file, an output that

@@ -21,8 +21,8 @@ namespace korvaline::cli {
 namespace {
 
 const CommandInfo* const kCommands[] = {
-    &InfoCommand,   &RunCommand,   &ImportCommand, &ExportCommand,
-    &RenderCommand, &RelaxCommand, &SearchCommand, &MergeCommand,
+    &InfoCommand,  &RunCommand,    &ImportCommand, &ExportCommand,  &RenderCommand,
+    &RelaxCommand, &SearchCommand, &MergeCommand,  &MeasureCommand,
 };
 
 const char* const kProgram = "korvaline-cli";

@@ -10,6 +10,9 @@ packages=(
   fonts-dejavu-core
   clang-format
   zlib1g-dev parallel
+  # Movies (files/MovieWriter): FFmpeg's libraries; the movie tests read the
+  # results back with ffprobe and ffmpeg.
+  libavcodec-dev libavformat-dev libswscale-dev libavutil-dev ffmpeg
   # The command line of korvaline-cli.
   libcli11-dev
   # The install test and the Debian package: validators of the desktop entry,

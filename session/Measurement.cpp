@@ -1,7 +1,9 @@
 #include "session/Measurement.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <stdexcept>
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -55,9 +57,94 @@ Extended AngleDegrees(const Point3& a, const Point3& b, const Point3& c)
   return std::atan2(cross, dot) * (180 / std::numbers::pi_v<Extended>);
 }
 
+Extended DihedralDegrees(const Point3& a, const Point3& b, const Point3& c, const Point3& d)
+{
+  const Point3 b1{b.x - a.x, b.y - a.y, b.z - a.z};
+  const Point3 b2{c.x - b.x, c.y - b.y, c.z - b.z};
+  const Point3 b3{d.x - c.x, d.y - c.y, d.z - c.z};
+  const auto cross = [](const Point3& u, const Point3& v) {
+    return Point3{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+  };
+  const auto dot = [](const Point3& u, const Point3& v) { return (u.x * v.x + u.y * v.y) + u.z * v.z; };
+  const Point3 n1 = cross(b1, b2);
+  const Point3 n2 = cross(b2, b3);
+  // A plane is undefined when its sine is no more than what the rounding of
+  // the differences and the cross product leaves of a straight line; the
+  // angle would then be noise rather than a measurement.
+  const Extended tolerance = 64 * std::numeric_limits<Extended>::epsilon();
+  const auto flat = [&](const Point3& n, const Point3& u, const Point3& v) {
+    const Extended lengths = std::sqrt(dot(u, u)) * std::sqrt(dot(v, v));
+    return lengths == 0 || std::sqrt(dot(n, n)) <= tolerance * lengths;
+  };
+  if (flat(n1, b1, b2) || flat(n2, b2, b3)) return std::numeric_limits<Extended>::quiet_NaN();
+  const Extended y = std::sqrt(dot(b2, b2)) * dot(b1, n2);
+  const Extended x = dot(n1, n2);
+  const Extended degrees = std::atan2(y, x) * (180 / std::numbers::pi_v<Extended>);
+  // atan2 gives -180 for a negative zero sine; the range is half-open.
+  return degrees <= -180 ? Extended(180) : degrees;
+}
+
+std::optional<MeasureKind> MeasureKindOf(std::size_t count)
+{
+  switch (count) {
+    case 2:
+      return MeasureKind::Distance;
+    case 3:
+      return MeasureKind::Angle;
+    case 4:
+      return MeasureKind::Dihedral;
+    default:
+      return std::nullopt;
+  }
+}
+
+MeasureValue MeasureOf(const std::vector<MeasuredPoint>& points, char decimalSeparator)
+{
+  const std::optional<MeasureKind> kind = MeasureKindOf(points.size());
+  if (!kind) throw std::invalid_argument("a measurement is between two, three or four points");
+  MeasureValue result;
+  if (*kind == MeasureKind::Distance) {
+    const Point3 &a = points[0].position, &b = points[1].position;
+    const Extended dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+    result.value = std::sqrt((dx * dx + dy * dy) + dz * dz);
+    try {
+      result.text = MeasuredDistance(points[0], points[1], decimalSeparator);
+    } catch (const FloatError& e) {
+      result.value = std::numeric_limits<Extended>::infinity();
+      result.text = e.what();
+    }
+    return result;
+  }
+  result.value =
+      *kind == MeasureKind::Angle
+          ? AngleDegrees(points[0].position, points[1].position, points[2].position)
+          : DihedralDegrees(points[0].position, points[1].position, points[2].position, points[3].position);
+  result.text =
+      std::isnan(result.value) ? std::string("undefined") : FormatGeneral(result.value, decimalSeparator);
+  result.unit = "\u00B0";
+  return result;
+}
+
+MeasureValue MeasureOf(const Measure& measure, const Configuration& c, char decimalSeparator)
+{
+  if (MeasureKindOf(measure.slotNumbers.size()) != measure.kind)
+    throw std::invalid_argument("the measurement's slots do not suit its kind");
+  std::vector<MeasuredPoint> points;
+  for (int slot : measure.slotNumbers) {
+    if (slot < 1 || slot > MaxSlots) throw std::invalid_argument("a measured slot is outside 1..60");
+    points.push_back(MeasuredGravon(c, slot));
+  }
+  return MeasureOf(points, decimalSeparator);
+}
+
 std::string MeasurementText(const std::vector<MeasuredPoint>& picked, char decimalSeparator)
 {
   const char sep = decimalSeparator;
+  const auto chain = [&picked] {
+    std::string text;
+    for (const MeasuredPoint& p : picked) text += (text.empty() ? "" : DashText) + std::to_string(p.slot);
+    return text;
+  };
   switch (picked.size()) {
     case 0:
       return {};
@@ -74,23 +161,13 @@ std::string MeasurementText(const std::vector<MeasuredPoint>& picked, char decim
       }
       return text;
     }
-    case 2: {
-      std::string value;
-      try {
-        value = MeasuredDistance(picked[0], picked[1], sep);
-      } catch (const Error& e) {
-        value = e.what();
-      }
-      return "Distance " + std::to_string(picked[0].slot) + DashText + std::to_string(picked[1].slot) + ": " +
-             value;
-    }
-    case 3: {
-      const Extended angle = AngleDegrees(picked[0].position, picked[1].position, picked[2].position);
-      const std::string value =
-          std::isnan(angle) ? std::string("undefined") : FormatGeneral(angle, sep) + "\u00B0";
-      return "Angle at " + std::to_string(picked[1].slot) + " (" + std::to_string(picked[0].slot) + DashText +
-             std::to_string(picked[1].slot) + DashText + std::to_string(picked[2].slot) + "): " + value;
-    }
+    case 2:
+      return "Distance " + chain() + ": " + MeasureOf(picked, sep).shown();
+    case 3:
+      return "Angle at " + std::to_string(picked[1].slot) + " (" + chain() +
+             "): " + MeasureOf(picked, sep).shown();
+    case 4:
+      return "Dihedral " + chain() + ": " + MeasureOf(picked, sep).shown();
     default:
       return std::to_string(picked.size()) + (picked.front().velocity ? " gravons picked" : " points picked");
   }

@@ -11,7 +11,20 @@ TrajectoryPlayback::TrajectoryPlayback(int frameCount) : m_count(std::max(0, fra
 void TrajectoryPlayback::setPlaying(bool playing)
 {
   m_playing = playing && m_count > 1;
-  if (m_playing && m_frame == m_count - 1) m_frame = 0;
+  if (!m_playing) return;
+  if (m_rock) {
+    // From either end play moves into the frames.
+    if (m_frame == m_count - 1) m_backwards = true;
+    if (m_frame == 0) m_backwards = false;
+  } else if (m_frame == m_count - 1) {
+    m_frame = 0;
+  }
+}
+
+void TrajectoryPlayback::setRocking(bool rock)
+{
+  m_rock = rock;
+  if (!rock) m_backwards = false;
 }
 
 bool TrajectoryPlayback::show(int frame)
@@ -25,6 +38,12 @@ bool TrajectoryPlayback::show(int frame)
 bool TrajectoryPlayback::tick()
 {
   if (!m_playing) return false;
+  if (m_rock) {
+    const int next = m_backwards ? m_frame - 1 : m_frame + 1;
+    if (next >= 0 && next < m_count) return show(next);
+    m_backwards = !m_backwards;
+    return show(m_backwards ? m_frame - 1 : m_frame + 1);
+  }
   if (m_frame + 1 < m_count) return show(m_frame + 1);
   if (m_loop) return show(0);
   m_playing = false;
@@ -41,6 +60,16 @@ bool TrajectoryPlayback::stepBack()
 {
   m_playing = false;
   return show(m_frame - 1);
+}
+
+bool TrajectoryPlayback::showFirst()
+{
+  return seek(0);
+}
+
+bool TrajectoryPlayback::showLast()
+{
+  return seek(m_count - 1);
 }
 
 bool TrajectoryPlayback::seek(int frame)

@@ -18,26 +18,36 @@ namespace korvaline {
 
 class TrajectoryPlayback {
  public:
-  // `frameCount` frames, 0 and more; frame 0 shown, not playing, no loop.
+  // `frameCount` frames, 0 and more; frame 0 shown, not playing, no loop,
+  // no rocking.
   explicit TrajectoryPlayback(int frameCount = 0);
 
   int frameCount() const { return m_count; }
   int frame() const { return m_frame; }
   bool playing() const { return m_playing; }
   bool loops() const { return m_loop; }
+  bool rocks() const { return m_rock; }
+  // Rocking plays backwards now.
+  bool backwards() const { return m_backwards; }
 
   // Play starts from frame 0 when the last frame is shown (and there is
-  // more than one).
+  // more than one); rocking, it starts back from there instead.
   void setPlaying(bool playing);
   void setLoop(bool loop) { m_loop = loop; }
+  // Rocking goes back and forth between the first and the last frame for
+  // as long as it plays; it takes precedence over the loop.
+  void setRocking(bool rock);
 
-  // One tick of play: the next frame. After the last one play goes on from
-  // frame 0 when it loops, else it stops there. Returns whether the shown
-  // frame changed.
+  // One tick of play: the next frame (the one before while rocking back).
+  // At the end play turns round when it rocks, goes on from frame 0 when it
+  // loops, and else stops there. Returns whether the shown frame changed.
   bool tick();
-  // Steps and the slider; each stops play and keeps within the frames.
+  // Steps, the first and last frame and the slider; each stops play and
+  // keeps within the frames.
   bool stepForward();
   bool stepBack();
+  bool showFirst();
+  bool showLast();
   bool seek(int frame);
 
  private:
@@ -47,6 +57,8 @@ class TrajectoryPlayback {
   int m_frame = 0;
   bool m_playing = false;
   bool m_loop = false;
+  bool m_rock = false;
+  bool m_backwards = false;
 };
 
 // "Load This Frame": frame `frame` of `trajectory` becomes the configuration,

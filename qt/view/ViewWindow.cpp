@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "qt/measure/MeasurementPlotWindow.h"
 #include "qt/shared/FileNames.h"
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
@@ -25,6 +26,7 @@
 #include "qt/shared/Settings.h"
 #include "qt/shared/WidgetHelpers.h"
 #include "qt/view/ElidedLabel.h"
+#include "qt/view/PictureSettingsPanel.h"
 #include "qt/view/ViewerWidget.h"
 #include "session/Measurement.h"
 #include "session/StartUp.h"
@@ -38,8 +40,8 @@ using namespace viewer;
 namespace {
 
 const char* const HintText =
-    "Click a gravon to measure it, a second for the distance, a third for the angle; "
-    "Shift+click adds, Esc clears";
+    "Click a gravon to measure it, a second for the distance, a third for the angle, a fourth for the "
+    "dihedral; Shift+click adds, Esc clears";
 
 // Where an option of the View menu is remembered.
 QString OptionKey(const QAction& option)
@@ -88,6 +90,10 @@ ViewWindow::ViewWindow(const State& state, SceneSettings settings, QWidget* pare
   resize(800, 700);
   m_clock.start();
   buildExportDialogs();
+  m_pictureSettingsPanel = new PictureSettingsPanel(this);
+  applyPictureSettings(m_pictureSettingsPanel->settings());
+  m_measurementPlot = new MeasurementPlotWindow(
+      [this]() -> const XyzTrajectory* { return hasTrajectory() ? &*m_trajectory : nullptr; }, this);
   connectHandlers();
   KeepPlaceBesideMainWindow(*this, QStringLiteral("ViewWindow"));
   // A trajectory dropped on the window opens in it.
@@ -98,7 +104,8 @@ ViewWindow::~ViewWindow() = default;
 
 QList<QAction*> ViewWindow::options() const
 {
-  return {m_perspectiveAction, m_numbersAction, m_axesAction, m_boxAction, m_trailsAction};
+  return {m_perspectiveAction, m_numbersAction, m_axesAction,
+          m_boxAction,         m_trailsAction,  m_measurementsAction};
 }
 
 void ViewWindow::restoreOptions()
@@ -142,6 +149,7 @@ void ViewWindow::buildMenus(QMenuBar* bar)
   m_exportPictureAction = MakeAction(this, file, "ExportPicture", QString::fromUtf8("Export Picture\u2026"),
                                      QKeySequence(Qt::CTRL | Qt::Key_E));
   m_exportFramesAction = MakeAction(this, file, "ExportFrames", QString::fromUtf8("Export Frames\u2026"));
+  m_exportMovieAction = MakeAction(this, file, "ExportMovie", QString::fromUtf8("Export Movie\u2026"));
   file->addSeparator();
   m_closeAction =
       MakeAction(this, file, "CloseView", QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W));
@@ -152,6 +160,8 @@ void ViewWindow::buildMenus(QMenuBar* bar)
   m_axesAction = MakeAction(this, view, "Axes", QStringLiteral("Axes"), {}, true);
   m_boxAction = MakeAction(this, view, "BoundingBox", QStringLiteral("Bounding Box"), {}, true);
   m_trailsAction = MakeAction(this, view, "Trails", QStringLiteral("Trails"), {}, true);
+  m_measurementsAction =
+      MakeAction(this, view, "ShowMeasurements", QStringLiteral("Show Measurements"), {}, true, true);
   view->addSeparator();
   // F and Home answer in the drawing area (keyPressed); the menu shows them.
   m_fitAction = MakeAction(this, view, "Fit", QStringLiteral("Fit"));
@@ -160,6 +170,12 @@ void ViewWindow::buildMenus(QMenuBar* bar)
   m_resetAction = MakeAction(this, view, "ResetView", QStringLiteral("Reset View"));
   m_resetAction->setShortcut(QKeySequence(Qt::Key_Home));
   m_resetAction->setShortcutContext(Qt::WidgetShortcut);
+  m_pictureSettingsAction =
+      MakeAction(this, view, "PictureSettings", QString::fromUtf8("Picture Settings\u2026"));
+  view->addSeparator();
+  m_keepMeasurementAction = MakeAction(this, view, "KeepMeasurement", QStringLiteral("Keep Measurement"));
+  m_keepMeasurementAction->setEnabled(false);  // until gravons of a trajectory's frame are picked
+  m_plotOverTimeAction = MakeAction(this, view, "PlotOverTime", QString::fromUtf8("Plot Over Time\u2026"));
 }
 
 void ViewWindow::buildPlaybackBar()
@@ -175,10 +191,13 @@ void ViewWindow::buildPlaybackBar()
     row->addWidget(b);
     return b;
   };
+  m_firstFrameButton =
+      button("FirstFrame", QString::fromUtf8("|\u25C1\u25C1"), QStringLiteral("First frame"));
   m_stepBackButton = button("StepBack", QString::fromUtf8("\u25C1|"), QStringLiteral("One frame back"));
   m_playButton = button("PlayPause", QString::fromUtf8("\u25B6"), QStringLiteral("Play or pause"));
   m_playButton->setCheckable(true);
   m_stepForwardButton = button("StepForward", QString::fromUtf8("|\u25B7"), QStringLiteral("One frame on"));
+  m_lastFrameButton = button("LastFrame", QString::fromUtf8("\u25B7\u25B7|"), QStringLiteral("Last frame"));
   m_frameSlider = Named(new QSlider(Qt::Horizontal, m_playbackBar), "FrameSlider");
   m_frameSlider->setFocusPolicy(Qt::NoFocus);
   row->addWidget(m_frameSlider, 1);
@@ -194,6 +213,9 @@ void ViewWindow::buildPlaybackBar()
   row->addWidget(m_speedBox);
   m_loopCheck = Named(new QCheckBox(QStringLiteral("Loop"), m_playbackBar), "Loop");
   row->addWidget(m_loopCheck);
+  m_rockCheck = Named(new QCheckBox(QStringLiteral("Rock"), m_playbackBar), "Rock");
+  m_rockCheck->setToolTip(QStringLiteral("Play back and forth between the first and the last frame"));
+  row->addWidget(m_rockCheck);
   m_playbackBar->hide();
 }
 
@@ -204,6 +226,10 @@ void ViewWindow::connectHandlers()
   connectGuarded(m_loadFrameAction, &QAction::triggered, this, &ViewWindow::loadThisFrame);
   connectGuarded(m_exportPictureAction, &QAction::triggered, this, &ViewWindow::exportPicture);
   connectGuarded(m_exportFramesAction, &QAction::triggered, this, &ViewWindow::exportFrames);
+  connectGuarded(m_exportMovieAction, &QAction::triggered, this, &ViewWindow::exportMovie);
+  // A movie can be made exactly when frames can be exported.
+  m_exportMovieAction->setEnabled(m_exportFramesAction->isEnabled());
+  connect(m_exportFramesAction, &QAction::enabledChanged, m_exportMovieAction, &QAction::setEnabled);
   connectGuarded(m_closeAction, &QAction::triggered, this, [this] { close(); });
   connectGuarded(m_perspectiveAction, &QAction::toggled, this, [this](bool on) {
     m_camera.setProjection(on ? Projection::Perspective : Projection::Orthographic);
@@ -220,6 +246,7 @@ void ViewWindow::connectHandlers()
       drawNow();
     });
   }
+  connectGuarded(m_measurementsAction, &QAction::toggled, this, [this] { drawNow(); });
   // The options as they are left are the next View's.
   for (QAction* option : options()) {
     connectGuarded(option, &QAction::toggled, this,
@@ -227,16 +254,32 @@ void ViewWindow::connectHandlers()
   }
   connectGuarded(m_fitAction, &QAction::triggered, this, &ViewWindow::fit);
   connectGuarded(m_resetAction, &QAction::triggered, this, &ViewWindow::resetView);
+  connectGuarded(m_pictureSettingsAction, &QAction::triggered, this, [this] {
+    m_pictureSettingsPanel->show();
+    m_pictureSettingsPanel->raise();
+  });
+  m_pictureSettingsPanel->onChanged = guardedHandler([this](const PictureSettings& settings) {
+    applyPictureSettings(settings);
+    drawNow();
+  });
+  connectGuarded(m_keepMeasurementAction, &QAction::triggered, this, &ViewWindow::keepMeasurement);
+  connectGuarded(m_plotOverTimeAction, &QAction::triggered, m_measurementPlot,
+                 &MeasurementPlotWindow::plotOverTime);
 
   connectGuarded(m_playButton, &QToolButton::clicked, this, [this](bool on) { setPlaying(on); });
-  connectGuarded(m_stepBackButton, &QToolButton::clicked, this, [this] {
-    if (m_playback.stepBack()) showFrame(m_playback.frame());
-    showPlaybackState();
-  });
-  connectGuarded(m_stepForwardButton, &QToolButton::clicked, this, [this] {
-    if (m_playback.stepForward()) showFrame(m_playback.frame());
-    showPlaybackState();
-  });
+  const std::pair<QToolButton*, bool (TrajectoryPlayback::*)()> steps[] = {
+      {m_firstFrameButton, &TrajectoryPlayback::showFirst},
+      {m_stepBackButton, &TrajectoryPlayback::stepBack},
+      {m_stepForwardButton, &TrajectoryPlayback::stepForward},
+      {m_lastFrameButton, &TrajectoryPlayback::showLast}};
+  for (const auto& [stepButton, step] : steps) {
+    connectGuarded(stepButton, &QToolButton::clicked, this, [this, step = step] {
+      // A jump would draw a trail across the frames passed over.
+      if (step == &TrajectoryPlayback::showFirst || step == &TrajectoryPlayback::showLast) m_trails.clear();
+      if ((m_playback.*step)()) showFrame(m_playback.frame());
+      showPlaybackState();
+    });
+  }
   connectGuarded(m_frameSlider, &QSlider::valueChanged, this, [this](int value) {
     if (value == m_playback.frame()) return;
     // A jump would draw a trail across the frames passed over.
@@ -247,6 +290,7 @@ void ViewWindow::connectHandlers()
   connectGuarded(m_speedBox, &QSpinBox::valueChanged, this,
                  [this](int framesPerSecond) { m_playTimer.setInterval(1000 / framesPerSecond); });
   connectGuarded(m_loopCheck, &QCheckBox::toggled, this, [this](bool on) { m_playback.setLoop(on); });
+  connectGuarded(m_rockCheck, &QCheckBox::toggled, this, [this](bool on) { m_playback.setRocking(on); });
   m_playTimer.setInterval(1000 / m_speedBox->value());
   connectGuarded(&m_playTimer, &QTimer::timeout, this, &ViewWindow::playTick);
   m_exportTimer.setInterval(0);
@@ -323,6 +367,8 @@ void ViewWindow::hideEvent(QHideEvent* event)
     setPlaying(false);
     endExport();
     clearSelection();
+    // A window of its own, which would stay behind on the desktop.
+    m_pictureSettingsPanel->hide();
   });
 }
 
@@ -345,7 +391,14 @@ SceneOptions ViewWindow::sceneOptions() const
   if (hasTrajectory() && m_frameHeader.hasMode)
     options.mode = m_frameHeader.taoscope ? ColourMode::Taoscope : ColourMode::Gravoscope;
   options.sphereRadius = m_sphereRadius;
-  return options;
+  return SceneOptionsWith(options, m_pictureSettings);
+}
+
+void ViewWindow::applyPictureSettings(const PictureSettings& settings)
+{
+  m_pictureSettings = settings;
+  // The window's picture is never transparent: that is for exports.
+  m_style.background = settings.background;
 }
 
 void ViewWindow::frameScene()
@@ -367,6 +420,7 @@ void ViewWindow::drawNow()
   const std::size_t picked = m_selection.picked().size();
   m_selection.retain([this](int slot) { return m_scene.findSlot(slot) != nullptr; });
   if (m_selection.picked().size() != picked) selectionChanged();
+  showMeasurement();
   m_projected = ProjectViewerScene(m_scene, m_camera, m_overlays);
   MarkSelected(m_projected, m_selection);
   RenderProjectedScene(m_projected, m_style, m_picture);
@@ -388,6 +442,18 @@ void ViewWindow::resetView()
 {
   m_framed = false;
   drawNow();
+}
+
+void ViewWindow::showMeasurement()
+{
+  m_overlays.measured = m_measurementsAction->isChecked() ? m_selection.picked() : std::vector<int>{};
+  // The label reads as the status line does; the separator is taken now, so
+  // that an export's frames keep the one they were started with.
+  m_overlays.measureText = [separator = DecimalSeparator()](const std::vector<SceneSphere>& measured) {
+    std::vector<MeasuredPoint> points;
+    for (const SceneSphere& s : measured) points.push_back({s.slot, s.centre, {}});
+    return MeasureOf(points, separator).shown();
+  };
 }
 
 QString ViewWindow::statusText() const
@@ -479,6 +545,13 @@ void ViewWindow::clearSelection()
 void ViewWindow::selectionChanged()
 {
   if (onSelectionChanged) onSelectionChanged(showsFigure() ? std::vector<int>{} : m_selection.picked());
+  m_keepMeasurementAction->setEnabled(hasTrajectory() && MeasureKindOf(m_selection.picked().size()));
+}
+
+void ViewWindow::keepMeasurement()
+{
+  const std::optional<MeasureKind> kind = MeasureKindOf(m_selection.picked().size());
+  if (hasTrajectory() && kind) m_measurementPlot->keep(Measure{*kind, m_selection.picked()});
 }
 
 bool ViewWindow::keyPressed(QKeyEvent* event)

@@ -1,9 +1,10 @@
 #pragma once
 // View > "3-D View": the configuration (or the figure) as shaded spheres in a
 // window of its own, turned, moved and zoomed with the mouse and the keys;
-// gravons picked by clicking, with their values, distance and angle in the
-// status line; extended-XYZ trajectories played frame by frame; the
-// picture and a trajectory's frames exported.
+// gravons picked by clicking, with their values, distance, angle and dihedral
+// in the status line and the measurement drawn in the picture; extended-XYZ
+// trajectories played frame by frame; the
+// picture and a trajectory's frames exported (as pictures or as a movie).
 //
 // The scene, the camera, the picking and the drawing are Qt-free
 // (view/viewer/); this window turns events into calls of them and shows the
@@ -30,10 +31,12 @@
 
 #include "core/State.h"
 #include "files/ExtendedXyz.h"
+#include "files/MovieWriter.h"
 #include "files/XyzTrajectory.h"
 #include "session/TrajectoryPlayback.h"
 #include "view/viewer/Camera.h"
 #include "view/viewer/FrameThrottle.h"
+#include "view/viewer/PictureSettings.h"
 #include "view/viewer/ProjectedScene.h"
 #include "view/viewer/RgbaImage.h"
 #include "view/viewer/Selection.h"
@@ -54,6 +57,8 @@ class QToolButton;
 namespace korvaline {
 
 class ElidedLabel;
+class MeasurementPlotWindow;
+class PictureSettingsPanel;
 class ViewerWidget;
 
 class ViewWindow : public QWidget {
@@ -110,8 +115,13 @@ class ViewWindow : public QWidget {
   // drawing and painting them.
   int framesDrawn() const { return m_framesDrawn; }
   double drawingMs() const { return m_drawingMs; }
-  // Whether "Export Frames…" is still writing.
+  // Whether "Export Frames…" or "Export Movie…" is still writing.
   bool exporting() const { return m_export != nullptr; }
+  // View > "Picture Settings…": the View draws with their background, sphere
+  // size and colours; its exports follow all of them.
+  const viewer::PictureSettings& pictureSettings() const { return m_pictureSettings; }
+  // The plot over time of the kept measurements (hidden until asked for).
+  MeasurementPlotWindow* measurementPlot() const { return m_measurementPlot; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -135,11 +145,14 @@ class ViewWindow : public QWidget {
   const State& shownState() const;
   bool showsFigure() const;
   viewer::SceneOptions sceneOptions() const;
+  void applyPictureSettings(const viewer::PictureSettings& settings);
   void drawNow();
   void frameScene();
   void resetView();
   void fit();
   void updateStatus();
+  // The picks to measure in the picture, when "Show Measurements" is on.
+  void showMeasurement();
 
   // Mouse and keys.
   void mousePressed(QMouseEvent* event);
@@ -150,6 +163,9 @@ class ViewWindow : public QWidget {
   void pick(QPointF at, bool adding);
   void clearSelection();
   void selectionChanged();
+  // "Keep Measurement": the picked gravons' distance, angle or dihedral to
+  // the plot over time.
+  void keepMeasurement();
 
   // Trajectories (ViewWindowTrajectory.cpp).
   void chooseTrajectory();
@@ -164,6 +180,7 @@ class ViewWindow : public QWidget {
   void buildExportDialogs();
   void exportPicture();
   void exportFrames();
+  void exportMovie();
   void exportNextFrame();
   void endExport();
 
@@ -173,6 +190,7 @@ class ViewWindow : public QWidget {
   viewer::Camera m_camera;
   viewer::Overlays m_overlays;
   viewer::RenderStyle m_style;
+  viewer::PictureSettings m_pictureSettings;
   Extended m_sphereRadius = 0;  // kept while a configuration is shown, so spheres do not breathe
   viewer::TrailBuffer m_trails;
   viewer::Selection m_selection;
@@ -211,6 +229,11 @@ class ViewWindow : public QWidget {
     viewer::Overlays overlays;
     viewer::SceneOptions options;
     QProgressDialog* progress = nullptr;
+    // A movie takes the frames instead of numbered pictures; unfinished, it
+    // leaves no file.
+    std::unique_ptr<MovieWriter> movie;
+    viewer::RenderStyle style;
+    int supersample = 1;
   };
   std::unique_ptr<FrameExport> m_export;
   QTimer m_exportTimer;
@@ -219,18 +242,29 @@ class ViewWindow : public QWidget {
   ElidedLabel* m_statusLine = nullptr;
   QWidget* m_playbackBar = nullptr;
   QToolButton *m_playButton = nullptr, *m_stepBackButton = nullptr, *m_stepForwardButton = nullptr;
+  QToolButton *m_firstFrameButton = nullptr, *m_lastFrameButton = nullptr;
   QSlider* m_frameSlider = nullptr;
   QLabel* m_frameLabel = nullptr;
   QSpinBox* m_speedBox = nullptr;
   QCheckBox* m_loopCheck = nullptr;
+  QCheckBox* m_rockCheck = nullptr;
   QAction *m_openTrajectoryAction = nullptr, *m_closeTrajectoryAction = nullptr, *m_loadFrameAction = nullptr;
   QAction *m_exportPictureAction = nullptr, *m_exportFramesAction = nullptr, *m_closeAction = nullptr;
+  QAction* m_exportMovieAction = nullptr;
   QAction *m_perspectiveAction = nullptr, *m_numbersAction = nullptr, *m_axesAction = nullptr;
   QAction *m_boxAction = nullptr, *m_trailsAction = nullptr, *m_fitAction = nullptr, *m_resetAction = nullptr;
+  QAction* m_measurementsAction = nullptr;
+  QAction* m_pictureSettingsAction = nullptr;
+  PictureSettingsPanel* m_pictureSettingsPanel = nullptr;
+  QAction *m_keepMeasurementAction = nullptr, *m_plotOverTimeAction = nullptr;
+  MeasurementPlotWindow* m_measurementPlot = nullptr;
   QDialog* m_pictureSizeDialog = nullptr;
   QSpinBox *m_pictureWidthBox = nullptr, *m_pictureHeightBox = nullptr;
   QDialog* m_framesDialog = nullptr;
   QSpinBox* m_everyBox = nullptr;
+  QDialog* m_movieDialog = nullptr;
+  QSpinBox *m_movieFpsBox = nullptr, *m_movieEveryBox = nullptr, *m_movieWidthBox = nullptr;
+  QSpinBox *m_movieHeightBox = nullptr, *m_movieSupersampleBox = nullptr;
 };
 
 }  // namespace korvaline

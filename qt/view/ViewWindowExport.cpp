@@ -1,6 +1,7 @@
 // The 3-D View's exports: the picture as PNG or SVG at a chosen size, and a
-// trajectory's frames as numbered PNG files, written one per turn of the
-// event loop with a progress dialog that can cancel them.
+// trajectory's frames as numbered PNG files or as a movie (MP4, WebM, GIF),
+// written one per turn of the event loop with a progress dialog that can
+// cancel them.
 
 #include <sys/stat.h>
 
@@ -15,6 +16,7 @@
 #include <cmath>
 
 #include "files/AtomicFile.h"
+#include "files/MovieWriter.h"
 #include "files/PngFile.h"
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/FileNames.h"
@@ -22,6 +24,7 @@
 #include "qt/shared/ScopeGuard.h"
 #include "qt/view/ViewWindow.h"
 #include "qt/view/ViewerWidget.h"
+#include "view/viewer/PictureSettings.h"
 #include "view/viewer/SvgPicture.h"
 #include "view/viewer/ViewerPicture.h"
 
@@ -59,6 +62,46 @@ QDialog* MakeDialog(QWidget* parent, const char* name, const QString& title, QFo
   return dialog;
 }
 
+QSpinBox* AddNumberRow(QDialog* dialog, QFormLayout* form, int row, const char* name, const QString& label,
+                       int minimum, int maximum, int value)
+{
+  auto* box = new QSpinBox(dialog);
+  box->setObjectName(QLatin1String(name));
+  box->setRange(minimum, maximum);
+  box->setValue(value);
+  form->insertRow(row, label, box);
+  return box;
+}
+
+// "frame k of n", counting what is written; not modal, as a modal progress
+// dialog runs the event loop inside setValue, and with it the passes of a
+// run.
+QProgressDialog* MakeExportProgress(QWidget* parent, const QString& title, const QString& label, int count)
+{
+  auto* progress = new QProgressDialog(label, QStringLiteral("Cancel"), 0, count, parent);
+  progress->setObjectName(QStringLiteral("ExportProgress"));
+  auto* bar = new QProgressBar(progress);
+  bar->setFormat(QStringLiteral("frame %v of %m"));
+  progress->setBar(bar);
+  progress->setRange(0, count);
+  progress->setWindowTitle(title);
+  progress->setWindowModality(Qt::NonModal);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  progress->setMinimumDuration(500);
+  progress->setValue(0);
+  return progress;
+}
+
+// Labels grow with the picture, so that they read as they do in the window.
+RenderStyle StyleForSize(RenderStyle style, const Camera& window, const Camera& picture)
+{
+  const double growth = std::min(static_cast<double>(picture.width()) / window.width(),
+                                 static_cast<double>(picture.height()) / window.height());
+  style.textScale = std::max(1, static_cast<int>(std::lround(growth)));
+  return style;
+}
+
 }  // namespace
 
 // ---- "Export Picture…" ----
@@ -86,6 +129,25 @@ void ViewWindow::buildExportDialogs()
   m_everyBox->setRange(1, 1 << 30);
   m_everyBox->setValue(1);
   form->insertRow(0, QStringLiteral("Every k-th frame, k:"), m_everyBox);
+
+  m_movieDialog = MakeDialog(this, "MovieDialog", QStringLiteral("Export Movie"), form);
+  m_movieFpsBox =
+      AddNumberRow(m_movieDialog, form, 0, "MovieFps", QStringLiteral("Frames per second:"), 1, 120, 10);
+  m_movieFpsBox->setToolTip(QStringLiteral(
+      "A GIF plays 1, 2, 4, 5, 10, 20, 25 or 50 frames per second; it takes the nearest of these"));
+  m_movieEveryBox = AddNumberRow(m_movieDialog, form, 1, "MovieEvery", QStringLiteral("Every k-th frame, k:"),
+                                 1, 1 << 30, 1);
+  // 0 (the lowest value) stands for the window's own size.
+  m_movieWidthBox = AddNumberRow(m_movieDialog, form, 2, "MovieWidth", QStringLiteral("Width (pixels):"), 0,
+                                 MaxPictureGrowth * 4096, 0);
+  m_movieHeightBox = AddNumberRow(m_movieDialog, form, 3, "MovieHeight", QStringLiteral("Height (pixels):"),
+                                  0, MaxPictureGrowth * 4096, 0);
+  for (QSpinBox* box : {m_movieWidthBox, m_movieHeightBox})
+    box->setSpecialValueText(QStringLiteral("as the window"));
+  m_movieSupersampleBox = AddNumberRow(m_movieDialog, form, 4, "MovieSupersample",
+                                       QStringLiteral("Supersampling:"), 1, MaxSupersample, 1);
+  m_movieSupersampleBox->setToolTip(
+      QStringLiteral("Draws each frame S times as wide and high and averages it down: smoother edges"));
 }
 
 void ViewWindow::exportPicture()
@@ -108,18 +170,15 @@ void ViewWindow::exportPicture()
   const Camera camera = CameraForSize(m_camera, pictureWidth, pictureHeight);
   ProjectedScene scene = ProjectViewerScene(m_scene, camera, m_overlays);
   MarkSelected(scene, m_selection);
-  RenderStyle style = m_style;
-  // Labels grow with the picture, so that they read as they do in the window.
-  const double growth = std::min(static_cast<double>(camera.width()) / m_camera.width(),
-                                 static_cast<double>(camera.height()) / m_camera.height());
-  style.textScale = std::max(1, static_cast<int>(std::lround(growth)));
+  // Transparent for PNG and SVG alike: both keep what a background leaves.
+  const RenderStyle style = StyleWith(StyleForSize(m_style, m_camera, camera), m_pictureSettings);
   const std::string path = SystemFileName(name);
   if (EndsWith(name, ".svg")) {
     WriteFileAtomically(path, SvgOfScene(scene, style));
   } else {
-    RgbaImage picture;
-    RenderProjectedScene(scene, style, picture);
-    WritePngFile(path, picture.width, picture.height, picture.rgba, PngChannels::Rgb);
+    const RgbaImage picture = RenderPicture(scene, style, m_pictureSettings.supersample);
+    WritePngFile(path, picture.width, picture.height, picture.rgba,
+                 style.transparent ? PngChannels::Rgba : PngChannels::Rgb);
   }
 }
 
@@ -154,22 +213,63 @@ void ViewWindow::exportFrames()
   job->overlays = m_overlays;
   job->overlays.trails = false;
   job->options = sceneOptions();
-  job->progress = new QProgressDialog(QString::fromUtf8("Exporting frames\u2026"), QStringLiteral("Cancel"),
-                                      0, static_cast<int>(job->frames.size()), this);
-  job->progress->setObjectName(QStringLiteral("ExportProgress"));
-  // Counts the pictures written: "frame 1 of n" once the first is there.
-  auto* bar = new QProgressBar(job->progress);
-  bar->setFormat(QStringLiteral("frame %v of %m"));
-  job->progress->setBar(bar);
-  job->progress->setRange(0, static_cast<int>(job->frames.size()));
-  job->progress->setWindowTitle(QStringLiteral("Export Frames"));
-  // Not modal: a modal progress dialog runs the event loop inside setValue,
-  // and with it the passes of a run.
-  job->progress->setWindowModality(Qt::NonModal);
-  job->progress->setAutoClose(false);
-  job->progress->setAutoReset(false);
-  job->progress->setMinimumDuration(500);
-  job->progress->setValue(0);
+  job->style = StyleWith(m_style, m_pictureSettings);
+  job->supersample = m_pictureSettings.supersample;
+  job->progress =
+      MakeExportProgress(this, QStringLiteral("Export Frames"), QString::fromUtf8("Exporting frames\u2026"),
+                         static_cast<int>(job->frames.size()));
+  connectGuarded(job->progress, &QProgressDialog::canceled, this, &ViewWindow::endExport);
+  m_export = std::move(job);
+  showPlaybackState();
+  m_exportTimer.start();
+}
+
+// ---- "Export Movie…" ----
+
+void ViewWindow::exportMovie()
+{
+  if (!hasTrajectory() || m_playback.frameCount() == 0 || exporting()) return;
+  // Offered as the picture settings have it; this movie may take another.
+  m_movieSupersampleBox->setValue(m_pictureSettings.supersample);
+  if (Dialogs().exec(*m_movieDialog) != QDialog::Accepted) return;
+  const int width = m_movieWidthBox->value() > 0 ? m_movieWidthBox->value() : m_camera.width();
+  const int height = m_movieHeightBox->value() > 0 ? m_movieHeightBox->value() : m_camera.height();
+
+  FileDialogOptions options;
+  options.title = QStringLiteral("Export Movie");
+  options.filter = QStringLiteral("MP4 movie (*.mp4);;WebM movie (*.webm);;GIF animation (*.gif)");
+  options.defaultSuffix = QStringLiteral("mp4");
+  const QString name = Dialogs().saveFileName(this, options);
+  if (name.isEmpty()) return;
+  const std::string path = SystemFileName(name);
+  const std::optional<MovieFormat> format = MovieFormatForName(path);
+  if (!format) {
+    Dialogs().showError(
+        this, QStringLiteral("A movie's name ends in .mp4, .webm or .gif: %1").arg(ShownFileName(path)));
+    return;
+  }
+  if (FileExists(path) &&
+      !Dialogs().confirm(this, QStringLiteral("Export Movie"),
+                         QStringLiteral("%1 exists already. Replace it?").arg(ShownFileName(path))))
+    return;
+
+  auto job = std::make_unique<FrameExport>();
+  for (int k = 0; k < m_playback.frameCount(); k += m_movieEveryBox->value()) job->frames.push_back(k);
+  // Every frame is drawn as the window shows it now, at the movie's size.
+  job->camera = CameraForSize(m_camera, width, height);
+  job->overlays = m_overlays;
+  job->overlays.trails = false;
+  job->options = sceneOptions();
+  job->style = StyleWith(StyleForSize(m_style, m_camera, job->camera), m_pictureSettings);
+  // Movies are opaque, whatever pictures are.
+  job->style.transparent = false;
+  job->supersample = m_movieSupersampleBox->value();
+  // Nothing appears under `path` until the last frame is in.
+  job->movie = std::make_unique<MovieWriter>(path, *format, job->camera.width(), job->camera.height(),
+                                             m_movieFpsBox->value());
+  job->progress =
+      MakeExportProgress(this, QStringLiteral("Export Movie"), QString::fromUtf8("Exporting movie\u2026"),
+                         static_cast<int>(job->frames.size()));
   connectGuarded(job->progress, &QProgressDialog::canceled, this, &ViewWindow::endExport);
   m_export = std::move(job);
   showPlaybackState();
@@ -194,11 +294,16 @@ void ViewWindow::exportNextFrame()
   m_trajectory->readFrame(frame, job.frames[job.next], header);
   SceneOptions options = job.options;
   if (header.hasMode) options.mode = header.taoscope ? ColourMode::Taoscope : ColourMode::Gravoscope;
-  RgbaImage picture;
-  RenderProjectedScene(ProjectViewerScene(BuildViewerScene(frame, options), job.camera, job.overlays),
-                       m_style, picture);
-  WritePngFile(job.names[job.next], picture.width, picture.height, picture.rgba, PngChannels::Rgb);
+  const ProjectedScene scene = ProjectViewerScene(BuildViewerScene(frame, options), job.camera, job.overlays);
+  if (job.movie) {
+    job.movie->addFrame(RenderPicture(scene, job.style, job.supersample).rgba);
+  } else {
+    const RgbaImage picture = RenderPicture(scene, job.style, job.supersample);
+    WritePngFile(job.names[job.next], picture.width, picture.height, picture.rgba,
+                 job.style.transparent ? PngChannels::Rgba : PngChannels::Rgb);
+  }
   ++job.next;
+  if (job.movie && job.next >= job.frames.size()) job.movie->finish();
   job.progress->setValue(static_cast<int>(job.next));
   if (job.next >= job.frames.size()) endExport();
 }

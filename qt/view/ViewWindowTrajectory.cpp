@@ -62,6 +62,7 @@ void ViewWindow::openTrajectory(const std::string& path)
   m_frameHeader = header;
   m_playback = TrajectoryPlayback(m_trajectory->frameCount());
   m_playback.setLoop(m_loopCheck->isChecked());
+  m_playback.setRocking(m_rockCheck->isChecked());
   sizeFrameLabel();
   m_trails.clear();
   clearSelection();

@@ -207,6 +207,61 @@ TEST_F(RenderCommandTest, OptionsChangeWhatIsDrawn)
   const std::string first = test::ReadText(dir.file("p.png"));
   render({"--numbers", "--axes"});
   EXPECT_EQ(test::ReadText(dir.file("p.png")), first);
+
+  // Another background, by name or as #rrggbb.
+  EXPECT_EQ(render({"--background", "white"}).pixel(0, 0), 0xffffffffu);
+  EXPECT_EQ(render({"--background=#2040A0"}).pixel(0, 0), 0x2040a0ffu);
+  // Half the radius: the view frames the smaller spheres, which then stand
+  // twice as far apart for their size.
+  auto spread = [](const std::vector<Component>& parts) {
+    const double across = parts[0].right - parts[0].left;
+    return std::abs((parts[1].left + parts[1].right) - (parts[0].left + parts[0].right)) / 2.0 / across;
+  };
+  const std::vector<Component> normal = Components(small),
+                               halved = Components(render({"--size", "300x200", "--radius", "0.5"}));
+  ASSERT_EQ(halved.size(), 4u);
+  EXPECT_NEAR(spread(halved), 2 * spread(normal), 0.2 * spread(normal));
+  // The colour-blind scheme draws Taoscope in orange and sky blue, no pure
+  // red or green.
+  auto pure = [](int main, int other1, int other2) {
+    return main > 60 && 4 * other1 < main && 4 * other2 < main;
+  };
+  const DecodedPng safe = render({"--taoscope", "--scheme", "colour-blind"});
+  EXPECT_GT(CountPixels(taoscope, [&](int r, int g, int b) { return pure(r, g, b); }), 1000);
+  EXPECT_EQ(CountPixels(safe, [&](int r, int g, int b) { return pure(r, g, b) || pure(g, r, b); }), 0);
+  EXPECT_GT(CountPixels(safe, [](int r, int g, int b) { return r > b + 60 && g > b; }), 1000) << "orange";
+  EXPECT_GT(CountPixels(safe, [](int r, int g, int b) { return b > r + 60 && b > g; }), 1000) << "sky blue";
+  EXPECT_EQ(render({"--size", "300x200", "--background", "black", "--radius", "1", "--scheme", "classic",
+                    "--supersample", "1"})
+                .rgba,
+            small.rgba)
+      << "the defaults spelled out change nothing";
+}
+
+TEST_F(RenderCommandTest, ASupersampledPictureOnATransparentGround)
+{
+  WriteVar("square.var", EasySquare());
+  const CliResult r = Cli({"render", dir.file("square.var"), "-o", dir.file("p.png"), "--size", "400x300",
+                           "--supersample", "3", "--transparent"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const DecodedPng png = Picture("p.png");
+  ASSERT_EQ(png.width, 400);
+  ASSERT_EQ(png.height, 300);
+  EXPECT_EQ(png.colourType, 6) << "RGB with an alpha channel";
+  auto alpha = [&](int x, int y) { return static_cast<int>(png.pixel(x, y) & 0xff); };
+  for (const auto& [x, y] : {std::pair{0, 0}, {399, 0}, {0, 299}, {399, 299}}) EXPECT_EQ(alpha(x, y), 0);
+  const std::vector<Component> parts = Components(png);
+  ASSERT_EQ(parts.size(), 4u);
+  for (const Component& c : parts) {
+    const int x = (c.left + c.right) / 2, y = (c.top + c.bottom) / 2;
+    EXPECT_EQ(alpha(x, y), 255) << "opaque at the sphere's centre";
+    // The edge fades out through alpha between 0 and 255: most pixels the
+    // rim crosses (about π times the width of them) are partly covered.
+    int partial = 0;
+    for (int py = c.top; py <= c.bottom; ++py)
+      for (int px = c.left; px <= c.right; ++px) partial += alpha(px, py) > 0 && alpha(px, py) < 255;
+    EXPECT_GT(partial, c.right - c.left);
+  }
 }
 
 TEST_F(RenderCommandTest, TrajectoryFramesAndTheFrameMode)
@@ -335,7 +390,52 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
       {{"render", var, "-o", dir.path().string(), "--frames"},
        1,
        "korvaline-cli: --frames needs an .xyz trajectory"},
-      {{"render", xyz, "-o", png, "--every", "2"}, 1, "korvaline-cli: --every needs --frames"},
+      {{"render", xyz, "-o", png, "--every", "2"}, 1, "korvaline-cli: --every needs --frames or --movie"},
+      {{"render", var, "-o", png, "--supersample", "0"},
+       1,
+       "korvaline-cli: --supersample needs 1, 2, 3 or 4"},
+      {{"render", var, "-o", png, "--supersample", "5"},
+       1,
+       "korvaline-cli: --supersample needs 1, 2, 3 or 4"},
+      {{"render", var, "-o", png, "--background", "purple"},
+       1,
+       "korvaline-cli: --background must be #rrggbb or one of black, white, grey, gray, silver, navy, not "
+       "'purple'"},
+      {{"render", var, "-o", png, "--background", "#12345"},
+       1,
+       "korvaline-cli: --background must be #rrggbb"},
+      {{"render", var, "-o", png, "--radius", "0"}, 1, "korvaline-cli: --radius needs a positive number"},
+      {{"render", var, "-o", png, "--radius", "-2"}, 1, "korvaline-cli: --radius needs a positive number"},
+      {{"render", var, "-o", png, "--scheme", "red-green"},
+       1,
+       "korvaline-cli: --scheme must be classic or colour-blind, not 'red-green'"},
+      {{"render", var, "--movie", dir.file("m.mp4")}, 1, "korvaline-cli: --movie needs an .xyz trajectory"},
+      {{"render", xyz, "--movie", dir.file("m.avi")},
+       1,
+       "korvaline-cli: --movie must end in .mp4, .webm or .gif, not '" + dir.file("m.avi") + "'"},
+      {{"render", xyz, "--movie", dir.file("m.mp4"), "--frames"},
+       1,
+       "korvaline-cli: --movie and --frames exclude each other"},
+      {{"render", xyz, "--movie", dir.file("m.mp4"), "--frame", "1"},
+       1,
+       "korvaline-cli: --movie and --frame exclude each other"},
+      {{"render", xyz, "--movie", dir.file("m.mp4"), "-o", png},
+       1,
+       "korvaline-cli: --movie and -o exclude each other"},
+      {{"render", xyz, "--movie", dir.file("m.gif"), "--transparent"},
+       1,
+       "korvaline-cli: --transparent needs PNG pictures, not a movie"},
+      {{"render", xyz, "-o", png, "--fps", "10"}, 1, "korvaline-cli: --fps needs --movie"},
+      {{"render", xyz, "--movie", dir.file("m.mp4"), "--fps", "0"},
+       1,
+       "korvaline-cli: --fps needs 1 to 120 frames a second"},
+      {{"render", xyz, "--movie", dir.file("m.mp4"), "--fps", "121"},
+       1,
+       "korvaline-cli: --fps needs 1 to 120 frames a second"},
+      {{"render", xyz, "--movie", dir.file("no/such/m.mp4")},
+       2,
+       "korvaline-cli: " + dir.file("no/such/m.mp4") + ": the folder '" + dir.file("no/such") +
+           "' does not exist"},
       {{"render", xyz, "-o", png, "--frames", "--every", "0"},
        1,
        "korvaline-cli: --every needs a number of frames of 1 or more"},
@@ -359,6 +459,9 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
       {{"render", dir.file("bad.xyz"), "--frames", "-o", dir.file("out")},
        2,
        "korvaline-cli: " + dir.file("bad.xyz") + ": Line 3: 'zero' is not a valid floating point value"},
+      {{"render", dir.file("bad.xyz"), "--movie", dir.file("m.mp4")},
+       2,
+       "korvaline-cli: " + dir.file("bad.xyz") + ": Line 3: 'zero' is not a valid floating point value"},
       {{"render", var, "-o", dir.file("no/such/folder.png")},
        2,
        "korvaline-cli: " + dir.file("no/such/folder.png") + ": the folder '" + dir.file("no/such") +
@@ -376,6 +479,8 @@ TEST_F(RenderCommandTest, WrongUsageAndFailures)
   ExpectErrors(cases);
   EXPECT_FALSE(std::filesystem::exists(png));
   EXPECT_FALSE(std::filesystem::exists(dir.file("out"))) << "a bad frame leaves no folder behind";
+  for (const char* movie : {"m.mp4", "m.gif", "m.avi"})
+    EXPECT_FALSE(std::filesystem::exists(dir.file(movie)));
   EXPECT_EQ(test::ReadText(dir.file("links/frame-000001.png")), test::ReadText(xyz));
   EXPECT_FALSE(std::filesystem::exists(dir.file("links/frame-000000.png")));
 

@@ -1,15 +1,18 @@
 // A trajectory named on the command line plays in the 3-D View at once, as
-// the help says; frames are counted from 0 there, and an export of frames
-// counts its pictures as it names them, "frame k of n" from 1, as
-// `korvaline-cli render --frames` numbers its files.
+// the help says; frames are counted from 0 there, an export of frames names
+// each picture by its frame's index as `korvaline-cli render --frames` does
+// and counts the pictures written ("frame k of n"); the first and last frame
+// are a click away, and rocking plays back and forth.
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <filesystem>
 
 #include "MainFormFixture.h"
@@ -65,7 +68,33 @@ TEST_F(TrajectoryPlaybackTest, OpenedFromTheMenusItWaitsForPlay)
   EXPECT_FALSE(form->viewWindow()->playback().playing());
 }
 
-TEST_F(TrajectoryPlaybackTest, TheExportsProgressCountsFramesAsThePicturesAreNumbered)
+TEST_F(TrajectoryPlaybackTest, FirstAndLastFrameAndRockingBackAndForth)
+{
+  const std::string path = writeTrajectory(4);
+  start();
+  ASSERT_TRUE(form->openTrajectoryInView(QString::fromStdString(path)));
+  ViewWindow& v = *form->viewWindow();
+  auto* label = Control<QLabel>(v, "FrameLabel");
+  Control<QToolButton>(v, "LastFrame")->click();
+  EXPECT_EQ(label->text(), QString::fromUtf8("Frame 3 of 0\u20133, pass 3"));
+  Control<QToolButton>(v, "FirstFrame")->click();
+  EXPECT_EQ(label->text(), QString::fromUtf8("Frame 0 of 0\u20133, pass 0"));
+
+  Control<QSpinBox>(v, "PlaySpeed")->setValue(120);
+  Control<QCheckBox>(v, "Rock")->setChecked(true);
+  Control<QToolButton>(v, "PlayPause")->click();
+  ASSERT_TRUE(v.playback().playing());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v.playback().frame() == 3; }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v.playback().frame() == 0; }, 10000)) << "back again";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return v.playback().frame() == 2; }, 10000)) << "and on once more";
+  EXPECT_TRUE(v.playback().playing());
+  Control<QToolButton>(v, "LastFrame")->click();
+  EXPECT_FALSE(v.playback().playing()) << "a jump stops play";
+  EXPECT_EQ(label->text(), QString::fromUtf8("Frame 3 of 0\u20133, pass 3"));
+  EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
+}
+
+TEST_F(TrajectoryPlaybackTest, TheExportNamesPicturesByFrameAndCountsThemInItsProgress)
 {
   const std::string path = writeTrajectory(5);
   start();

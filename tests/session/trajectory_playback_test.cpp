@@ -30,6 +30,48 @@ TEST(TrajectoryPlayback, PlayRunsToTheLastFrameOrLoops)
   }
 }
 
+TEST(TrajectoryPlayback, RockingTurnsAtBothEndsAndTakesPrecedenceOverTheLoop)
+{
+  struct Case {
+    const char* what;
+    int count, start;
+    std::vector<int> shown;
+  };
+  const Case cases[] = {
+      {"from frame 0", 3, 0, {1, 2, 1, 0, 1, 2, 1}},
+      {"from the last frame it starts back", 3, 2, {1, 0, 1, 2, 1}},
+      {"from the middle it goes on forwards", 4, 1, {2, 3, 2, 1, 0, 1}},
+      {"two frames", 2, 0, {1, 0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    TrajectoryPlayback p(c.count);
+    p.setLoop(true);
+    p.setRocking(true);
+    p.seek(c.start);
+    p.setPlaying(true);
+    std::vector<int> shown;
+    for (std::size_t tick = 0; tick < c.shown.size(); ++tick) {
+      EXPECT_TRUE(p.tick()) << c.what;
+      shown.push_back(p.frame());
+    }
+    EXPECT_EQ(shown, c.shown) << c.what;
+    EXPECT_TRUE(p.playing()) << c.what;
+  }
+
+  // Rocking off while going back: play goes on forwards and stops at the end.
+  TrajectoryPlayback p(3);
+  p.setRocking(true);
+  p.seek(2);
+  p.setPlaying(true);
+  p.tick();
+  p.setRocking(false);
+  EXPECT_FALSE(p.backwards());
+  p.tick();
+  p.tick();
+  EXPECT_EQ(p.frame(), 2);
+  EXPECT_FALSE(p.playing());
+}
+
 TEST(TrajectoryPlayback, StepsAndTheSliderStopPlayAndKeepWithinTheFrames)
 {
   TrajectoryPlayback p(4);
@@ -45,12 +87,21 @@ TEST(TrajectoryPlayback, StepsAndTheSliderStopPlayAndKeepWithinTheFrames)
   EXPECT_EQ(p.frame(), 0) << "play from the last frame starts again";
   EXPECT_TRUE(p.playing());
   EXPECT_TRUE(p.seek(-5) == false && p.frame() == 0);
+  p.setPlaying(true);
+  EXPECT_TRUE(p.showLast());
+  EXPECT_EQ(p.frame(), 3);
+  EXPECT_FALSE(p.playing());
+  EXPECT_FALSE(p.showLast());
+  EXPECT_TRUE(p.showFirst());
+  EXPECT_EQ(p.frame(), 0);
 
   TrajectoryPlayback single(1), none(0);
   single.setPlaying(true);
   none.setPlaying(true);
   EXPECT_FALSE(single.playing() || none.playing()) << "nothing to play";
   EXPECT_FALSE(none.stepForward());
+  EXPECT_FALSE(none.showLast() || none.showFirst());
+  EXPECT_EQ(none.frame(), 0);
 }
 
 TEST(LoadTrajectoryFrame, TheShownFrameBecomesAnUntitledConfigurationAsImportMakesOne)

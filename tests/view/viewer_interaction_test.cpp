@@ -66,7 +66,7 @@ TEST(FrameThrottle, DrawingTakesAtMostItsShareOfAnyStretchOfTime)
   EXPECT_GT(drawing / 10000, 0.04) << "and draws as often as it may";
 }
 
-TEST(Selection, ClicksPickUpToThreeThenStartAgain)
+TEST(Selection, ClicksPickUpToFourThenStartAgain)
 {
   const struct {
     const char* what;
@@ -76,8 +76,10 @@ TEST(Selection, ClicksPickUpToThreeThenStartAgain)
       {"one", {5}, {5}},
       {"two for a distance", {5, 7}, {5, 7}},
       {"three for an angle", {5, 7, 9}, {5, 7, 9}},
-      {"a fourth starts again", {5, 7, 9, 2}, {2}},
+      {"four for a dihedral", {5, 7, 9, 2}, {5, 7, 9, 2}},
+      {"a fifth starts again", {5, 7, 9, 2, 4}, {4}},
       {"a picked one starts again", {5, 7, 5}, {5}},
+      {"the first of four picked again starts again", {5, 7, 9, 2, 5}, {5}},
   };
   for (const auto& c : cases) {
     Selection s;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "view/viewer/MeasurementOverlay.h"
+
 namespace korvaline::viewer {
 namespace {
 
@@ -172,6 +174,7 @@ ProjectedScene ProjectViewerScene(const ViewerScene& scene, const Camera& camera
       out.labels.push_back({s.x + offset, s.y + offset, std::to_string(s.slot), Lighter(s.colour)});
     }
   }
+  out.measurement = ProjectMeasurement(scene, camera, overlays, out);
   return out;
 }
 

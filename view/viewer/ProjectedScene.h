@@ -15,6 +15,7 @@
 // or behind the eye) is left out: its sphere, the segments that end at it and
 // its label.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +26,20 @@
 
 namespace korvaline::viewer {
 
+// The text of a measurement's label, from the measured spheres in pick
+// order. The caller measures, so that the label reads as it does elsewhere.
+using MeasureLabelText = std::function<std::string(const std::vector<SceneSphere>& measured)>;
+
 // What is drawn besides the spheres and the figure's edges.
 struct Overlays {
   bool numbers = false;  // slot numbers (figure: point numbers)
   bool axes = false;     // x, y and z from the world's origin, named X, Y, Z
   bool box = false;      // the box around the spheres
   bool trails = true;    // the scene's trails, when it has any
+  // Slots picked for measuring, in pick order: two, three or four of them
+  // are drawn as their measurement (view/viewer/MeasurementOverlay.h).
+  std::vector<int> measured{};
+  MeasureLabelText measureText{};  // none: the measurement's lines only
 };
 
 // Discs smaller than this many pixels across are drawn (and picked) at this
@@ -63,6 +72,18 @@ struct ProjectedLabel {
   Rgb colour;
 };
 
+// A measurement over the scene: lines from disc centre to disc centre of
+// the measured spheres in pick order, and a label centred on (labelX,
+// labelY). Drawn after everything else (MeasurementOverlay.h).
+struct ProjectedMeasurement {
+  struct Line {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  };
+  std::vector<Line> lines;
+  std::string text;  // empty: no label
+  double labelX = 0, labelY = 0;
+};
+
 struct DrawItem {
   enum class Kind { Sphere, Segment };
   Kind kind = Kind::Sphere;
@@ -75,6 +96,7 @@ struct ProjectedScene {
   std::vector<ProjectedSegment> segments;
   std::vector<DrawItem> order;  // every sphere and segment, back to front
   std::vector<ProjectedLabel> labels;
+  std::optional<ProjectedMeasurement> measurement;
 };
 
 // Widths and colours of the overlays.

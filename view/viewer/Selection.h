@@ -5,8 +5,9 @@
 //
 // A click picks for measuring: the first click one gravon (its values), the
 // second another (the distance), the third a third (the angle at the
-// second); a click after three, or on a gravon picked already, starts again
-// with that one. Shift+click adds a gravon, or takes it out when it is
+// second), the fourth a fourth (the dihedral about the second and third); a
+// click after four, or on a gravon picked already, starts again with that
+// one. Shift+click adds a gravon, or takes it out when it is
 // picked already, without a limit. Esc clears.
 
 #include <functional>
@@ -17,7 +18,7 @@ namespace korvaline::viewer {
 class Selection {
  public:
   // How many gravons a click measures between.
-  static constexpr int MeasuredCount = 3;
+  static constexpr int MeasuredCount = 4;
 
   // A click on the sphere of `slot`.
   void click(int slot);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "view/viewer/BitmapFont.h"
+#include "view/viewer/MeasurementOverlay.h"
 
 namespace korvaline::viewer {
 namespace {
@@ -71,10 +72,24 @@ void BlendPixel(RgbaImage& image, int x, int y, Rgb colour, double coverage)
     return;
   }
   const std::size_t o = image.offset(x, y);
-  image.rgba[o] = Mix(image.rgba[o], colour.r, coverage);
-  image.rgba[o + 1] = Mix(image.rgba[o + 1], colour.g, coverage);
-  image.rgba[o + 2] = Mix(image.rgba[o + 2], colour.b, coverage);
-  image.rgba[o + 3] = 255;
+  const int below = image.rgba[o + 3];
+  if (below == 255) {
+    image.rgba[o] = Mix(image.rgba[o], colour.r, coverage);
+    image.rgba[o + 1] = Mix(image.rgba[o + 1], colour.g, coverage);
+    image.rgba[o + 2] = Mix(image.rgba[o + 2], colour.b, coverage);
+    return;
+  }
+  // Porter and Duff's "over" on a transparent ground: the new colour takes
+  // `coverage` of the pixel, what lies below keeps its alpha of the rest.
+  const double kept = below / 255.0 * (1 - coverage);
+  const double alpha = coverage + kept;
+  auto over = [&](std::uint8_t from, std::uint8_t to) {
+    return static_cast<std::uint8_t>(std::lround((to * coverage + from * kept) / alpha));
+  };
+  image.rgba[o] = over(image.rgba[o], colour.r);
+  image.rgba[o + 1] = over(image.rgba[o + 1], colour.g);
+  image.rgba[o + 2] = over(image.rgba[o + 2], colour.b);
+  image.rgba[o + 3] = static_cast<std::uint8_t>(std::lround(alpha * 255));
 }
 
 void DrawSphere(RgbaImage& image, const ProjectedSphere& s, const RenderStyle& style)
@@ -174,6 +189,8 @@ void RenderProjectedScene(const ProjectedScene& scene, const RenderStyle& style,
     image.fill(style.background);
   else
     image = RgbaImage(scene.width, scene.height, style.background);
+  if (style.transparent)
+    for (std::size_t o = 3; o < image.rgba.size(); o += 4) image.rgba[o] = 0;
   for (const DrawItem& item : scene.order) {
     if (item.kind == DrawItem::Kind::Sphere)
       DrawSphere(image, scene.spheres[item.index], style);
@@ -182,6 +199,7 @@ void RenderProjectedScene(const ProjectedScene& scene, const RenderStyle& style,
   }
   for (const ProjectedLabel& label : scene.labels)
     DrawText(image, label.x, label.y, label.text, label.colour, style.background, style.textScale);
+  DrawMeasurement(image, scene, style);
 }
 
 RgbaImage RenderViewerScene(const ViewerScene& scene, const Camera& camera, const Overlays& overlays,

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "view/viewer/BitmapFont.h"
+#include "view/viewer/MeasurementOverlay.h"
 
 namespace korvaline::viewer {
 namespace {
@@ -86,7 +87,10 @@ std::string SvgOfScene(const ProjectedScene& scene, const RenderStyle& style)
   out += "<defs>\n";
   for (std::size_t k = 0; k < scene.spheres.size(); ++k) AppendGradient(out, k, scene.spheres[k], style);
   out += "</defs>\n";
-  out += "<rect width=\"100%\" height=\"100%\" fill=\"" + Hex(style.background) + "\"/>\n";
+  // A transparent picture has no ground of its own: what it is laid over
+  // shows through.
+  if (!style.transparent)
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"" + Hex(style.background) + "\"/>\n";
 
   const double fog = std::clamp(style.lighting.fogStrength, 0.0, 1.0);
   for (const DrawItem& item : scene.order) {
@@ -127,6 +131,7 @@ std::string SvgOfScene(const ProjectedScene& scene, const RenderStyle& style)
            "\" font-family=\"monospace\" font-size=\"" + std::to_string(9 * scale) + "\" fill=\"" +
            Hex(label.colour) + "\">" + Escaped(label.text) + "</text>\n";
   }
+  AppendMeasurementSvg(out, scene, style);
   out += "</svg>\n";
   return out;
 }

@@ -3,7 +3,8 @@
 // the same painter's order as the rasteriser draws it, each sphere a circle
 // filled with a radial gradient that follows the shading (lit side, highlight,
 // rim, depth cue), fixed gravons ringed, lines with their width and
-// transparency, and the labels as text. Numbers are written with '.' and two
+// transparency, and the labels as text, over a rectangle of the background
+// unless the style is transparent. Numbers are written with '.' and two
 // decimals whatever the locale; the same scene gives the same text.
 
 #include <string>

@@ -28,13 +28,25 @@ class TrailBuffer;
 
 enum class ColourMode { Gravoscope, Taoscope };
 
+// Classic: the classic picture's colours. ColourBlind: Taoscope's two kinds
+// in a pair that eyes without red-green vision still tell apart (see
+// SlotColour).
+enum class ColourScheme { Classic, ColourBlind };
+
 struct SceneOptions {
   ColourMode mode = ColourMode::Gravoscope;
   // Construction is ticked: slots above usedSlotCount − 8 stay in place.
   bool construction = false;
   // The spheres' radius in world units; 0 or less: AutoSphereRadius.
   Extended sphereRadius = 0;
+  ColourScheme scheme = ColourScheme::Classic;
+  // Multiplies every sphere's radius, the automatic one, the one given and
+  // the figure's points alike.
+  Extended radiusScale = 1;
 };
+
+// The colour of `slot`'s sphere in configuration view.
+Rgb SlotColour(int slot, ColourMode mode, ColourScheme scheme = ColourScheme::Classic);
 
 struct SceneSphere {
   int slot = 0;  // the gravon's slot, or the figure's point number
