@@ -248,10 +248,8 @@ void ViewWindow::exportMovie()
         this, QStringLiteral("A movie's name ends in .mp4, .webm or .gif: %1").arg(ShownFileName(path)));
     return;
   }
-  if (FileExists(path) &&
-      !Dialogs().confirm(this, QStringLiteral("Export Movie"),
-                         QStringLiteral("%1 exists already. Replace it?").arg(ShownFileName(path))))
-    return;
+  // The save dialog has asked before a file of that name is replaced, as
+  // for Export Picture; the old one stays until the movie is complete.
 
   auto job = std::make_unique<FrameExport>();
   for (int k = 0; k < m_playback.frameCount(); k += m_movieEveryBox->value()) job->frames.push_back(k);

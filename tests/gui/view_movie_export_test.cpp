@@ -1,7 +1,8 @@
 // "Export Movie…" in the 3-D View: a trajectory's frames (every k-th) drawn
 // as the View shows them and encoded into one MP4, WebM or GIF, counted in a
-// progress dialog that can cancel; a cancelled export, a refused replace and
-// a name of another kind leave the disk as it was. The movies are read back
+// progress dialog that can cancel; a cancelled export and a name of another
+// kind leave the disk as it was, and a replaced movie stays until the new one
+// is complete. The movies are read back
 // with ffprobe.
 
 #include <QAction>
@@ -112,7 +113,7 @@ TEST_F(ViewMovieExportTest, EveryKthFrameGoesIntoOneMovieOfTheChosenSizeAndRate)
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
 }
 
-TEST_F(ViewMovieExportTest, CancelAndARefusedReplaceLeaveTheDiskAsItWas)
+TEST_F(ViewMovieExportTest, CancelLeavesTheDiskAsItWasAndAReplacedMovieStaysUntilTheEnd)
 {
   ViewWindow& v = viewWithTrajectory();
   startExport(v, "cancelled.mp4");
@@ -125,22 +126,16 @@ TEST_F(ViewMovieExportTest, CancelAndARefusedReplaceLeaveTheDiskAsItWas)
   EXPECT_FALSE(v.exporting());
   EXPECT_TRUE(FolderEntries(movies()).empty()) << "neither the movie nor its temporary file";
 
+  // The save dialog asks before a name is replaced; chosen there, the old
+  // file stays until the movie is complete, and nothing asks twice.
   WriteText(movie("mine.gif"), "mine");
-  dialogs->confirmAnswers = {false};
-  startExport(v, "mine.gif");
-  EXPECT_FALSE(v.exporting());
-  ASSERT_EQ(dialogs->confirmations.size(), 1);
-  EXPECT_TRUE(dialogs->confirmations[0].contains("mine.gif")) << dialogs->confirmations[0].toStdString();
-  EXPECT_EQ(ReadText(movie("mine.gif")), "mine");
-
-  // Agreed, the old file stays until the movie is complete.
-  dialogs->confirmAnswers = {true};
   startExport(v, "mine.gif");
   ASSERT_TRUE(v.exporting());
   EXPECT_EQ(ReadText(movie("mine.gif")), "mine");
   waitForExport(v);
   EXPECT_NE(ReadText(movie("mine.gif")), "mine");
   EXPECT_EQ(FolderEntries(movies()), std::vector<std::string>{"mine.gif"});
+  EXPECT_TRUE(dialogs->confirmations.isEmpty());
   EXPECT_TRUE(dialogs->errors.isEmpty()) << dialogs->errors.join('\n').toStdString();
 }
 
