@@ -20,6 +20,7 @@
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
 #include "qt/shared/Placement.h"
+#include "qt/shared/PlotCurve.h"
 
 namespace korvaline {
 
@@ -50,18 +51,6 @@ std::optional<double> Plottable(Extended v)
   const double d = static_cast<double>(v);
   if (!std::isfinite(d)) return std::nullopt;
   return d;
-}
-
-QString TickText(double value, double step)
-{
-  QString text;
-  if (std::abs(value) >= 1e7 || step < 1e-5) {
-    text = QString::number(value, 'g', 6);
-  } else {
-    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-    text = QString::number(value, 'f', decimals);
-  }
-  return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
 }
 
 using Range = PlotAxis;
@@ -186,57 +175,14 @@ void EnergyPlotCanvas::drawCurve(QPainter& p, const Curve& curve, const QRectF& 
                                  const Range& y) const
 {
   p.setPen(QPen(curve.colour, curve.width, curve.style, Qt::FlatCap, Qt::RoundJoin));
-  QPolygonF line;
-  struct Column {
-    long index = 0;
-    QPointF first, low, high, last;
-    int count = 0, lowAt = 0, highAt = 0;  // when low and high were met
-  };
-  std::optional<Column> column;
-  auto flush = [&] {
-    if (!column) return;
-    line << column->first;
-    if (column->lowAt <= column->highAt)
-      line << column->low << column->high;
-    else
-      line << column->high << column->low;
-    line << column->last;
-    column.reset();
-  };
-  auto finishLine = [&] {
-    flush();
-    if (line.size() == 1)
-      p.drawPoint(line.front());
-    else if (line.size() > 1)
-      p.drawPolyline(line);
-    line.clear();
-  };
+  CurveTracer tracer(p);
   for (const auto& point : m_series.points()) {
+    // A gap where the value is not finite.
     const std::optional<double> v = Plottable(point.energies.*curve.member);
-    if (!v) {
-      finishLine();  // a gap where the value is not finite
-      continue;
-    }
-    const QPointF at(area.left() + (point.pass - x.lo) / x.span() * area.width(),
-                     area.bottom() - (*v - y.lo) / y.span() * area.height());
-    const long index = std::lround(std::floor(at.x()));
-    if (column && column->index != index) flush();
-    if (!column) {
-      column = Column{index, at, at, at, at, 0, 0, 0};
-      continue;
-    }
-    ++column->count;
-    if (at.y() > column->low.y()) {  // lower on the screen: a smaller value
-      column->low = at;
-      column->lowAt = column->count;
-    }
-    if (at.y() < column->high.y()) {
-      column->high = at;
-      column->highAt = column->count;
-    }
-    column->last = at;
+    tracer.add(v ? std::optional<QPointF>({area.left() + (point.pass - x.lo) / x.span() * area.width(),
+                                           area.bottom() - (*v - y.lo) / y.span() * area.height()})
+                 : std::nullopt);
   }
-  finishLine();
 }
 
 // ---- The window ----

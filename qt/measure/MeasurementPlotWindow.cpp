@@ -21,6 +21,7 @@
 #include "qt/shared/Guarded.h"
 #include "qt/shared/NumberFields.h"
 #include "qt/shared/Placement.h"
+#include "qt/shared/PlotCurve.h"
 #include "qt/shared/ScopeGuard.h"
 #include "qt/shared/WidgetHelpers.h"
 #include "session/EnergySeries.h"
@@ -66,18 +67,6 @@ PlotColours ColoursFor(const QPalette& palette)
   }
   c.total = c.text;
   return c;
-}
-
-QString TickText(double value, double step)
-{
-  QString text;
-  if (std::abs(value) >= 1e7 || step < 1e-5) {
-    text = QString::number(value, 'g', 6);
-  } else {
-    const int decimals = step >= 1 ? 0 : static_cast<int>(std::ceil(-std::log10(step) - 1e-9));
-    text = QString::number(value, 'f', decimals);
-  }
-  return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
 }
 
 // The value axis of one strip over the values `each` gives: whole ticks
@@ -280,57 +269,15 @@ void MeasurementPlotCanvas::drawCurve(QPainter& p, const Curve& curve, const QRe
                                       const PlotAxis& y) const
 {
   p.setPen(QPen(curve.colour, 1.5, curve.style, Qt::FlatCap, Qt::RoundJoin));
-  QPolygonF line;
-  struct Column {
-    long index = 0;
-    QPointF first, low, high, last;
-    int count = 0, lowAt = 0, highAt = 0;
-  };
-  std::optional<Column> column;
-  const auto flush = [&] {
-    if (!column) return;
-    line << column->first;
-    if (column->lowAt <= column->highAt)
-      line << column->low << column->high;
-    else
-      line << column->high << column->low;
-    line << column->last;
-    column.reset();
-  };
-  const auto finishLine = [&] {
-    flush();
-    if (line.size() == 1)
-      p.drawPoint(line.front());
-    else if (line.size() > 1)
-      p.drawPolyline(line);
-    line.clear();
-  };
+  CurveTracer tracer(p);
   for (std::size_t row = 0; row < m_series.rows(); ++row) {
+    // A gap where the frame has no value.
     const std::optional<double> v = curve.value(row);
-    if (!v) {
-      finishLine();  // a gap where the frame has no value
-      continue;
-    }
-    const QPointF at(area.left() + (m_series.frame(row) - x.lo) / x.span() * area.width(),
-                     area.bottom() - (*v - y.lo) / y.span() * area.height());
-    const long index = std::lround(std::floor(at.x()));
-    if (column && column->index != index) flush();
-    if (!column) {
-      column = Column{index, at, at, at, at, 0, 0, 0};
-      continue;
-    }
-    ++column->count;
-    if (at.y() > column->low.y()) {
-      column->low = at;
-      column->lowAt = column->count;
-    }
-    if (at.y() < column->high.y()) {
-      column->high = at;
-      column->highAt = column->count;
-    }
-    column->last = at;
+    tracer.add(
+        v ? std::optional<QPointF>({area.left() + (m_series.frame(row) - x.lo) / x.span() * area.width(),
+                                    area.bottom() - (*v - y.lo) / y.span() * area.height()})
+          : std::nullopt);
   }
-  finishLine();
 }
 
 // ---- The window ----
@@ -475,8 +422,10 @@ void MeasurementPlotWindow::showState()
   else if (measuring())
     status = QStringLiteral("Measuring frame %1 of %2\u2026").arg(m_nextFrame).arg(m_measured->frameCount);
   else
-    status =
-        QStringLiteral("%1 frames of %2").arg(m_measured->frameCount).arg(ShownFileName(m_measured->path));
+    status = QStringLiteral("%1 %2 of %3")
+                 .arg(m_measured->frameCount)
+                 .arg(m_measured->frameCount == 1 ? QStringLiteral("frame") : QStringLiteral("frames"))
+                 .arg(ShownFileName(m_measured->path));
   m_statusLabel->setText(status);
   m_canvas->setFrameCount(m_measured ? m_measured->frameCount : 0);
   m_forgetButton->setEnabled(!m_kept.empty());

@@ -13,6 +13,7 @@
 
 #include "qt/shared/DialogProvider.h"
 #include "qt/shared/Guarded.h"
+#include "qt/shared/Placement.h"
 #include "qt/shared/Settings.h"
 #include "qt/shared/WidgetHelpers.h"
 
@@ -50,6 +51,8 @@ PictureSettingsPanel::PictureSettingsPanel(QWidget* parent) : QWidget(parent, Qt
 {
   setObjectName(QStringLiteral("PictureSettingsPanel"));
   setWindowTitle(QStringLiteral("Picture Settings"));
+  // Beside the View, not over its picture; then where the user leaves it.
+  KeepPlaceBesideMainWindow(*this, QStringLiteral("PictureSettings"));
   auto* form = new QFormLayout(this);
 
   m_backgroundButton = Named(new QPushButton(this), "PictureBackground");
