@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/ConfigurationNumbers.h"
+#include "files/ExtendedXyz.h"
 #include "files/VarRecord.h"
 
 #ifndef KORVALINE_CLI_PATH
@@ -121,6 +122,22 @@ State CliFixture::DriftingOntoFixed()
   s.X[60] = 0;
   SyncWorkingAndDisplay(s);
   return s;
+}
+
+std::string DriftingTrajectory(int frames)
+{
+  std::string text;
+  for (int k = 0; k < frames; ++k) {
+    State s;
+    s.usedSlotCount = MaxSlots;
+    for (int i : {1, 2, 3}) {
+      s.Present[i] = 1;
+      s.X[i] = i * (1 + 0.1L * k);
+      s.Z[i] = 0.3L * i;
+    }
+    text += XyzFrame(s, {k, 0.01L, false});
+  }
+  return text;
 }
 
 }  // namespace korvaline::test

@@ -35,6 +35,10 @@ struct CliErrorCase {
 // that signal it. Returns its process id, or -1 when it could not start.
 pid_t StartCli(const std::vector<std::string>& args, const std::string& out, const std::string& err);
 
+// An extended-XYZ trajectory of `frames` frames of three gravons (slots 1
+// to 3) drifting apart along x, frame k at pass k.
+std::string DriftingTrajectory(int frames);
+
 // Waits until `path` exists, for at most `limit`: a command's sign that it
 // has come so far, instead of a fixed sleep that a loaded machine outlasts.
 void WaitForPath(const std::string& path, std::chrono::seconds limit);

@@ -12,7 +12,6 @@
 #include "cli/CliTestSupport.h"
 #include "core/State.h"
 #include "figures/Figures.h"
-#include "files/ExtendedXyz.h"
 #include "support/PngDecoder.h"
 
 namespace korvaline {
@@ -119,21 +118,9 @@ class RenderCommandTest : public test::CliFixture {
     }
   }
 
-  // A trajectory of `frames` frames of three gravons drifting apart.
   void WriteDrift(const std::string& name, int frames)
   {
-    std::string text;
-    for (int k = 0; k < frames; ++k) {
-      State s;
-      s.usedSlotCount = MaxSlots;
-      for (int i : {1, 2, 3}) {
-        s.Present[i] = 1;
-        s.X[i] = i * (1 + 0.1L * k);
-        s.Z[i] = 0.3L * i;
-      }
-      text += XyzFrame(s, {k, 0.01L, false});
-    }
-    test::WriteText(dir.file(name), text);
+    test::WriteText(dir.file(name), test::DriftingTrajectory(frames));
   }
 };
 

@@ -14,7 +14,6 @@
 
 #include "cli/CliTestSupport.h"
 #include "core/State.h"
-#include "files/ExtendedXyz.h"
 #include "support/MovieProbe.h"
 #include "support/PngDecoder.h"
 
@@ -30,21 +29,9 @@ class RenderMovieTest : public test::CliFixture {
     if (!test::HaveMoviePrograms()) GTEST_SKIP() << "ffprobe and ffmpeg are needed to read the movies back";
   }
 
-  // A trajectory of `frames` frames of three gravons drifting apart.
   void WriteDrift(const std::string& name, int frames)
   {
-    std::string text;
-    for (int k = 0; k < frames; ++k) {
-      State s;
-      s.usedSlotCount = MaxSlots;
-      for (int i : {1, 2, 3}) {
-        s.Present[i] = 1;
-        s.X[i] = i * (1 + 0.1L * k);
-        s.Z[i] = 0.3L * i;
-      }
-      text += XyzFrame(s, {k, 0.01L, false});
-    }
-    test::WriteText(dir.file(name), text);
+    test::WriteText(dir.file(name), test::DriftingTrajectory(frames));
   }
 
   // What ffprobe reads of the movie's first video stream.

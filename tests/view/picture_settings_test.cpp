@@ -7,31 +7,12 @@
 
 #include <cmath>
 
+#include "SceneBuilding.h"
 #include "view/viewer/PictureSettings.h"
 #include "view/viewer/SvgPicture.h"
 
 namespace korvaline::viewer {
 namespace {
-
-ProjectedScene Blank(int width, int height)
-{
-  ProjectedScene p;
-  p.width = width;
-  p.height = height;
-  return p;
-}
-
-void AddSphere(ProjectedScene& p, const ProjectedSphere& s)
-{
-  p.order.push_back({DrawItem::Kind::Sphere, p.spheres.size()});
-  p.spheres.push_back(s);
-}
-
-void AddSegment(ProjectedScene& p, const ProjectedSegment& s)
-{
-  p.order.push_back({DrawItem::Kind::Segment, p.segments.size()});
-  p.segments.push_back(s);
-}
 
 // A ringed sphere, a line, a half-transparent line and a label: every kind
 // of thing the renderer draws.

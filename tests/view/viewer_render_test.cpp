@@ -8,32 +8,13 @@
 #include <limits>
 #include <random>
 
+#include "SceneBuilding.h"
 #include "view/viewer/BitmapFont.h"
 #include "view/viewer/SoftwareRenderer.h"
 #include "view/viewer/SvgPicture.h"
 
 namespace korvaline::viewer {
 namespace {
-
-ProjectedScene Blank(int width = 100, int height = 80)
-{
-  ProjectedScene p;
-  p.width = width;
-  p.height = height;
-  return p;
-}
-
-void AddSphere(ProjectedScene& p, const ProjectedSphere& s)
-{
-  p.order.push_back({DrawItem::Kind::Sphere, p.spheres.size()});
-  p.spheres.push_back(s);
-}
-
-void AddSegment(ProjectedScene& p, const ProjectedSegment& s)
-{
-  p.order.push_back({DrawItem::Kind::Segment, p.segments.size()});
-  p.segments.push_back(s);
-}
 
 RgbaImage Render(const ProjectedScene& p, const RenderStyle& style = {})
 {
