@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "view/viewer/BitmapFont.h"
+#include "view/viewer/SvgText.h"
 
 namespace korvaline::viewer {
 namespace {
@@ -63,39 +62,6 @@ std::pair<double, double> AngleLabelDirection(const PicturePoint& a, const Pictu
   auto [dx, dy] = unit(-(ux + wx), -(uy + wy));
   if (dx == 0 && dy == 0) std::tie(dx, dy) = ux != 0 || uy != 0 ? std::pair{-uy, ux} : std::pair{0.0, -1.0};
   return {dx, dy};
-}
-
-// Two decimals and '.', as the rest of the SVG picture writes its numbers.
-std::string Number(double v)
-{
-  if (!std::isfinite(v)) v = 0;
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-  std::string text(buf, res.ptr);
-  return text == "-0.00" ? "0.00" : text;
-}
-
-std::string Hex(Rgb c)
-{
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
-  return buf;
-}
-
-std::string Escaped(std::string_view text)
-{
-  std::string out;
-  for (const char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
 }
 
 // The part of the line from (x0, y0) to (x1, y1) inside the box [lo, hi]²
@@ -241,23 +207,24 @@ void AppendMeasurementSvg(std::string& svg, const ProjectedScene& scene, const R
   if (!scene.measurement) return;
   const ProjectedMeasurement& m = *scene.measurement;
   for (const ProjectedMeasurement::Line& line : m.lines) {
-    svg += "<line x1=\"" + Number(line.x0) + "\" y1=\"" + Number(line.y0) + "\" x2=\"" + Number(line.x1) +
-           "\" y2=\"" + Number(line.y1) + "\" stroke=\"" + Hex(style.selectedRing) + "\" stroke-width=\"" +
-           Number(MeasureLineWidth) + "\" stroke-opacity=\"" + Number(MeasureLineAlpha) +
-           "\" stroke-dasharray=\"" + Number(MeasureDash) + " " + Number(MeasureGap) + "\"/>\n";
+    svg += "<line x1=\"" + SvgNumber(line.x0) + "\" y1=\"" + SvgNumber(line.y0) + "\" x2=\"" +
+           SvgNumber(line.x1) + "\" y2=\"" + SvgNumber(line.y1) + "\" stroke=\"" +
+           SvgColour(style.selectedRing) + "\" stroke-width=\"" + SvgNumber(MeasureLineWidth) +
+           "\" stroke-opacity=\"" + SvgNumber(MeasureLineAlpha) + "\" stroke-dasharray=\"" +
+           SvgNumber(MeasureDash) + " " + SvgNumber(MeasureGap) + "\"/>\n";
   }
   if (m.text.empty()) return;
   const int scale = std::max(style.textScale, 1);
   const PlateBox box = MeasurePlate(m, scene.width, scene.height, scale);
   svg += "<rect x=\"" + std::to_string(box.left) + "\" y=\"" + std::to_string(box.top) + "\" width=\"" +
          std::to_string(box.width) + "\" height=\"" + std::to_string(box.height) + "\" fill=\"" +
-         Hex(MeasurePlateColour) + "\" fill-opacity=\"" + Number(MeasurePlateAlpha) + "\"/>\n";
+         SvgColour(MeasurePlateColour) + "\" fill-opacity=\"" + SvgNumber(MeasurePlateAlpha) + "\"/>\n";
   // Centred on the plate; the font's capitals stand on the glyphs' bottom
   // line, as the other labels' do.
-  svg += "<text x=\"" + Number(box.left + box.width / 2.0) + "\" y=\"" +
+  svg += "<text x=\"" + SvgNumber(box.left + box.width / 2.0) + "\" y=\"" +
          std::to_string(box.top + (MeasurePlatePadY + GlyphHeight) * scale) +
          "\" text-anchor=\"middle\" font-family=\"monospace\" font-size=\"" + std::to_string(9 * scale) +
-         "\" fill=\"" + Hex(MeasureTextColour) + "\">" + Escaped(m.text) + "</text>\n";
+         "\" fill=\"" + SvgColour(MeasureTextColour) + "\">" + SvgEscaped(m.text) + "</text>\n";
 }
 
 }  // namespace korvaline::viewer

@@ -1,57 +1,14 @@
 #include "view/viewer/SvgPicture.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "view/viewer/BitmapFont.h"
 #include "view/viewer/MeasurementOverlay.h"
+#include "view/viewer/SvgText.h"
 
 namespace korvaline::viewer {
 namespace {
-
-// Two decimals and '.', independent of the C locale.
-std::string Number(double v)
-{
-  if (!std::isfinite(v)) v = 0;
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 2);
-  std::string text(buf, res.ptr);
-  if (text == "-0.00") text = "0.00";
-  return text;
-}
-
-std::string Hex(Rgb c)
-{
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
-  return buf;
-}
-
-std::string Escaped(std::string_view text)
-{
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // The shading along the line from the lit point of the disc to the opposite
 // rim, which the gradient's focus and stops follow.
@@ -67,11 +24,11 @@ void AppendGradient(std::string& out, std::size_t id, const ProjectedSphere& s, 
   const double n = std::sqrt(lx * lx + ly * ly);
   const double rimX = n > 0 ? -lx / n : 0, rimY = n > 0 ? -ly / n : 1;
   out += "<radialGradient id=\"g" + std::to_string(id) + "\" cx=\"0.5\" cy=\"0.5\" r=\"0.5\" fx=\"" +
-         Number(0.5 + lx / 2) + "\" fy=\"" + Number(0.5 + ly / 2) + "\">";
+         SvgNumber(0.5 + lx / 2) + "\" fy=\"" + SvgNumber(0.5 + ly / 2) + "\">";
   for (const double t : {0.0, 0.15, 0.5, 0.8, 1.0}) {
     const double u = lx + t * (rimX - lx), v = ly + t * (rimY - ly);
-    out += "<stop offset=\"" + Number(t) + "\" stop-color=\"" +
-           Hex(ShadeSphere(s.colour, u, v, s.cue, style.background, l)) + "\"/>";
+    out += "<stop offset=\"" + SvgNumber(t) + "\" stop-color=\"" +
+           SvgColour(ShadeSphere(s.colour, u, v, s.cue, style.background, l)) + "\"/>";
   }
   out += "</radialGradient>\n";
 }
@@ -90,14 +47,14 @@ std::string SvgOfScene(const ProjectedScene& scene, const RenderStyle& style)
   // A transparent picture has no ground of its own: what it is laid over
   // shows through.
   if (!style.transparent)
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"" + Hex(style.background) + "\"/>\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"" + SvgColour(style.background) + "\"/>\n";
 
   const double fog = std::clamp(style.lighting.fogStrength, 0.0, 1.0);
   for (const DrawItem& item : scene.order) {
     if (item.kind == DrawItem::Kind::Sphere) {
       const ProjectedSphere& s = scene.spheres[item.index];
-      out += "<circle cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) + "\" r=\"" + Number(s.radius) +
-             "\" fill=\"url(#g" + std::to_string(item.index) + ")\"/>\n";
+      out += "<circle cx=\"" + SvgNumber(s.x) + "\" cy=\"" + SvgNumber(s.y) + "\" r=\"" +
+             SvgNumber(s.radius) + "\" fill=\"url(#g" + std::to_string(item.index) + ")\"/>\n";
       if (s.fixed) {
         const double share = std::clamp(s.cue, 0.0, 1.0) * fog;
         auto mix = [&](std::uint8_t a, std::uint8_t b) {
@@ -105,21 +62,22 @@ std::string SvgOfScene(const ProjectedScene& scene, const RenderStyle& style)
         };
         const Rgb ring{mix(style.fixedRing.r, style.background.r), mix(style.fixedRing.g, style.background.g),
                        mix(style.fixedRing.b, style.background.b)};
-        out += "<circle cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) + "\" r=\"" +
-               Number(s.radius + style.ringGap) + "\" fill=\"none\" stroke=\"" + Hex(ring) +
-               "\" stroke-width=\"" + Number(style.ringWidth) + "\"/>\n";
+        out += "<circle cx=\"" + SvgNumber(s.x) + "\" cy=\"" + SvgNumber(s.y) + "\" r=\"" +
+               SvgNumber(s.radius + style.ringGap) + "\" fill=\"none\" stroke=\"" + SvgColour(ring) +
+               "\" stroke-width=\"" + SvgNumber(style.ringWidth) + "\"/>\n";
       }
       if (s.selected) {
-        out += "<circle cx=\"" + Number(s.x) + "\" cy=\"" + Number(s.y) + "\" r=\"" +
-               Number(s.radius + SelectedRingGap(style)) + "\" fill=\"none\" stroke=\"" +
-               Hex(style.selectedRing) + "\" stroke-width=\"" + Number(style.selectedRingWidth) + "\"/>\n";
+        out += "<circle cx=\"" + SvgNumber(s.x) + "\" cy=\"" + SvgNumber(s.y) + "\" r=\"" +
+               SvgNumber(s.radius + SelectedRingGap(style)) + "\" fill=\"none\" stroke=\"" +
+               SvgColour(style.selectedRing) + "\" stroke-width=\"" + SvgNumber(style.selectedRingWidth) +
+               "\"/>\n";
       }
     } else {
       const ProjectedSegment& g = scene.segments[item.index];
-      out += "<line x1=\"" + Number(g.x0) + "\" y1=\"" + Number(g.y0) + "\" x2=\"" + Number(g.x1) +
-             "\" y2=\"" + Number(g.y1) + "\" stroke=\"" + Hex(g.colour) + "\" stroke-width=\"" +
-             Number(g.width) + "\"";
-      if (g.alpha < 1) out += " stroke-opacity=\"" + Number(std::clamp(g.alpha, 0.0, 1.0)) + "\"";
+      out += "<line x1=\"" + SvgNumber(g.x0) + "\" y1=\"" + SvgNumber(g.y0) + "\" x2=\"" + SvgNumber(g.x1) +
+             "\" y2=\"" + SvgNumber(g.y1) + "\" stroke=\"" + SvgColour(g.colour) + "\" stroke-width=\"" +
+             SvgNumber(g.width) + "\"";
+      if (g.alpha < 1) out += " stroke-opacity=\"" + SvgNumber(std::clamp(g.alpha, 0.0, 1.0)) + "\"";
       out += " stroke-linecap=\"round\"/>\n";
     }
   }
@@ -127,9 +85,9 @@ std::string SvgOfScene(const ProjectedScene& scene, const RenderStyle& style)
   // has capitals about as tall, standing on the glyphs' bottom line.
   const int scale = std::max(style.textScale, 1);
   for (const ProjectedLabel& label : scene.labels) {
-    out += "<text x=\"" + Number(label.x) + "\" y=\"" + Number(label.y + GlyphHeight * scale) +
+    out += "<text x=\"" + SvgNumber(label.x) + "\" y=\"" + SvgNumber(label.y + GlyphHeight * scale) +
            "\" font-family=\"monospace\" font-size=\"" + std::to_string(9 * scale) + "\" fill=\"" +
-           Hex(label.colour) + "\">" + Escaped(label.text) + "</text>\n";
+           SvgColour(label.colour) + "\">" + SvgEscaped(label.text) + "</text>\n";
   }
   AppendMeasurementSvg(out, scene, style);
   out += "</svg>\n";
