@@ -1,6 +1,7 @@
 // Movies of the 3-D viewer at 1280 × 720: 60 shaded spheres turning a little
-// from frame to frame, drawn alone and drawn and encoded (MP4, WebM, GIF)
-// into a temporary folder, as "Export Movie…" does.
+// from frame to frame, drawn alone, drawn and then encoded (MP4, WebM, GIF)
+// into a temporary folder, and drawn one picture ahead while the one before
+// is encoded, as "Export Movie…" and `render --movie` do.
 //
 //   korvaline-bench --benchmark_filter=Movie
 //
@@ -16,8 +17,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "BenchStates.h"
+#include "core/OneAhead.h"
 #include "files/MovieWriter.h"
 #include "view/viewer/Camera.h"
 #include "view/viewer/ProjectedScene.h"
@@ -103,6 +106,30 @@ void BM_MovieRenderEncode720(benchmark::State& bm)
   bm.SetLabel(name + 2);
 }
 BENCHMARK(BM_MovieRenderEncode720)
+    ->Arg(static_cast<int>(MovieFormat::Mp4))
+    ->Arg(static_cast<int>(MovieFormat::WebM))
+    ->Arg(static_cast<int>(MovieFormat::Gif))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(5.0);
+
+// As the command line and the View make a movie: the next picture drawn on a
+// thread of its own while this one is encoded.
+void BM_MovieRenderAheadEncode720(benchmark::State& bm)
+{
+  const auto format = static_cast<MovieFormat>(bm.range(0));
+  const char* name = MovieName(format);
+  TempFolder folder;
+  MovieScene scene;
+  MovieWriter writer(folder.file(name), format, Width, Height, 25);
+  OneAhead<RgbaImage> pictures(std::numeric_limits<std::size_t>::max(),
+                               [&](std::size_t k) { return scene.render(static_cast<int>(k)); });
+  for (auto _ : bm) writer.addFrame(pictures.take().rgba);
+  bm.counters["fps"] = benchmark::Counter(static_cast<double>(bm.iterations()), benchmark::Counter::kIsRate);
+  writer.finish();
+  bm.SetLabel(name + 2);
+}
+BENCHMARK(BM_MovieRenderAheadEncode720)
     ->Arg(static_cast<int>(MovieFormat::Mp4))
     ->Arg(static_cast<int>(MovieFormat::WebM))
     ->Arg(static_cast<int>(MovieFormat::Gif))

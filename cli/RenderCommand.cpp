@@ -21,6 +21,7 @@
 #include "cli/Progress.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/OneAhead.h"
 #include "core/State.h"
 #include "files/AtomicFile.h"
 #include "files/ExtendedXyz.h"
@@ -468,11 +469,16 @@ int RenderFrames(const RenderOptions& o, FrameOutput& output)
     if (!interrupted && !output.open()) return ExitError;
 
     Progress progress(static_cast<std::int64_t>(frames.size()), "frames");
-    for (std::size_t n = 0; n < frames.size() && !interrupted; ++n) {
-      if ((interrupted = InterruptSignal())) break;
+    // The next picture is drawn while this one is encoded and written: each
+    // takes a core. Only the drawing thread reads frames and changes `p`.
+    OneAhead<RgbaImage> pictures(interrupted ? 0 : frames.size(), [&](std::size_t n) {
       State s = EmptyConfiguration();
       load(frames[n], s);
-      output.add(n, Render(s, p, o.overlays));
+      return Render(s, p, o.overlays);
+    });
+    for (std::size_t n = 0; n < frames.size() && !interrupted; ++n) {
+      if ((interrupted = InterruptSignal())) break;
+      output.add(n, pictures.take());
       ++added;
       progress.update(added);
     }

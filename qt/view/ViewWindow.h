@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -234,6 +235,10 @@ class ViewWindow : public QWidget {
     std::unique_ptr<MovieWriter> movie;
     viewer::RenderStyle style;
     int supersample = 1;
+    // The picture of frames[next], drawn on a thread of its own while the
+    // one before it is encoded or written. The frames are read here, on the
+    // window's thread, as play reads them.
+    std::future<viewer::RgbaImage> drawing;
   };
   std::unique_ptr<FrameExport> m_export;
   QTimer m_exportTimer;

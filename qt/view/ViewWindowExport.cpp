@@ -286,17 +286,25 @@ void ViewWindow::exportNextFrame()
     endExport();
     return;
   }
-  State frame;
-  frame.usedSlotCount = MaxSlots;
-  XyzFrameHeader header;
-  m_trajectory->readFrame(frame, job.frames[job.next], header);
-  SceneOptions options = job.options;
-  if (header.hasMode) options.mode = header.taoscope ? ColourMode::Taoscope : ColourMode::Gravoscope;
-  const ProjectedScene scene = ProjectViewerScene(BuildViewerScene(frame, options), job.camera, job.overlays);
+  const auto startDrawing = [&](std::size_t n) {
+    State frame;
+    frame.usedSlotCount = MaxSlots;
+    XyzFrameHeader header;
+    m_trajectory->readFrame(frame, job.frames[n], header);
+    SceneOptions options = job.options;
+    if (header.hasMode) options.mode = header.taoscope ? ColourMode::Taoscope : ColourMode::Gravoscope;
+    job.drawing =
+        std::async(std::launch::async,
+                   [scene = ProjectViewerScene(BuildViewerScene(frame, options), job.camera, job.overlays),
+                    style = job.style,
+                    supersample = job.supersample] { return RenderPicture(scene, style, supersample); });
+  };
+  if (!job.drawing.valid()) startDrawing(job.next);
+  const RgbaImage picture = job.drawing.get();
+  if (job.next + 1 < job.frames.size()) startDrawing(job.next + 1);
   if (job.movie) {
-    job.movie->addFrame(RenderPicture(scene, job.style, job.supersample).rgba);
+    job.movie->addFrame(picture.rgba);
   } else {
-    const RgbaImage picture = RenderPicture(scene, job.style, job.supersample);
     WritePngFile(job.names[job.next], picture.width, picture.height, picture.rgba,
                  job.style.transparent ? PngChannels::Rgba : PngChannels::Rgb);
   }
