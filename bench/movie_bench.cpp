@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "BenchStates.h"
 #include "core/OneAhead.h"
@@ -89,50 +91,40 @@ void BM_MovieRender720(benchmark::State& bm)
 BENCHMARK(BM_MovieRender720)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Drawing and encoding; the file is finished (and its size reported) after
-// the timed frames.
+// the timed frames. With the second argument 1 the next picture is drawn on a
+// thread of its own while this one is encoded, as the command line and the
+// View make a movie; with 0 one after the other.
 void BM_MovieRenderEncode720(benchmark::State& bm)
 {
   const auto format = static_cast<MovieFormat>(bm.range(0));
+  const bool ahead = bm.range(1) != 0;
   const char* name = MovieName(format);
   TempFolder folder;
   MovieScene scene;
   MovieWriter writer(folder.file(name), format, Width, Height, 25);
+  std::optional<OneAhead<RgbaImage>> pictures;
+  if (ahead)
+    pictures.emplace(std::numeric_limits<std::size_t>::max(),
+                     [&](std::size_t k) { return scene.render(static_cast<int>(k)); });
   int k = 0;
-  for (auto _ : bm) writer.addFrame(scene.render(k++).rgba);
+  for (auto _ : bm) {
+    if (ahead)
+      writer.addFrame(pictures->take().rgba);
+    else
+      writer.addFrame(scene.render(k).rgba);
+    ++k;
+  }
   bm.counters["fps"] = benchmark::Counter(static_cast<double>(bm.iterations()), benchmark::Counter::kIsRate);
+  pictures.reset();
   writer.finish();
   bm.counters["kB_per_frame"] =
       static_cast<double>(std::filesystem::file_size(folder.file(name))) / 1024.0 / static_cast<double>(k);
-  bm.SetLabel(name + 2);
+  bm.SetLabel(std::string(name + 2) + (ahead ? " ahead" : ""));
 }
 BENCHMARK(BM_MovieRenderEncode720)
-    ->Arg(static_cast<int>(MovieFormat::Mp4))
-    ->Arg(static_cast<int>(MovieFormat::WebM))
-    ->Arg(static_cast<int>(MovieFormat::Gif))
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(5.0);
-
-// As the command line and the View make a movie: the next picture drawn on a
-// thread of its own while this one is encoded.
-void BM_MovieRenderAheadEncode720(benchmark::State& bm)
-{
-  const auto format = static_cast<MovieFormat>(bm.range(0));
-  const char* name = MovieName(format);
-  TempFolder folder;
-  MovieScene scene;
-  MovieWriter writer(folder.file(name), format, Width, Height, 25);
-  OneAhead<RgbaImage> pictures(std::numeric_limits<std::size_t>::max(),
-                               [&](std::size_t k) { return scene.render(static_cast<int>(k)); });
-  for (auto _ : bm) writer.addFrame(pictures.take().rgba);
-  bm.counters["fps"] = benchmark::Counter(static_cast<double>(bm.iterations()), benchmark::Counter::kIsRate);
-  writer.finish();
-  bm.SetLabel(name + 2);
-}
-BENCHMARK(BM_MovieRenderAheadEncode720)
-    ->Arg(static_cast<int>(MovieFormat::Mp4))
-    ->Arg(static_cast<int>(MovieFormat::WebM))
-    ->Arg(static_cast<int>(MovieFormat::Gif))
+    ->ArgsProduct({{static_cast<int>(MovieFormat::Mp4), static_cast<int>(MovieFormat::WebM),
+                    static_cast<int>(MovieFormat::Gif)},
+                   {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(5.0);

@@ -2,8 +2,11 @@
 // The sub-commands of korvaline-cli. Each lives in its own file cli/<Name>Command.cpp
 // and is listed once in the command table of cli/main.cpp.
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "files/XyzTrajectory.h"
 
 namespace korvaline {
 struct State;
@@ -79,5 +82,9 @@ int UsageError(const CommandInfo& command, const std::string& problem);
 // Reads the configuration file `name` into the fresh state `s`, all 60 slots.
 // On failure prints "NAME: MESSAGE" (as PrintError) and returns false.
 bool ReadConfiguration(const std::string& name, State& s);
+
+// Opens the trajectory `name` for reading its frames; a last frame cut short
+// is warned about. On failure prints "NAME: MESSAGE" and returns nothing.
+std::optional<XyzTrajectory> OpenTrajectory(const std::string& name);
 
 }  // namespace korvaline::cli

@@ -98,14 +98,8 @@ int RunMeasure(const std::vector<std::string>& args)
     }
   }
 
-  std::optional<XyzTrajectory> trajectory;
-  try {
-    trajectory.emplace(o.input);
-  } catch (const Error& e) {
-    PrintError(FileErrorText(o.input, e.what()));
-    return ExitError;
-  }
-  if (trajectory->cutShort()) PrintWarning(o.input + ": " + trajectory->cutShort()->text());
+  std::optional<XyzTrajectory> trajectory = OpenTrajectory(o.input);
+  if (!trajectory) return ExitError;
 
   // Every frame is measured before anything is written, so that a frame that
   // cannot be read leaves no output behind, not even a part of it.

@@ -2,6 +2,7 @@
 #include "core/Errors.h"
 #include "core/State.h"
 #include "files/VarRecord.h"
+#include "files/XyzTrajectory.h"
 
 namespace korvaline::cli {
 
@@ -18,6 +19,19 @@ bool ReadConfiguration(const std::string& name, State& s)
   }
   VarRecToState(s);
   return true;
+}
+
+std::optional<XyzTrajectory> OpenTrajectory(const std::string& name)
+{
+  std::optional<XyzTrajectory> trajectory;
+  try {
+    trajectory.emplace(name);
+  } catch (const Error& e) {
+    PrintError(FileErrorText(name, e.what()));
+    return std::nullopt;
+  }
+  if (trajectory->cutShort()) PrintWarning(name + ": " + trajectory->cutShort()->text());
+  return trajectory;
 }
 
 }  // namespace korvaline::cli

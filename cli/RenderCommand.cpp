@@ -406,14 +406,8 @@ class MovieOutput : public FrameOutput {
 // camera, and prints how many pictures it holds in the end.
 int RenderFrames(const RenderOptions& o, FrameOutput& output)
 {
-  std::optional<XyzTrajectory> trajectory;
-  try {
-    trajectory.emplace(o.input);
-  } catch (const Error& e) {
-    PrintError(FileErrorText(o.input, e.what()));
-    return ExitError;
-  }
-  if (trajectory->cutShort()) PrintWarning(o.input + ": " + trajectory->cutShort()->text());
+  std::optional<XyzTrajectory> trajectory = OpenTrajectory(o.input);
+  if (!trajectory) return ExitError;
   if (trajectory->frameCount() == 0) {
     PrintError(o.input + ": holds no whole frame, so there is no picture to draw");
     return ExitError;

@@ -21,10 +21,11 @@ namespace korvaline::test {
 
 class ExtrasTest : public MainFormTest {
  protected:
-  // The main window on the three gravons, shown, with the View opened by F9.
-  ViewWindow& openView()
+  // The main window on `s` (the three gravons), shown, with the View opened
+  // by F9.
+  ViewWindow& openView(const State& s = Triple())
   {
-    MainWindow& f = startWith(Triple());
+    MainWindow& f = startWith(s);
     f.show();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_F9);

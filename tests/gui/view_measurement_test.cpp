@@ -44,19 +44,6 @@ class ViewMeasurementTest : public ExtrasTest {
 
   static Point3 At(const Configuration& c, int slot) { return {c.X[slot], c.Y[slot], c.Z[slot]}; }
 
-  ViewWindow& openViewOn(const State& s)
-  {
-    MainWindow& f = startWith(s);
-    f.show();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTest::keyClick(&f, Qt::Key_F9);
-    ViewWindow* v = f.viewWindow();
-    if (!v) throw std::logic_error("F9 made no View");
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(v));
-    QApplication::processEvents();
-    return *v;
-  }
-
   static void pick(ViewWindow& v, int slot)
   {
     for (const auto& s : v.projectedScene().spheres) {
@@ -94,7 +81,7 @@ class ViewMeasurementTest : public ExtrasTest {
 TEST_F(ViewMeasurementTest, FourPicksShowTheDihedralInTheStatusLineAndThePicture)
 {
   const State s = Four();
-  ViewWindow& v = openViewOn(s);
+  ViewWindow& v = openView(s);
   for (int slot : {5, 1, 2, 7}) pick(v, slot);
   ASSERT_EQ(v.selection().picked(), (std::vector<int>{5, 1, 2, 7}));
 
